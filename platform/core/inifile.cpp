@@ -138,23 +138,29 @@ QStringList IniDocument::SectionNames() const
     return names;
 }
 
-QStringList IniDocument::KeyNames(const QString& section) const
+QVector<const IniDocument::Line*> IniDocument::ReadableKeys(const QString& section) const
 {
-    QStringList names;
+    QVector<const Line*> keys;
     if (const Section* s = FindSection(section))
         for (int i = 0; i < s->lines.size(); ++i)
             if (!s->lines[i].name.isEmpty() && s->keyIndex.value(Fold(s->lines[i].name)) == i)
-                names.append(s->lines[i].name);
+                keys.append(&s->lines[i]);
+    return keys;
+}
+
+QStringList IniDocument::KeyNames(const QString& section) const
+{
+    QStringList names;
+    for (const Line* line : ReadableKeys(section))
+        names.append(line->name);
     return names;
 }
 
 QStringList IniDocument::KeyValueLines(const QString& section) const
 {
     QStringList lines;
-    if (const Section* s = FindSection(section))
-        for (int i = 0; i < s->lines.size(); ++i)
-            if (!s->lines[i].name.isEmpty() && s->keyIndex.value(Fold(s->lines[i].name)) == i)
-                lines.append(s->lines[i].name + u'=' + s->lines[i].value);
+    for (const Line* line : ReadableKeys(section))
+        lines.append(line->name + u'=' + line->value);
     return lines;
 }
 

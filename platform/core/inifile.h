@@ -64,6 +64,8 @@ private:
     void IndexSections();
     const Section* FindSection(const QString& name) const;
     static const Line* FindKey(const Section& section, const QString& ident);
+    // The section's keys that reads see (first of duplicates), in file order.
+    QVector<const Line*> ReadableKeys(const QString& section) const;
     static QString Fold(const QString& name);
 
     QStringList m_preamble; // lines before the first section

@@ -79,51 +79,24 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("ident");
         QTest::addColumn<QString>("expected"); // "<def>" when the key does not exist
-        QTest::newRow("case ignored") << crlf("[Show]\nCaption=x\n") << "SHOW"
-                                      << "caption"
-                                      << "x";
-        QTest::newRow("first section wins") << crlf("[a]\nk=1\n[b]\nk=2\n[A]\nk=3\n") << "a"
-                                            << "k"
-                                            << "1";
-        QTest::newRow("later duplicate section unread") << crlf("[a]\nk=1\n[A]\nonly=4\n") << "a"
-                                                        << "only"
-                                                        << "<def>";
-        QTest::newRow("first key wins") << crlf("[a]\nk=1\nK=2\n") << "a"
-                                        << "k"
-                                        << "1";
-        QTest::newRow("names and value trimmed") << crlf("[ a ]\n  k  =  v w  \n") << " a"
-                                                 << "k "
-                                                 << "v w";
-        QTest::newRow("line without = is a key") << crlf("[1]\nShow it\n") << "1"
-                                                 << "show it"
-                                                 << "";
-        QTest::newRow("empty value is no default") << crlf("[a]\nk=\n") << "a"
-                                                   << "k"
-                                                   << "";
-        QTest::newRow("comment is no key") << crlf("[a]\n;k=1\n") << "a"
-                                           << ";k"
-                                           << "<def>";
-        QTest::newRow("text after ] ignored") << crlf("[a] old\nk=1\n") << "a"
-                                              << "k"
-                                              << "1";
-        QTest::newRow("] inside section name") << crlf("[photo[1].jpg]\nk=1\n") << "photo[1].jpg"
-                                               << "k"
-                                               << "1";
-        QTest::newRow("= inside value") << crlf("[a]\nurl=x=y\n") << "a"
-                                        << "url"
-                                        << "x=y";
-        QTest::newRow("key before any section") << crlf("k=1\n[a]\n") << "a"
-                                                << "k"
-                                                << "<def>";
-        QTest::newRow("unclosed [ is a line") << crlf("[a]\n[b\nk=1\n") << "a"
-                                              << "k"
-                                              << "1";
-        QTest::newRow("blank key name is no key") << crlf("[a]\n=1\n") << "a"
-                                                  << ""
-                                                  << "<def>";
-        QTest::newRow("double byte-order mark") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n") << "a"
-                                                << "k"
-                                                << "1";
+        // clang-format off
+        QTest::newRow("case ignored") << crlf("[Show]\nCaption=x\n") << "SHOW" << "caption" << "x";
+        QTest::newRow("first section wins") << crlf("[a]\nk=1\n[b]\nk=2\n[A]\nk=3\n") << "a" << "k" << "1";
+        QTest::newRow("later duplicate section unread") << crlf("[a]\nk=1\n[A]\nonly=4\n") << "a" << "only" << "<def>";
+        QTest::newRow("first key wins") << crlf("[a]\nk=1\nK=2\n") << "a" << "k" << "1";
+        QTest::newRow("names and value trimmed") << crlf("[ a ]\n  k  =  v w  \n") << " a" << "k " << "v w";
+        QTest::newRow("line without = is a key") << crlf("[1]\nShow it\n") << "1" << "show it" << "";
+        QTest::newRow("empty value is no default") << crlf("[a]\nk=\n") << "a" << "k" << "";
+        QTest::newRow("comment is no key") << crlf("[a]\n;k=1\n") << "a" << ";k" << "<def>";
+        QTest::newRow("text after ] ignored") << crlf("[a] old\nk=1\n") << "a" << "k" << "1";
+        QTest::newRow("] inside section name") << crlf("[photo[1].jpg]\nk=1\n") << "photo[1].jpg" << "k" << "1";
+        QTest::newRow("= inside value") << crlf("[a]\nurl=x=y\n") << "a" << "url" << "x=y";
+        QTest::newRow("key before any section") << crlf("k=1\n[a]\n") << "a" << "k" << "<def>";
+        QTest::newRow("unclosed [ is a line") << crlf("[a]\n[b\nk=1\n") << "a" << "k" << "1";
+        QTest::newRow("blank key name is no key") << crlf("[a]\n=1\n") << "a" << "" << "<def>";
+        QTest::newRow("double byte-order mark")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n") << "a" << "k" << "1";
+        // clang-format on
     }
     void lookupRules()
     {
@@ -212,20 +185,13 @@ private slots:
         QTest::addColumn<QString>("ident");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("brackets in section") << "photo[1].jpg"
-                                             << "Caption"
-                                             << "x"
-                                             << "x";
-        QTest::newRow("= and ; in value") << "a"
-                                          << "Url"
-                                          << "a=b;c"
-                                          << "a=b;c";
+        // clang-format off
+        QTest::newRow("brackets in section") << "photo[1].jpg" << "Caption" << "x" << "x";
+        QTest::newRow("= and ; in value") << "a" << "Url" << "a=b;c" << "a=b;c";
         QTest::newRow("non-Latin-1 text") << QString::fromUtf8("\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5.jpg") << "Caption"
-                                          << QString::fromUtf8("\xE2\x82\xAC 5 \xE6\x97\xA5") << "";
-        QTest::newRow("padded names and value") << " b "
-                                                << " k "
-                                                << "  v  "
-                                                << "v";
+            << QString::fromUtf8("\xE2\x82\xAC 5 \xE6\x97\xA5") << "";
+        QTest::newRow("padded names and value") << " b " << " k " << "  v  " << "v";
+        // clang-format on
     }
     void writtenNamesReadBack()
     {
@@ -361,24 +327,14 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("ident");
         QTest::addColumn<QString>("value");
-        QTest::newRow("line break in value") << "a"
-                                             << "Caption"
-                                             << "x\r\n[evil]\r\nk=2";
-        QTest::newRow("line break in section") << "a\nb"
-                                               << "k"
-                                               << "1";
-        QTest::newRow("= in key") << "a"
-                                  << "k=j"
-                                  << "1";
-        QTest::newRow("; starts key") << "a"
-                                      << ";k"
-                                      << "1";
-        QTest::newRow("[ starts key") << "a"
-                                      << "[k]"
-                                      << "1";
-        QTest::newRow("empty key") << "a"
-                                   << "  "
-                                   << "1";
+        // clang-format off
+        QTest::newRow("line break in value") << "a" << "Caption" << "x\r\n[evil]\r\nk=2";
+        QTest::newRow("line break in section") << "a\nb" << "k" << "1";
+        QTest::newRow("= in key") << "a" << "k=j" << "1";
+        QTest::newRow("; starts key") << "a" << ";k" << "1";
+        QTest::newRow("[ starts key") << "a" << "[k]" << "1";
+        QTest::newRow("empty key") << "a" << "  " << "1";
+        // clang-format on
     }
     void refusesTextThatWouldNotReadBack()
     {
