@@ -1,0 +1,68 @@
+#pragma once
+// An image control: paints one picture into its rectangle, stretched to fill
+// it (optionally keeping the picture's proportions and centred), or at the
+// picture's own size, and reports the mouse in its own and in picture
+// coordinates. Marks drawn over it (a rubber band, a trail) never touch the
+// picture. The stretched copy is made once per size or picture, with a
+// good filter, and painting only blits it.
+#include "dibgraphic.h"
+#include "pictureoverlay.h"
+
+#include <QImage>
+#include <QWidget>
+
+class TStretchImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStretchImage(QWidget* parent = nullptr);
+
+    // The picture shown. Change it in place, then call Redraw.
+    TDibGraphic& Graphic() { return m_graphic; }
+    const TDibGraphic& Graphic() const { return m_graphic; }
+    void SetGraphic(const TDibGraphic& graphic);
+    // Shows the picture as it is now (after a change in place).
+    void Redraw();
+
+    // Stretch on (the default): the picture fills the rectangle. Off: it is
+    // drawn at its own size from the top-left corner (or centred).
+    bool Stretch() const { return m_stretch; }
+    void SetStretch(bool on);
+    // With Stretch, keep the picture's proportions (it then fits inside).
+    bool Proportional() const { return m_proportional; }
+    void SetProportional(bool on);
+    // Centre the picture when it does not fill the rectangle.
+    bool Center() const { return m_center; }
+    void SetCenter(bool on);
+    // The control takes the picture's own size at every Redraw (without Stretch).
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);
+
+    // Where the picture is drawn, in the control's coordinates.
+    QRect PictureRect() const;
+    QPoint WidgetToPicture(const QPointF& widgetPoint) const;
+
+    TPictureOverlay& Overlay() { return m_overlay; }
+
+signals:
+    void PictureMouseDown(const TPictureMouse& mouse);
+    void PictureMouseMove(const TPictureMouse& mouse);
+    void PictureMouseUp(const TPictureMouse& mouse);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TPictureMouse MouseAt(const QMouseEvent& event) const;
+    void Changed();
+
+    TDibGraphic m_graphic;
+    bool m_stretch = true;
+    bool m_proportional = false;
+    bool m_center = false;
+    bool m_autoSize = false;
+    TPictureOverlay m_overlay;
+    QImage m_scaled; // the picture at m_scaled's size, made on demand
+};
