@@ -3,7 +3,6 @@
 #include "picturefiles.h"
 #include "picturescaler.h"
 
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,14 +14,26 @@ constexpr double MinPercent = 0.01;
 constexpr double MaxPercent = 10000;
 // Zoomed pictures up to this many pixels (or four views) are cached whole.
 constexpr qint64 WholeCacheBudget = qint64(1) << 22;
+
+// The zoom that fits one side of the picture into `room`. When the other
+// side then overflows and scroll bars are on (bar >= 0), it scrolls, and
+// its bar takes `bar` pixels of the room.
+double fitOneSide(double side, double otherSide, int room, int otherRoom, int bar, bool& barNeeded)
+{
+    const double zoom = room / side;
+    if (bar < 0 || std::lround(otherSide * zoom) <= otherRoom)
+        return zoom;
+    barNeeded = true;
+    return (room - bar) / side;
+}
 } // namespace
 
 TImageScrollBox::TImageScrollBox(QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_overlay(viewport())
+    , m_mouse(new TPictureMouseEvents(viewport(), this, [this](const QPointF& p) { return ViewportToPicture(p); }))
 {
     setFrameShape(QFrame::NoFrame);
-    viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_color = palette().color(QPalette::Window);
     ApplyLayout();
@@ -114,18 +125,10 @@ TImageScrollBox::Layout TImageScrollBox::ComputeLayout() const
         zoom = std::min(area.width() / pw, area.height() / ph);
         break;
     case zmFitWidth:
-        zoom = area.width() / pw;
-        if (bars && std::lround(ph * zoom) > area.height()) {
-            zoom = (area.width() - barWidth) / pw;
-            layout.verticalBar = true;
-        }
+        zoom = fitOneSide(pw, ph, area.width(), area.height(), bars ? barWidth : -1, layout.verticalBar);
         break;
     case zmFitHeight:
-        zoom = area.height() / ph;
-        if (bars && std::lround(pw * zoom) > area.width()) {
-            zoom = (area.height() - barHeight) / ph;
-            layout.horizontalBar = true;
-        }
+        zoom = fitOneSide(ph, pw, area.height(), area.width(), bars ? barHeight : -1, layout.horizontalBar);
         break;
     case zmOriginalSize:
         zoom = 1;
@@ -161,14 +164,13 @@ void TImageScrollBox::ApplyLayout()
     const Layout layout = ComputeLayout();
     setHorizontalScrollBarPolicy(layout.horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(layout.verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, std::max(0, layout.zoomed.width() - layout.viewport.width()));
-    h->setPageStep(std::max(1, layout.viewport.width()));
-    h->setSingleStep(std::max(1, layout.viewport.width() / 20));
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, layout.zoomed.height() - layout.viewport.height()));
-    v->setPageStep(std::max(1, layout.viewport.height()));
-    v->setSingleStep(std::max(1, layout.viewport.height() / 20));
+    const auto setUp = [](QScrollBar* bar, int zoomed, int view) {
+        bar->setRange(0, std::max(0, zoomed - view));
+        bar->setPageStep(std::max(1, view));
+        bar->setSingleStep(std::max(1, view / 20));
+    };
+    setUp(horizontalScrollBar(), layout.zoomed.width(), layout.viewport.width());
+    setUp(verticalScrollBar(), layout.zoomed.height(), layout.viewport.height());
     if (layout.zoomed != m_cacheZoomed)
         DropCache();
     viewport()->update();
@@ -252,27 +254,6 @@ void TImageScrollBox::scrollContentsBy(int dx, int dy)
 {
     // Moves what is on screen and paints only the strip that comes in.
     viewport()->scroll(dx, dy);
-}
-
-TPictureMouse TImageScrollBox::MouseAt(const QMouseEvent& event) const
-{
-    return MakePictureMouse(
-        event, viewport()->mapTo(this, event.position().toPoint()), ViewportToPicture(event.position()));
-}
-
-void TImageScrollBox::mousePressEvent(QMouseEvent* event)
-{
-    emit PictureMouseDown(MouseAt(*event));
-}
-
-void TImageScrollBox::mouseMoveEvent(QMouseEvent* event)
-{
-    emit PictureMouseMove(MouseAt(*event));
-}
-
-void TImageScrollBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    emit PictureMouseUp(MouseAt(*event));
 }
 
 void TImageScrollBox::SetAlignClient(bool on)

@@ -9,7 +9,7 @@
 // picture is cached and panning blits what is already shown, so a
 // 24-megapixel picture pans and zooms without lag.
 #include "dibgraphic.h"
-#include "pictureoverlay.h"
+#include "picturecontrols.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -68,19 +68,13 @@ public:
     QPoint ViewportToPicture(const QPointF& viewportPoint) const;
 
     TPictureOverlay& Overlay() { return m_overlay; }
-
-signals:
-    void PictureMouseDown(const TPictureMouse& mouse);
-    void PictureMouseMove(const TPictureMouse& mouse);
-    void PictureMouseUp(const TPictureMouse& mouse);
+    // The mouse on the picture; Widget points are in this control.
+    TPictureMouseEvents& Mouse() { return *m_mouse; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -96,7 +90,6 @@ private:
     void ApplyLayout();
     void DropCache();
     void DrawZoomed(QPainter& painter, const QRect& target, const QRect& zoomedPart);
-    TPictureMouse MouseAt(const QMouseEvent& event) const;
     void FollowParent();
 
     TDibGraphic m_graphic;
@@ -108,6 +101,7 @@ private:
     bool m_applying = false;
     QColor m_color;
     TPictureOverlay m_overlay;
+    TPictureMouseEvents* m_mouse;
     // The part m_cacheRect of the picture zoomed to m_cacheZoomed.
     QImage m_cache;
     QRect m_cacheRect;

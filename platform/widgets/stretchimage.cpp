@@ -2,15 +2,13 @@
 
 #include "picturescaler.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 TStretchImage::TStretchImage(QWidget* parent)
     : QWidget(parent)
     , m_overlay(this)
-{
-    setMouseTracking(true);
-}
+    , m_mouse(new TPictureMouseEvents(this, this, [this](const QPointF& p) { return WidgetToPicture(p); }))
+{ }
 
 void TStretchImage::SetGraphic(const TDibGraphic& graphic)
 {
@@ -90,24 +88,4 @@ void TStretchImage::paintEvent(QPaintEvent*)
         painter.drawImage(target.topLeft(), m_scaled);
     }
     m_overlay.Paint(painter, PictureToTarget(target, QSize(m_graphic.Width(), m_graphic.Height())));
-}
-
-TPictureMouse TStretchImage::MouseAt(const QMouseEvent& event) const
-{
-    return MakePictureMouse(event, event.position().toPoint(), WidgetToPicture(event.position()));
-}
-
-void TStretchImage::mousePressEvent(QMouseEvent* event)
-{
-    emit PictureMouseDown(MouseAt(*event));
-}
-
-void TStretchImage::mouseMoveEvent(QMouseEvent* event)
-{
-    emit PictureMouseMove(MouseAt(*event));
-}
-
-void TStretchImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    emit PictureMouseUp(MouseAt(*event));
 }

@@ -6,7 +6,7 @@
 // picture. The stretched copy is made once per size or picture, with a
 // good filter, and painting only blits it.
 #include "dibgraphic.h"
-#include "pictureoverlay.h"
+#include "picturecontrols.h"
 
 #include <QImage>
 #include <QWidget>
@@ -42,20 +42,13 @@ public:
     QPoint WidgetToPicture(const QPointF& widgetPoint) const;
 
     TPictureOverlay& Overlay() { return m_overlay; }
-
-signals:
-    void PictureMouseDown(const TPictureMouse& mouse);
-    void PictureMouseMove(const TPictureMouse& mouse);
-    void PictureMouseUp(const TPictureMouse& mouse);
+    // The mouse on the control.
+    TPictureMouseEvents& Mouse() { return *m_mouse; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    TPictureMouse MouseAt(const QMouseEvent& event) const;
     void Changed();
 
     TDibGraphic m_graphic;
@@ -64,5 +57,6 @@ private:
     bool m_center = false;
     bool m_autoSize = false;
     TPictureOverlay m_overlay;
+    TPictureMouseEvents* m_mouse;
     QImage m_scaled; // the picture at m_scaled's size, made on demand
 };

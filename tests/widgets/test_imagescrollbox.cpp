@@ -1,4 +1,5 @@
 #include "imagescrollbox.h"
+#include "mouserecord.h"
 #include "testenv.h"
 #include "testpictures.h"
 
@@ -21,7 +22,7 @@ QImage screenOf(TImageScrollBox& view)
     return view.viewport()->grab().toImage();
 }
 
-// Shows a view of the given size without scroll bars' worth of frame.
+// Shows the view at the given size and waits until it is on screen.
 void showView(TImageScrollBox& view, int width, int height)
 {
     view.resize(width, height);
@@ -156,13 +157,8 @@ private slots:
         view.Redraw(true);
         view.horizontalScrollBar()->setValue(scroll.x());
         view.verticalScrollBar()->setValue(scroll.y());
-        QList<TPictureMouse> seen;
-        connect(&view, &TImageScrollBox::PictureMouseDown, this, [&](const TPictureMouse& m) { seen << m; });
-        connect(&view, &TImageScrollBox::PictureMouseMove, this, [&](const TPictureMouse& m) { seen << m; });
-        connect(&view, &TImageScrollBox::PictureMouseUp, this, [&](const TPictureMouse& m) { seen << m; });
-        QTest::mousePress(view.viewport(), Qt::RightButton, Qt::ShiftModifier, at);
-        QTest::mouseMove(view.viewport(), at);
-        QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::ShiftModifier, at);
+        const QList<TPictureMouse> seen
+            = ClickAndRecord(view.Mouse(), view.viewport(), Qt::RightButton, Qt::ShiftModifier, at);
         QCOMPARE(seen.size(), 3);
         QCOMPARE(seen[0].Picture, expected);
         QCOMPARE(seen[0].Widget, at);

@@ -1,3 +1,4 @@
+#include "mouserecord.h"
 #include "stretchimage.h"
 #include "testenv.h"
 #include "testpictures.h"
@@ -89,13 +90,7 @@ private slots:
         image.SetProportional(proportional);
         image.SetCenter(true);
         image.SetGraphic(halves());
-        QList<TPictureMouse> seen;
-        connect(&image, &TStretchImage::PictureMouseDown, this, [&](const TPictureMouse& m) { seen << m; });
-        connect(&image, &TStretchImage::PictureMouseMove, this, [&](const TPictureMouse& m) { seen << m; });
-        connect(&image, &TStretchImage::PictureMouseUp, this, [&](const TPictureMouse& m) { seen << m; });
-        QTest::mousePress(&image, Qt::LeftButton, {}, at);
-        QTest::mouseMove(&image, at);
-        QTest::mouseRelease(&image, Qt::LeftButton, {}, at);
+        const QList<TPictureMouse> seen = ClickAndRecord(image.Mouse(), &image, Qt::LeftButton, {}, at);
         QCOMPARE(seen.size(), 3);
         for (const TPictureMouse& m : seen) {
             QCOMPARE(m.Widget, at);

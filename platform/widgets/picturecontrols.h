@@ -2,6 +2,7 @@
 // What the picture controls share: the mouse reported in picture pixels, and
 // marks drawn over the picture on screen (a rubber band, a trail of strokes,
 // anything a caller paints), never into the picture's own pixels.
+#include <QObject>
 #include <QPainter>
 #include <QPoint>
 #include <QPointer>
@@ -17,6 +18,30 @@ struct TPictureMouse {
     Qt::MouseButton Button = Qt::NoButton; // the button pressed or released; none on a move
     Qt::MouseButtons Buttons; // the buttons held
     Qt::KeyboardModifiers Modifiers;
+};
+
+// Reports the presses, moves and releases of the mouse on a control in
+// picture pixels. Moves are reported with or without a button held.
+class TPictureMouseEvents : public QObject {
+    Q_OBJECT
+public:
+    // `source` receives the mouse, `control` is the widget whose coordinates
+    // TPictureMouse::Widget gives, and `toPicture` maps a point of `source`
+    // to a picture pixel.
+    TPictureMouseEvents(QWidget* source, QWidget* control, std::function<QPoint(const QPointF&)> toPicture);
+
+signals:
+    void Down(const TPictureMouse& mouse);
+    void Move(const TPictureMouse& mouse);
+    void Up(const TPictureMouse& mouse);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_source;
+    QWidget* m_control;
+    std::function<QPoint(const QPointF&)> m_toPicture;
 };
 
 class TPictureOverlay {
@@ -64,7 +89,3 @@ private:
 QTransform PictureToTarget(const QRect& target, const QSize& pictureSize);
 // The picture pixel under `point` when the picture is drawn onto `target`.
 QPoint TargetToPicture(const QPointF& point, const QRect& target, const QSize& pictureSize);
-
-class QMouseEvent;
-// The buttons and keys of `event`, with its place in the control and in the picture.
-TPictureMouse MakePictureMouse(const QMouseEvent& event, const QPoint& widgetPoint, const QPoint& picturePoint);

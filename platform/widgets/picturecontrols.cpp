@@ -1,4 +1,4 @@
-#include "pictureoverlay.h"
+#include "picturecontrols.h"
 
 #include <QMouseEvent>
 #include <cmath>
@@ -84,15 +84,37 @@ void TPictureOverlay::Paint(QPainter& painter, const QTransform& pictureToWidget
     }
 }
 
-TPictureMouse MakePictureMouse(const QMouseEvent& event, const QPoint& widgetPoint, const QPoint& picturePoint)
+TPictureMouseEvents::TPictureMouseEvents(
+    QWidget* source, QWidget* control, std::function<QPoint(const QPointF&)> toPicture)
+    : QObject(source)
+    , m_source(source)
+    , m_control(control)
+    , m_toPicture(std::move(toPicture))
 {
+    source->setMouseTracking(true);
+    source->installEventFilter(this);
+}
+
+bool TPictureMouseEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != m_source
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+        return false;
+    const auto& mouseEvent = static_cast<const QMouseEvent&>(*event);
     TPictureMouse mouse;
-    mouse.Widget = widgetPoint;
-    mouse.Picture = picturePoint;
-    mouse.Button = event.button();
-    mouse.Buttons = event.buttons();
-    mouse.Modifiers = event.modifiers();
-    return mouse;
+    mouse.Picture = m_toPicture(mouseEvent.position());
+    mouse.Widget = m_source->mapTo(m_control, mouseEvent.position().toPoint());
+    mouse.Button = mouseEvent.button();
+    mouse.Buttons = mouseEvent.buttons();
+    mouse.Modifiers = mouseEvent.modifiers();
+    if (type == QEvent::MouseButtonPress)
+        emit Down(mouse);
+    else if (type == QEvent::MouseMove)
+        emit Move(mouse);
+    else
+        emit Up(mouse);
+    return false;
 }
 
 QTransform PictureToTarget(const QRect& target, const QSize& pictureSize)
