@@ -217,9 +217,10 @@ void TImageScrollBox::DrawZoomed(QPainter& painter, const QRect& target, const Q
 {
     const Layout layout = ComputeLayout();
     const QSize zoomed = layout.zoomed;
-    if (zoomed == QSize(m_graphic.Width(), m_graphic.Height())) {
+    if (zoomed == QSize(m_graphic.Width(), m_graphic.Height()) && m_graphic.BitCount() != 4) {
         // The picture's own pixels, without a copy; the image is let go at
-        // once so a later change in place does not copy the picture.
+        // once so a later change in place does not copy the picture. (Qt
+        // has no 4 bpp format: those go through the cache, converted once.)
         painter.drawImage(target.topLeft(), m_graphic.ToQImage(), zoomedPart);
         return;
     }

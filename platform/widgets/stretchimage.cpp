@@ -80,7 +80,7 @@ void TStretchImage::paintEvent(QPaintEvent*)
     const QRect target = PictureRect();
     if (target.isEmpty())
         return;
-    if (target.size() == QSize(m_graphic.Width(), m_graphic.Height())) {
+    if (target.size() == QSize(m_graphic.Width(), m_graphic.Height()) && m_graphic.BitCount() != 4) {
         painter.drawImage(target.topLeft(), m_graphic.ToQImage());
     } else {
         if (m_scaled.size() != target.size())
