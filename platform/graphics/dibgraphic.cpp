@@ -12,6 +12,14 @@ bool TDibGraphic::SizeAllowed(qint64 width, qint64 height)
 
 bool TDibGraphic::NewImage(int width, int height, int bitCount)
 {
+    if (!NewImageForOverwrite(width, height, bitCount))
+        return false;
+    m_pixels.fill('\0');
+    return true;
+}
+
+bool TDibGraphic::NewImageForOverwrite(int width, int height, int bitCount)
+{
     if (!SizeAllowed(width, height))
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
@@ -20,7 +28,7 @@ bool TDibGraphic::NewImage(int width, int height, int bitCount)
     m_height = height;
     m_bitCount = bitCount;
     m_stride = StrideFor(width, bitCount);
-    m_pixels = QByteArray(qsizetype(m_stride) * height, '\0');
+    m_pixels = QByteArray(qsizetype(m_stride) * height, Qt::Uninitialized);
     m_palette.clear();
     if (bitCount <= 8)
         SetGreyPalette();

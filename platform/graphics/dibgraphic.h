@@ -23,6 +23,10 @@ public:
     // Allocates a zeroed picture; false (and the picture unchanged) when the
     // size or depth is not allowed. 1/4/8 bpp get a grey palette.
     bool NewImage(int width, int height, int bitCount);
+    // As NewImage, but the pixel bytes (row padding included) are left unset,
+    // for code that writes every byte of every row: a large picture's memory
+    // is then first touched by the threads that fill it.
+    bool NewImageForOverwrite(int width, int height, int bitCount);
     static bool SizeAllowed(qint64 width, qint64 height);
     static int StrideFor(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
 

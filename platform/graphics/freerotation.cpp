@@ -58,6 +58,7 @@ void RotateBand(const TDibGraphic& source, const TDibGraphic& rotated, uchar* ds
                 out[c] = uchar((top * (256 - wy) + bottom * wy + 32768) >> 16);
             }
         }
+        ClearRowPadding(dst + qsizetype(y) * rotated.Stride(), outWidth * Channels, rotated.Stride());
     }
 }
 
@@ -79,7 +80,7 @@ bool RotatePictureFreely(
     TDibGraphic source = picture;
     const int channels = MakeTrueColourOrGrey(source);
     TDibGraphic rotated;
-    rotated.NewImage(int(outWidth), int(outHeight), source.BitCount());
+    rotated.NewImageForOverwrite(int(outWidth), int(outHeight), source.BitCount());
     rotated.SetPalette(source.Palette());
     rotated.XResolution = source.XResolution;
     rotated.YResolution = source.YResolution;

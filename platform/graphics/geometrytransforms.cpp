@@ -117,7 +117,9 @@ void TurnIndexedBand(const TDibGraphic& source, uchar* dst, int dstStride, bool 
 bool TurnQuarter(TDibGraphic& picture, bool ccw, const TProgressEvent& progress, QString* errorText)
 {
     TDibGraphic turned;
-    if (!turned.NewImage(picture.Height(), picture.Width(), picture.BitCount()))
+    const bool packed = picture.BitCount() < 8; // pixels share bytes: start from zeros
+    if (!(packed ? turned.NewImage(picture.Height(), picture.Width(), picture.BitCount())
+                 : turned.NewImageForOverwrite(picture.Height(), picture.Width(), picture.BitCount())))
         return Fail(errorText, QStringLiteral("The turned picture would be too large"));
     turned.SetPalette(picture.Palette());
     turned.XResolution = picture.YResolution;
@@ -143,6 +145,9 @@ bool TurnQuarter(TDibGraphic& picture, bool ccw, const TProgressEvent& progress,
         default:
             TurnIndexedBand(source, dst, dstStride, ccw, first, end);
         }
+        if (!packed)
+            for (int y = first; y < end; ++y)
+                ClearRowPadding(dst + qsizetype(y) * dstStride, srcHeight * source.BitCount() / 8, dstStride);
     });
     picture = turned;
     return true;

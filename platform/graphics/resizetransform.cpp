@@ -103,6 +103,7 @@ void ResizeBand(const TDibGraphic& source, uchar* dst, int dstStride, int dstWid
             for (int c = 0; c < C; ++c)
                 out[c] = ClampToByte((sum[c] + (1 << (HorizontalDropBits - 1))) >> HorizontalDropBits);
         }
+        ClearRowPadding(dst + qsizetype(y) * dstStride, dstWidth * C, dstStride);
     }
 }
 
@@ -120,7 +121,8 @@ bool ResizePicture(TDibGraphic& picture, int width, int height, const TProgressE
     }
     TDibGraphic source = picture;
     const int channels = MakeTrueColourOrGrey(source);
-    TDibGraphic resized(width, height, source.BitCount());
+    TDibGraphic resized;
+    resized.NewImageForOverwrite(width, height, source.BitCount());
     resized.SetPalette(source.Palette());
     resized.XResolution = source.XResolution;
     resized.YResolution = source.YResolution;

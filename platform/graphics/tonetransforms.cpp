@@ -77,7 +77,8 @@ ChannelTable NegativeTable()
 
 void ConvertToGrey(TDibGraphic& picture, const TProgressEvent& progress)
 {
-    TDibGraphic grey(picture.Width(), picture.Height(), 8);
+    TDibGraphic grey;
+    grey.NewImageForOverwrite(picture.Width(), picture.Height(), 8);
     grey.XResolution = picture.XResolution;
     grey.YResolution = picture.YResolution;
     const TDibGraphic& source = picture;
@@ -101,6 +102,7 @@ void ConvertToGrey(TDibGraphic& picture, const TProgressEvent& progress)
                 for (int x = 0; x < width; ++x)
                     out[x] = paletteGrey[IndexAt(in, x, bitCount)];
             }
+            ClearRowPadding(out, width, grey.Stride());
         }
     });
     picture = grey;

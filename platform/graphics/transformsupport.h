@@ -52,6 +52,14 @@ inline void SetIndexAt(uchar* row, int x, int bits, int index)
     }
 }
 
+// Zeroes the bytes after a row's pixels, in pictures made with
+// NewImageForOverwrite, so no stale memory reaches a file.
+inline void ClearRowPadding(uchar* row, int pixelBytes, int stride)
+{
+    for (int i = pixelBytes; i < stride; ++i)
+        row[i] = 0;
+}
+
 inline uchar ClampToByte(int value)
 {
     return uchar(value < 0 ? 0 : value > 255 ? 255 : value);

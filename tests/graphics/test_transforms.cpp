@@ -139,6 +139,12 @@ std::unique_ptr<TImageTransform> MakeTransform(const QString& name)
 const char* const AllTransforms[] = { "rotate 90", "rotate 33", "flip horizontal", "flip vertical", "resize",
     "brightness", "contrast", "grey", "emboss", "sharpen", "smooth", "negative" };
 
+// Keeps the compiler from dropping a buffer that is only written.
+void KeepWritten(QByteArray& bytes)
+{
+    asm volatile("" : : "r"(bytes.data()) : "memory");
+}
+
 } // namespace
 
 class TestTransforms : public QObject {
@@ -536,6 +542,40 @@ private slots:
             QVERIFY(qRed(ColourAt(ramp, x, 1)) >= qRed(ColourAt(ramp, x - 1, 1)));
         QCOMPARE(qRed(ColourAt(ramp, 0, 0)), 0);
         QCOMPARE(qRed(ColourAt(ramp, 15, 2)), 240);
+    }
+
+    // New pictures are filled row by row without zeroing first; the bytes
+    // after each row's pixels must still be zero, since writers save them.
+    void newPicturesHaveZeroRowPadding_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("quarter turn") << "rotate 90";
+        QTest::newRow("free rotation") << "rotate 10";
+        QTest::newRow("resize") << "resize";
+        QTest::newRow("grey") << "grey";
+    }
+    void newPicturesHaveZeroRowPadding()
+    {
+        QFETCH(QString, operation);
+        for (int round = 0; round < 20; ++round) {
+            {
+                QByteArray dirt(4096 + round * 64, char(0xAA)); // freed memory for the next picture
+                KeepWritten(dirt);
+            }
+            TDibGraphic pic = PatternPicture(13 + round, 11, 24);
+            if (operation == "rotate 90")
+                QVERIFY(RotatePicture(pic, 90));
+            else if (operation == "rotate 10")
+                QVERIFY(RotatePicture(pic, 10));
+            else if (operation == "resize")
+                QVERIFY(ResizePicture(pic, 7 + round, 9));
+            else
+                QVERIFY(ConvertPictureToGrey(pic));
+            const int used = pic.Width() * pic.BitCount() / 8;
+            for (int y = 0; y < pic.Height(); ++y)
+                for (int i = used; i < pic.Stride(); ++i)
+                    QCOMPARE(int(pic.ConstScanLine(y)[i]), 0);
+        }
     }
 
     // Bad requests fail with a message and leave the picture alone.
