@@ -89,16 +89,8 @@ bool RotatePictureFreely(
     const uchar greyFill[1] = { uchar(Luminance(qRed(background), qGreen(background), qBlue(background))) };
     uchar* dst = rotated.Bits();
     ForEachBand(rotated.Height(), rotated.Stride(), progress, [&](int first, int end) {
-        switch (channels) {
-        case 1:
-            RotateBand<1>(source, rotated, dst, cosA, sinA, greyFill, first, end);
-            break;
-        case 3:
-            RotateBand<3>(source, rotated, dst, cosA, sinA, fill, first, end);
-            break;
-        default:
-            RotateBand<4>(source, rotated, dst, cosA, sinA, fill, first, end);
-        }
+        WithChannels(channels,
+            [&](auto c) { RotateBand<c>(source, rotated, dst, cosA, sinA, c == 1 ? greyFill : fill, first, end); });
     });
     picture = rotated;
     return true;

@@ -32,7 +32,7 @@ void ReverseIndexedRows(uchar* bits, int stride, int width, int bitCount, int fi
         uchar* row = bits + qsizetype(y) * stride;
         std::memcpy(copy.data(), row, stride);
         for (int x = 0; x < width; ++x)
-            SetIndexAt(row, x, bitCount, IndexAt(copy.data(), width - 1 - x, bitCount));
+            SetIndexAt(row, x, bitCount, TDibGraphic::IndexAt(copy.data(), width - 1 - x, bitCount));
     }
 }
 
@@ -107,8 +107,8 @@ void TurnIndexedBand(const TDibGraphic& source, uchar* dst, int dstStride, bool 
     for (int y = firstRow; y < endRow; ++y) {
         uchar* out = dst + qsizetype(y) * dstStride;
         for (int x = 0; x < srcHeight; ++x) {
-            const int index = ccw ? IndexAt(source.ConstScanLine(x), srcWidth - 1 - y, bitCount)
-                                  : IndexAt(source.ConstScanLine(srcHeight - 1 - x), y, bitCount);
+            const int index = ccw ? TDibGraphic::IndexAt(source.ConstScanLine(x), srcWidth - 1 - y, bitCount)
+                                  : TDibGraphic::IndexAt(source.ConstScanLine(srcHeight - 1 - x), y, bitCount);
             SetIndexAt(out, x, bitCount, index);
         }
     }

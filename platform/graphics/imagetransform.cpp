@@ -12,16 +12,6 @@ bool TRotateTransform::Transform(TDibGraphic& picture, QString* errorText)
     return RotatePicture(picture, Angle, BackgroundColor, OnProgress, errorText);
 }
 
-bool TFlipHorizontalTransform::Transform(TDibGraphic& picture, QString* errorText)
-{
-    return FlipPictureHorizontally(picture, OnProgress, errorText);
-}
-
-bool TFlipVerticalTransform::Transform(TDibGraphic& picture, QString* errorText)
-{
-    return FlipPictureVertically(picture, OnProgress, errorText);
-}
-
 bool TResizeTransform::Transform(TDibGraphic& picture, QString* errorText)
 {
     return ResizePicture(picture, Width, Height, OnProgress, errorText);
@@ -35,29 +25,4 @@ bool TBrightnessTransform::Transform(TDibGraphic& picture, QString* errorText)
 bool TContrastTransform::Transform(TDibGraphic& picture, QString* errorText)
 {
     return ChangePictureContrast(picture, Increase, OnProgress, errorText);
-}
-
-bool TConvertToGrayTransform::Transform(TDibGraphic& picture, QString* errorText)
-{
-    return ConvertPictureToGrey(picture, OnProgress, errorText);
-}
-
-bool TEmbossTransform::Transform(TDibGraphic& picture, QString* errorText)
-{
-    return EmbossPicture(picture, OnProgress, errorText);
-}
-
-bool TSharpenTransform::Transform(TDibGraphic& picture, QString* errorText)
-{
-    return SharpenPicture(picture, OnProgress, errorText);
-}
-
-bool TSmoothTransform::Transform(TDibGraphic& picture, QString* errorText)
-{
-    return SmoothPicture(picture, OnProgress, errorText);
-}
-
-bool TNegativeTransform::Transform(TDibGraphic& picture, QString* errorText)
-{
-    return MakePictureNegative(picture, OnProgress, errorText);
 }

@@ -91,6 +91,16 @@ private:
     QString m_error;
 };
 
+// A transform without settings: runs its function.
+template <bool (*Function)(TDibGraphic&, const TProgressEvent&, QString*)>
+class TPlainTransform : public TImageTransform {
+protected:
+    bool Transform(TDibGraphic& picture, QString* errorText) override
+    {
+        return Function(picture, OnProgress, errorText);
+    }
+};
+
 class TRotateTransform : public TImageTransform {
 public:
     double Angle = 0; // degrees, counter-clockwise
@@ -100,15 +110,9 @@ protected:
     bool Transform(TDibGraphic& picture, QString* errorText) override;
 };
 
-class TFlipHorizontalTransform : public TImageTransform {
-protected:
-    bool Transform(TDibGraphic& picture, QString* errorText) override;
-};
+class TFlipHorizontalTransform : public TPlainTransform<FlipPictureHorizontally> { };
 
-class TFlipVerticalTransform : public TImageTransform {
-protected:
-    bool Transform(TDibGraphic& picture, QString* errorText) override;
-};
+class TFlipVerticalTransform : public TPlainTransform<FlipPictureVertically> { };
 
 class TResizeTransform : public TImageTransform {
 public:
@@ -136,27 +140,12 @@ protected:
     bool Transform(TDibGraphic& picture, QString* errorText) override;
 };
 
-class TConvertToGrayTransform : public TImageTransform {
-protected:
-    bool Transform(TDibGraphic& picture, QString* errorText) override;
-};
+class TConvertToGrayTransform : public TPlainTransform<ConvertPictureToGrey> { };
 
-class TEmbossTransform : public TImageTransform {
-protected:
-    bool Transform(TDibGraphic& picture, QString* errorText) override;
-};
+class TEmbossTransform : public TPlainTransform<EmbossPicture> { };
 
-class TSharpenTransform : public TImageTransform {
-protected:
-    bool Transform(TDibGraphic& picture, QString* errorText) override;
-};
+class TSharpenTransform : public TPlainTransform<SharpenPicture> { };
 
-class TSmoothTransform : public TImageTransform {
-protected:
-    bool Transform(TDibGraphic& picture, QString* errorText) override;
-};
+class TSmoothTransform : public TPlainTransform<SmoothPicture> { };
 
-class TNegativeTransform : public TImageTransform {
-protected:
-    bool Transform(TDibGraphic& picture, QString* errorText) override;
-};
+class TNegativeTransform : public TPlainTransform<MakePictureNegative> { };

@@ -98,16 +98,7 @@ bool ApplyKernelPicture(TDibGraphic& picture, const TProgressEvent& progress, QS
 {
     if (!HasPicture(picture, errorText))
         return false;
-    switch (MakeTrueColourOrGrey(picture)) {
-    case 1:
-        ApplyKernel<Kernel, 1>(picture, progress);
-        break;
-    case 3:
-        ApplyKernel<Kernel, 3>(picture, progress);
-        break;
-    default:
-        ApplyKernel<Kernel, 4>(picture, progress);
-    }
+    WithChannels(MakeTrueColourOrGrey(picture), [&](auto c) { ApplyKernel<Kernel, c>(picture, progress); });
     return true;
 }
 

@@ -133,16 +133,7 @@ bool ResizePicture(TDibGraphic& picture, int width, int height, const TProgressE
     // A band's work is its output rows plus the source rows they read.
     const qint64 workPerRow = qint64(source.Stride()) * source.Height() / height + dstStride;
     ForEachBand(height, workPerRow, progress, [&](int first, int end) {
-        switch (channels) {
-        case 1:
-            ResizeBand<1>(source, dst, dstStride, width, across, down, first, end);
-            break;
-        case 3:
-            ResizeBand<3>(source, dst, dstStride, width, across, down, first, end);
-            break;
-        default:
-            ResizeBand<4>(source, dst, dstStride, width, across, down, first, end);
-        }
+        WithChannels(channels, [&](auto c) { ResizeBand<c>(source, dst, dstStride, width, across, down, first, end); });
     });
     picture = resized;
     return true;

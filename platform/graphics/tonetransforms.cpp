@@ -100,7 +100,7 @@ void ConvertToGrey(TDibGraphic& picture, const TProgressEvent& progress)
                     out[x] = uchar(Luminance(in[2], in[1], in[0]));
             } else {
                 for (int x = 0; x < width; ++x)
-                    out[x] = paletteGrey[IndexAt(in, x, bitCount)];
+                    out[x] = paletteGrey[TDibGraphic::IndexAt(in, x, bitCount)];
             }
             ClearRowPadding(out, width, grey.Stride());
         }

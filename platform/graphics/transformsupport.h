@@ -3,6 +3,7 @@
 #include "imagetransforms.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace transformsupport {
 
@@ -22,19 +23,7 @@ TProgressEvent SubProgress(const TProgressEvent& progress, int from, int to);
 // that result: 1 (grey), 3 or 4.
 int MakeTrueColourOrGrey(TDibGraphic& picture);
 
-// Palette index of pixel x in a 1, 4 or 8 bpp row, and its counterpart.
-inline int IndexAt(const uchar* row, int x, int bits)
-{
-    switch (bits) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default:
-        return row[x];
-    }
-}
-
+// Sets the palette index of pixel x in a 1, 4 or 8 bpp row.
 inline void SetIndexAt(uchar* row, int x, int bits, int index)
 {
     switch (bits) {
@@ -58,6 +47,22 @@ inline void ClearRowPadding(uchar* row, int pixelBytes, int stride)
 {
     for (int i = pixelBytes; i < stride; ++i)
         row[i] = 0;
+}
+
+// Calls work(channels) with channels (1, 3 or 4) as a compile-time constant,
+// so the pixel loops are made once per layout.
+template <typename Work> void WithChannels(int channels, Work&& work)
+{
+    switch (channels) {
+    case 1:
+        work(std::integral_constant<int, 1>());
+        break;
+    case 3:
+        work(std::integral_constant<int, 3>());
+        break;
+    default:
+        work(std::integral_constant<int, 4>());
+    }
 }
 
 inline uchar ClampToByte(int value)
