@@ -14,52 +14,79 @@ namespace {
 // and 89.9999999 give the same box.
 constexpr double SizeTolerance = 1e-6;
 
+// Where the turned picture's pixels come from: the source, its size, the
+// background and the sampling steps.
+struct Sampler {
+    const uchar* src;
+    int stride, width, height;
+    const uchar* fill;
+    qint64 stepU, stepV; // one output pixel to the right, in source 16.16
+
+    const uchar* PixelAt(qint64 x, qint64 y, int channels) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return fill;
+        return src + qsizetype(y) * stride + x * channels;
+    }
+};
+
+// Fills `count` output pixels starting at source position (u, v): 16.16
+// fixed point, whole part the top-left neighbour, top 8 bits of the
+// fraction its weight.
+template <int Channels> void SampleSpan(const Sampler& s, qint64 u, qint64 v, uchar* out, int count)
+{
+    for (int i = 0; i < count; ++i, u += s.stepU, v += s.stepV, out += Channels) {
+        const qint64 x0 = u >> 16, y0 = v >> 16;
+        const int wx = int((u >> 8) & 255), wy = int((v >> 8) & 255);
+        const uchar *p00, *p10, *p01, *p11;
+        if (quint64(x0) < quint64(s.width - 1) && quint64(y0) < quint64(s.height - 1)) {
+            p00 = s.src + qsizetype(y0) * s.stride + x0 * Channels;
+            p10 = p00 + Channels;
+            p01 = p00 + s.stride;
+            p11 = p01 + Channels;
+        } else if (x0 < -1 || y0 < -1 || x0 >= s.width || y0 >= s.height) {
+            for (int c = 0; c < Channels; ++c)
+                out[c] = s.fill[c];
+            continue;
+        } else { // on the border: some neighbours are background
+            p00 = s.PixelAt(x0, y0, Channels);
+            p10 = s.PixelAt(x0 + 1, y0, Channels);
+            p01 = s.PixelAt(x0, y0 + 1, Channels);
+            p11 = s.PixelAt(x0 + 1, y0 + 1, Channels);
+        }
+        for (int c = 0; c < Channels; ++c) {
+            const int top = p00[c] * (256 - wx) + p10[c] * wx;
+            const int bottom = p01[c] * (256 - wx) + p11[c] * wx;
+            out[c] = uchar((top * (256 - wy) + bottom * wy + 32768) >> 16);
+        }
+    }
+}
+
 template <int Channels>
 void RotateBand(const TDibGraphic& source, const TDibGraphic& rotated, uchar* dst, double cosA, double sinA,
     const uchar* fill, int firstRow, int endRow)
 {
-    const int width = source.Width();
-    const int height = source.Height();
-    const int srcStride = source.Stride();
-    const uchar* src = source.ConstBits();
+    const Sampler sampler { source.ConstBits(), source.Stride(), source.Width(), source.Height(), fill,
+        std::llround(cosA * 65536), std::llround(sinA * 65536) };
+    const double centreX = source.Width() / 2.0, centreY = source.Height() / 2.0;
     const int outWidth = rotated.Width();
-    const double centreX = width / 2.0, centreY = height / 2.0;
     const double outCentreX = outWidth / 2.0, outCentreY = rotated.Height() / 2.0;
-    auto pixelAt = [&](int x, int y) -> const uchar* {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return fill;
-        return src + qsizetype(y) * srcStride + x * Channels;
-    };
-    for (int y = firstRow; y < endRow; ++y) {
-        uchar* out = dst + qsizetype(y) * rotated.Stride();
-        // Source position of this row's first pixel centre, less half a pixel
-        // so that floor() gives the top-left of the four neighbours.
-        const double dx = 0.5 - outCentreX;
-        const double dy = y + 0.5 - outCentreY;
-        double u = centreX + dx * cosA - dy * sinA - 0.5;
-        double v = centreY + dx * sinA + dy * cosA - 0.5;
-        for (int x = 0; x < outWidth; ++x, u += cosA, v += sinA, out += Channels) {
-            if (u < -1 || v < -1 || u >= width || v >= height) {
-                for (int c = 0; c < Channels; ++c)
-                    out[c] = fill[c];
-                continue;
+    // Tiles of the output read compact areas of the source; whole output
+    // rows would read it along a slant, a new page for every pixel.
+    constexpr int TileRows = 32, TileColumns = 64;
+    for (int tileY = firstRow; tileY < endRow; tileY += TileRows)
+        for (int tileX = 0; tileX < outWidth; tileX += TileColumns)
+            for (int y = tileY; y < std::min(endRow, tileY + TileRows); ++y) {
+                // Source position of the pixel centre, less half a pixel.
+                const double dx = tileX + 0.5 - outCentreX;
+                const double dy = y + 0.5 - outCentreY;
+                const qint64 u = std::llround((centreX + dx * cosA - dy * sinA - 0.5) * 65536);
+                const qint64 v = std::llround((centreY + dx * sinA + dy * cosA - 0.5) * 65536);
+                SampleSpan<Channels>(sampler, u, v, dst + qsizetype(y) * rotated.Stride() + tileX * Channels,
+                    std::min(TileColumns, outWidth - tileX));
             }
-            const int x0 = int(std::floor(u));
-            const int y0 = int(std::floor(v));
-            const int wx = int((u - x0) * 256);
-            const int wy = int((v - y0) * 256);
-            const uchar* p00 = pixelAt(x0, y0);
-            const uchar* p10 = pixelAt(x0 + 1, y0);
-            const uchar* p01 = pixelAt(x0, y0 + 1);
-            const uchar* p11 = pixelAt(x0 + 1, y0 + 1);
-            for (int c = 0; c < Channels; ++c) {
-                const int top = p00[c] * (256 - wx) + p10[c] * wx;
-                const int bottom = p01[c] * (256 - wx) + p11[c] * wx;
-                out[c] = uchar((top * (256 - wy) + bottom * wy + 32768) >> 16);
-            }
-        }
+    for (int y = firstRow; y < endRow; ++y)
         ClearRowPadding(dst + qsizetype(y) * rotated.Stride(), outWidth * Channels, rotated.Stride());
-    }
 }
 
 } // namespace
