@@ -15,7 +15,8 @@
 // are (exact and cheap); brightness, contrast and negative change a palette
 // picture's colour table only. Resize, free rotation and the 3x3 kernels work
 // on each pixel's colour, so they turn palette pictures into 24 bpp first (an
-// 8 bpp grey picture stays 8 bpp grey). 32 bpp pictures keep their X byte.
+// 8 bpp grey picture stays 8 bpp grey). 32 bpp pictures keep their X byte
+// (free rotation and resize resample it like a colour).
 //
 // Progress: 0, then rising percentages by bands of rows, then 100, always on
 // the calling thread. Large pictures are worked on several threads; the call
