@@ -1,6 +1,7 @@
 #include "qbshelpers.h"
 
 #include "dialogs.h"
+#include "help.h"
 #include "lasterror.h"
 #include "paths.h"
 #include "programstart.h"
@@ -64,6 +65,14 @@ bool FileCopy(
         return false;
     }
     return true;
+}
+
+void OpenDocHelp(const QString& topic, bool classicHelp)
+{
+    if (classicHelp)
+        OpenHelpTopic(QStringLiteral("dossimo.hlp"), topic + QStringLiteral(".htm"));
+    else
+        StartProgram(QStringLiteral("hh.exe dossimo.chm::/") + topic + QStringLiteral(".htm"), false);
 }
 
 unsigned char CheckDBNameIn(const QString& name, const QString& commonFiles)

@@ -20,6 +20,10 @@ void WindowsError(const QString& caption);
 bool FileCopy(
     const QString& srcDir, const QString& srcName, const QString& dstDir, const QString& dstName, bool failIfExists);
 
+// Opens a topic of the document-filing help: the classic help "dossimo.hlp"
+// (pages named by jump id, topic + ".htm") or the HTML help "dossimo.chm".
+void OpenDocHelp(const QString& topic, bool classicHelp);
+
 // The code of the first character of name that a database name must not
 // hold, 255 when name is a reserved word listed in the file
 // "reserved_words.txt" of commonFiles (not looked at when empty), 0 when the

@@ -168,6 +168,24 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList { "big.bmp", "keep.bmp" }));
     }
 
+    void documentHelpNamesItsHelpFile_data()
+    {
+        QTest::addColumn<bool>("classic");
+        QTest::addColumn<QString>("helpFile");
+        QTest::newRow("classic help") << true << "dossimo.hlp";
+        QTest::newRow("HTML help") << false << "dossimo.chm";
+    }
+    void documentHelpNamesItsHelpFile()
+    {
+        QFETCH(bool, classic);
+        QFETCH(QString, helpFile);
+        ScopedDialogSeam seam;
+        OpenDocHelp("IDH_SCAN", classic);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY2(DialogSeam::Boxes()[0].text.startsWith("The help file \"" + helpFile + "\" was not found"),
+            qPrintable(DialogSeam::Boxes()[0].text));
+    }
+
     void databaseNameCheck_data()
     {
         QTest::addColumn<QString>("name");
