@@ -53,8 +53,11 @@ QUrl FindHelpTopic(const QString& helpFile, const QString& topic, QString* error
 {
     const QString path = QDir::cleanPath(ToLocalSeparators(helpFile.trimmed()));
     const QString name = ExtractFileName(path);
+    // A Windows folder ("c:/program files/...", the imaging dialogs' default)
+    // never exists here; such help is looked for beside the program only.
+    const bool windowsFolder = path.size() > 2 && path[1] == u':' && path[0].isLetter();
     QStringList folders;
-    if (!ExtractFilePath(path).isEmpty())
+    if (!ExtractFilePath(path).isEmpty() && !windowsFolder)
         folders.append(QFileInfo(path).absolutePath());
     folders.append(QDir::cleanPath(ProgramFolder()));
     folders.removeDuplicates();

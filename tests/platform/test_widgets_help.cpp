@@ -84,6 +84,10 @@ private slots:
             << "nohelp.chm"
             << "x.htm"
             << "The help file \"nohelp.chm\" was not found in " + QDir::cleanPath(ProgramFolder()) + ".";
+        QTest::newRow("Windows folder: beside the program only")
+            << "c:\\program files\\quorbin\\morvell\\nohelp.chm"
+            << "x.htm"
+            << "The help file \"nohelp.chm\" was not found in " + QDir::cleanPath(ProgramFolder()) + ".";
         QTest::newRow("missing page") << m_help + "/morvell.chm"
                                       << "tutwarp.htm"
                                       << "The help topic \"tutwarp.htm\" was not found in the help \"morvell.chm\".";
