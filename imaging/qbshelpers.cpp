@@ -5,6 +5,7 @@
 #include "lasterror.h"
 #include "paths.h"
 #include "programstart.h"
+#include "regstore.h"
 #include "text.h"
 
 #include <QFile>
@@ -65,6 +66,18 @@ bool FileCopy(
         return false;
     }
     return true;
+}
+
+void DocHelp(const QString& topic)
+{
+    const TRegIniFile settings(QStringLiteral("Software\\Quorbin\\Dossimo"), false);
+    OpenDocHelp(topic, settings.ReadBool(QString(), QStringLiteral("WinHelp"), true));
+}
+
+unsigned char CheckDBName(const QString& name)
+{
+    const TRegIniFile settings(QStringLiteral("Software\\Quorbin"), false);
+    return CheckDBNameIn(name, settings.ReadString(QString(), QStringLiteral("common files"), QString()));
 }
 
 void OpenDocHelp(const QString& topic, bool classicHelp)

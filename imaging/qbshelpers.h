@@ -20,6 +20,15 @@ void WindowsError(const QString& caption);
 bool FileCopy(
     const QString& srcDir, const QString& srcName, const QString& dstDir, const QString& dstName, bool failIfExists);
 
+// Opens a help topic of the document-filing product: its classic help unless
+// "WinHelp" of the current user's key "Software\Quorbin\Dossimo" is 0.
+void DocHelp(const QString& topic);
+
+// Checks a proposed database name against the reserved words of the folder
+// in "common files" of the current user's key "Software\Quorbin" (none when
+// the value is missing) and the forbidden characters; see CheckDBNameIn.
+unsigned char CheckDBName(const QString& name);
+
 // Opens a topic of the document-filing help: the classic help "dossimo.hlp"
 // (pages named by jump id, topic + ".htm") or the HTML help "dossimo.chm".
 void OpenDocHelp(const QString& topic, bool classicHelp);

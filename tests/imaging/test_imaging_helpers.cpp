@@ -2,6 +2,7 @@
 #include "filesizelimit.h"
 #include "lasterror.h"
 #include "qbshelpers.h"
+#include "regstore.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -184,6 +185,29 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY2(DialogSeam::Boxes()[0].text.startsWith("The help file \"" + helpFile + "\" was not found"),
             qPrintable(DialogSeam::Boxes()[0].text));
+    }
+
+    void documentHelpTakesClassicHelpUnlessTurnedOff()
+    {
+        ScopedDialogSeam seam;
+        DocHelp("IDH_SCAN");
+        QVERIFY(TRegIniFile("Software\\Quorbin\\Dossimo").WriteString("", "Winhelp", "0"));
+        DocHelp("IDH_SCAN");
+        const QList<ShownBox> boxes = DialogSeam::Boxes();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].text.contains("\"dossimo.hlp\""), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[1].text.contains("\"dossimo.chm\""), qPrintable(boxes[1].text));
+        TRegistry().DeleteKey("\\Software\\Quorbin\\Dossimo");
+    }
+
+    void databaseNameCheckReadsTheCommonFilesFolder()
+    {
+        const QString common = m_env.makeFolder("registered common");
+        writeAll(common + "/reserved_words.txt", "select\r\n");
+        QCOMPARE(int(CheckDBName("SELECT")), 0);
+        QVERIFY(TRegIniFile("Software\\Quorbin").WriteString("", "Common Files", common));
+        QCOMPARE(int(CheckDBName("SELECT")), 255);
+        QCOMPARE(int(CheckDBName("a-b")), 45);
     }
 
     void databaseNameCheck_data()
