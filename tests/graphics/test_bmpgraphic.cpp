@@ -3,6 +3,7 @@
 #include "testenv.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 using namespace formatkit;
 
@@ -46,6 +47,8 @@ QByteArray IndexedFile(const QByteArray& header, const QByteArray& palette, cons
 
 class TestBmpGraphic : public QObject {
     Q_OBJECT
+    QTemporaryDir m_dir;
+
 private slots:
     void roundTripKeepsPixelsAndResolution_data()
     {
@@ -101,7 +104,7 @@ private slots:
         const TDibGraphic picture = MakePicture(33, 7, bits);
         TBitmapGraphic out;
         out.AssignPicture(picture);
-        const QString path = QDir::temp().filePath(QStringLiteral("independent-%1.bmp").arg(bits));
+        const QString path = m_dir.filePath(QStringLiteral("independent-%1.bmp").arg(bits));
         QVERIFY2(out.SaveToFile(path), qPrintable(out.ErrorText()));
 
         QString why;

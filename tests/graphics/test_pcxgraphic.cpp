@@ -2,7 +2,7 @@
 #include "pcxgraphic.h"
 #include "testenv.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 
 using namespace formatkit;
 
@@ -47,6 +47,8 @@ Bytes PaletteTrailer(const QVector<QRgb>& colours)
 
 class TestPcxGraphic : public QObject {
     Q_OBJECT
+    QTemporaryDir m_dir;
+
 private slots:
     void roundTripKeepsPixels_data()
     {
@@ -95,7 +97,7 @@ private slots:
             picture.SetPalette({ Black, White });
         TPcxGraphic out;
         out.AssignPicture(picture);
-        const QString path = QDir::temp().filePath(QStringLiteral("independent-%1.pcx").arg(bits));
+        const QString path = m_dir.filePath(QStringLiteral("independent-%1.pcx").arg(bits));
         QVERIFY2(out.SaveToFile(path), qPrintable(out.ErrorText()));
         QString why;
         const TDibGraphic seen = ParsePpm(RunTool(QStringLiteral("/usr/bin/pcxtoppm"), { path }));

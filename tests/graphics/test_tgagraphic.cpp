@@ -2,7 +2,7 @@
 #include "testenv.h"
 #include "tgagraphic.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 
 using namespace formatkit;
 
@@ -32,6 +32,8 @@ QByteArray Bgr(std::initializer_list<QRgb> colours)
 
 class TestTgaGraphic : public QObject {
     Q_OBJECT
+    QTemporaryDir m_dir;
+
 private slots:
     void roundTripKeepsColours_data()
     {
@@ -90,7 +92,7 @@ private slots:
             picture.SetGreyPalette();
         TTgaGraphic out;
         out.AssignPicture(picture);
-        const QString path = QDir::temp().filePath(QStringLiteral("independent-%1-%2.tga").arg(bits).arg(grey));
+        const QString path = m_dir.filePath(QStringLiteral("independent-%1-%2.tga").arg(bits).arg(grey));
         QVERIFY2(out.SaveToFile(path), qPrintable(out.ErrorText()));
         QString why;
         const TDibGraphic seen = ParsePpm(RunTool(QStringLiteral("/usr/bin/tgatoppm"), { path }));
