@@ -6,7 +6,6 @@
 #include <cstring>
 
 namespace {
-constexpr int HeaderSize = 18;
 constexpr int ColourMapped = 1;
 constexpr int TrueColour = 2;
 constexpr int Grey = 3;

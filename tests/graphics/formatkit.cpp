@@ -1,6 +1,13 @@
 #include "formatkit.h"
 
+#include "bmpgraphic.h"
+#include "metafilegraphic.h"
+#include "pcxgraphic.h"
+#include "tgagraphic.h"
+
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -135,8 +142,32 @@ QByteArray SaveToBytes(const TGraphicFile& graphic)
     return buffer.data();
 }
 
+namespace {
+// With MORVELL_FUZZ_SEEDS set to a folder, every small file a test feeds a
+// reader is kept in <folder>/fuzz_<format>/ as a seed for that fuzz target.
+void KeepAsSeed(const TGraphicFile& graphic, const QByteArray& bytes)
+{
+    const QString root = qEnvironmentVariable("MORVELL_FUZZ_SEEDS");
+    if (root.isEmpty() || bytes.isEmpty() || bytes.size() > 4096)
+        return;
+    const char* target = dynamic_cast<const TBitmapGraphic*>(&graphic) ? "fuzz_bmp"
+        : dynamic_cast<const TPcxGraphic*>(&graphic)                   ? "fuzz_pcx"
+        : dynamic_cast<const TTgaGraphic*>(&graphic)                   ? "fuzz_tga"
+        : dynamic_cast<const TMetaFileGraphic*>(&graphic)              ? "fuzz_wmf"
+                                                                       : nullptr;
+    if (!target)
+        return;
+    const QString folder = root + u'/' + QLatin1String(target);
+    QDir().mkpath(folder);
+    QFile file(folder + u'/' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+} // namespace
+
 bool LoadFromBytes(TGraphicFile& graphic, const QByteArray& bytes)
 {
+    KeepAsSeed(graphic, bytes);
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
