@@ -20,17 +20,19 @@ constexpr QRgb DefaultPalette16[16]
 // some writers let runs cross lines.
 class RunDecoder {
 public:
-    RunDecoder(TByteReader& r, bool coded)
-        : m_r(r)
+    RunDecoder(const uchar* data, const uchar* end, bool coded)
+        : m_p(data)
+        , m_end(end)
         , m_coded(coded)
     { }
     bool Fill(uchar* dst, qsizetype n)
     {
         if (!m_coded) {
-            const uchar* p = m_r.Take(n);
-            if (p)
-                std::memcpy(dst, p, n);
-            return p != nullptr;
+            if (m_end - m_p < n)
+                return false;
+            std::memcpy(dst, m_p, n);
+            m_p += n;
+            return true;
         }
         while (n > 0) {
             if (m_count > 0) {
@@ -41,14 +43,14 @@ public:
                 m_count -= int(take);
                 continue;
             }
-            if (m_r.Remaining() < 1)
+            if (m_p == m_end)
                 return false;
-            const uchar c = m_r.U8();
+            const uchar c = *m_p++;
             if ((c & 0xC0) == 0xC0) {
-                if (m_r.Remaining() < 1)
+                if (m_p == m_end)
                     return false;
                 m_count = c & 0x3F;
-                m_value = m_r.U8();
+                m_value = *m_p++;
             } else {
                 *dst++ = c;
                 --n;
@@ -58,7 +60,8 @@ public:
     }
 
 private:
-    TByteReader& m_r;
+    const uchar* m_p;
+    const uchar* m_end;
     bool m_coded;
     int m_count = 0;
     uchar m_value = 0;
@@ -86,8 +89,10 @@ const PlaneSpread& Spread()
     return table;
 }
 
-void EncodeRuns(TStreamWriter& out, const uchar* src, int n)
+// Run-length codes n bytes into out (room for 2 n); returns the coded length.
+int EncodeRuns(uchar* out, const uchar* src, int n)
 {
+    uchar* o = out;
     int i = 0;
     while (i < n) {
         const uchar v = src[i];
@@ -95,10 +100,11 @@ void EncodeRuns(TStreamWriter& out, const uchar* src, int n)
         while (i + run < n && run < MaxRun && src[i + run] == v)
             ++run;
         if (run > 1 || (v & 0xC0) == 0xC0)
-            out.PutU8(uchar(0xC0 | run));
-        out.PutU8(v);
+            *o++ = uchar(0xC0 | run);
+        *o++ = v;
         i += run;
     }
+    return int(o - out);
 }
 } // namespace
 
@@ -189,9 +195,8 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
     decoded.XResolution = xDpi;
     decoded.YResolution = yDpi;
 
-    TByteReader data(reinterpret_cast<const uchar*>(bytes.constData()), dataEnd);
-    data.Seek(HeaderSize);
-    RunDecoder decoder(data, encoding == 1);
+    const uchar* start = reinterpret_cast<const uchar*>(bytes.constData());
+    RunDecoder decoder(start + HeaderSize, start + dataEnd, encoding == 1);
     QByteArray lineBuffer(lineBytes + 4, '\0');
     uchar* line = reinterpret_cast<uchar*>(lineBuffer.data());
     const quint32* spread = Spread().spread;
@@ -266,6 +271,8 @@ bool TPcxGraphic::SaveToStream(QIODevice& out) const
 
     QByteArray lineBuffer(qsizetype(bytesPerLine) * planes, '\0');
     uchar* line = reinterpret_cast<uchar*>(lineBuffer.data());
+    QByteArray codedBuffer(2 * lineBuffer.size(), '\0');
+    uchar* coded = reinterpret_cast<uchar*>(codedBuffer.data());
     for (int y = 0; y < h; ++y) {
         const uchar* src = ConstScanLine(y);
         if (bits == 1 || bits == 8) {
@@ -290,8 +297,10 @@ bool TPcxGraphic::SaveToStream(QIODevice& out) const
                 red[x] = src[2];
             }
         }
-        for (int p = 0; p < planes; ++p)
-            EncodeRuns(s, line + p * bytesPerLine, bytesPerLine);
+        int codedBytes = 0;
+        for (int p = 0; p < planes; ++p) // runs stop at the end of each plane's line
+            codedBytes += EncodeRuns(coded + codedBytes, line + p * bytesPerLine, bytesPerLine);
+        s.Put(coded, codedBytes);
     }
     if (bits == 8) {
         s.PutU8(PaletteMarker);
