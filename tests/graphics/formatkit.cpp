@@ -257,6 +257,13 @@ Bytes& Bytes::zeros(int n)
     return *this;
 }
 
+void CheckReadsAs(TGraphicFile& graphic, const QByteArray& file, int width, const QVector<QRgb>& expected)
+{
+    QVERIFY2(LoadFromBytes(graphic, file), qPrintable(graphic.ErrorText()));
+    QString why;
+    QVERIFY2(SameColours(graphic, FromColours(width, int(expected.size() / width), expected), &why), qPrintable(why));
+}
+
 void CheckRefused(TGraphicFile& graphic, const QByteArray& bytes, const QString& fragment)
 {
     const TDibGraphic before = MakePicture(3, 2, 24);

@@ -9,6 +9,12 @@
 #include <functional>
 
 namespace formatkit {
+inline const QRgb Black = qRgb(0, 0, 0);
+inline const QRgb Red = qRgb(255, 0, 0);
+inline const QRgb Green = qRgb(0, 255, 0);
+inline const QRgb Blue = qRgb(0, 0, 255);
+inline const QRgb White = qRgb(255, 255, 255);
+
 // A picture of the given size and depth with a pattern that differs in every
 // row and column, and for 1/4/8 bpp a palette that is neither grey nor in
 // index order (so a reader that ignores the palette is caught).
@@ -41,6 +47,9 @@ public:
     QByteArray data;
     operator QByteArray() const { return data; }
 };
+
+// Loading a fixture must give `expected`, width colours a row, top row first.
+void CheckReadsAs(TGraphicFile& graphic, const QByteArray& file, int width, const QVector<QRgb>& expected);
 
 // Loading `bytes` into a graphic that already holds a picture must fail with
 // an error mentioning `fragment` and leave the old picture untouched.

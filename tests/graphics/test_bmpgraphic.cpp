@@ -8,12 +8,6 @@
 using namespace formatkit;
 
 namespace {
-const QRgb Black = qRgb(0, 0, 0);
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Green = qRgb(0, 255, 0);
-const QRgb Blue = qRgb(0, 0, 255);
-const QRgb White = qRgb(255, 255, 255);
-
 // File header in front of a packed DIB; the pixels start pixelOffset bytes
 // into the DIB.
 QByteArray BmpFile(const QByteArray& dib, int pixelOffset)
@@ -199,9 +193,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QVector<QRgb>, expected);
         TBitmapGraphic in;
-        QVERIFY2(LoadFromBytes(in, file), qPrintable(in.ErrorText()));
-        QString why;
-        QVERIFY2(SameColours(in, FromColours(width, int(expected.size() / width), expected), &why), qPrintable(why));
+        CheckReadsAs(in, file, width, expected);
     }
 
     void refusesDamagedFiles_data()

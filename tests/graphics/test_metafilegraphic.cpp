@@ -8,11 +8,6 @@
 using namespace formatkit;
 
 namespace {
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Green = qRgb(0, 255, 0);
-const QRgb Blue = qRgb(0, 0, 255);
-const QRgb White = qRgb(255, 255, 255);
-
 // Builds metafiles record by record; parameters are 16-bit words.
 class Metafile {
 public:

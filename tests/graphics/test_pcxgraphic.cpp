@@ -7,11 +7,6 @@
 using namespace formatkit;
 
 namespace {
-const QRgb Black = qRgb(0, 0, 0);
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Green = qRgb(0, 255, 0);
-const QRgb White = qRgb(255, 255, 255);
-
 QVector<QRgb> Colours16()
 {
     QVector<QRgb> colours;
@@ -144,9 +139,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QVector<QRgb>, expected);
         TPcxGraphic in;
-        QVERIFY2(LoadFromBytes(in, file), qPrintable(in.ErrorText()));
-        QString why;
-        QVERIFY2(SameColours(in, FromColours(width, int(expected.size() / width), expected), &why), qPrintable(why));
+        CheckReadsAs(in, file, width, expected);
     }
 
     void refusesDamagedFiles_data()

@@ -7,11 +7,6 @@
 using namespace formatkit;
 
 namespace {
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Green = qRgb(0, 255, 0);
-const QRgb Blue = qRgb(0, 0, 255);
-const QRgb White = qRgb(255, 255, 255);
-
 Bytes TgaHeader(int type, int width, int height, int depth, int descriptor = 0, int mapLength = 0, int mapFirst = 0,
     int idLength = 0)
 {
@@ -141,9 +136,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QVector<QRgb>, expected);
         TTgaGraphic in;
-        QVERIFY2(LoadFromBytes(in, file), qPrintable(in.ErrorText()));
-        QString why;
-        QVERIFY2(SameColours(in, FromColours(width, int(expected.size() / width), expected), &why), qPrintable(why));
+        CheckReadsAs(in, file, width, expected);
     }
 
     void refusesDamagedFiles_data()
