@@ -2,6 +2,7 @@
 
 #include "linklabel.h"
 #include "morvell_version.h"
+#include "named.h"
 
 #include <QApplication>
 #include <QDate>
@@ -41,33 +42,24 @@ void TAboutBox::buildLayout()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    auto* panel = new QFrame(this);
-    panel->setObjectName("Panel1");
+    auto* panel = Named<QFrame>("Panel1", this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     panel->setLineWidth(2);
 
-    ProgramIcon = new QLabel(panel);
-    ProgramIcon->setObjectName("ProgramIcon");
+    ProgramIcon = Named<QLabel>("ProgramIcon", panel);
     ProgramIcon->setFixedSize(65, 57);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(65, 57));
-    auto label = [panel](const char* name, const QString& text) {
-        auto* made = new QLabel(text, panel);
-        made->setObjectName(name);
-        return made;
-    };
-    ProductName = label("ProductName", "Product Name");
-    Version = label("Version", "Version");
-    FileVersion = label("FileVersion", "File version");
-    Copyright = label("Copyright", "Copyright");
-    Comments = label("Comments", "Comments");
+    ProductName = Named<QLabel>("ProductName", "Product Name", panel);
+    Version = Named<QLabel>("Version", "Version", panel);
+    FileVersion = Named<QLabel>("FileVersion", "File version", panel);
+    Copyright = Named<QLabel>("Copyright", "Copyright", panel);
+    Comments = Named<QLabel>("Comments", "Comments", panel);
     Comments->setWordWrap(true);
-    QLabel* web = label("Label1", "Web");
-    LabWeb = new TLinkLabel(MORVELL_PRODUCT_WEB, Qt::blue, panel);
-    LabWeb->setObjectName("LabWeb");
-    LabWeb2 = new TLinkLabel(MORVELL_MAKER_WEB, Qt::blue, panel);
-    LabWeb2->setObjectName("LabWeb2");
+    QLabel* web = Named<QLabel>("Label1", "Web", panel);
+    LabWeb = Named<TLinkLabel>("LabWeb", MORVELL_PRODUCT_WEB, Qt::blue, panel);
+    LabWeb2 = Named<TLinkLabel>("LabWeb2", MORVELL_MAKER_WEB, Qt::blue, panel);
     connect(LabWeb, &TLinkLabel::Clicked, this, &TAboutBox::LabWebClick);
     connect(LabWeb2, &TLinkLabel::Clicked, this, &TAboutBox::LabWeb2Click);
 
@@ -83,8 +75,7 @@ void TAboutBox::buildLayout()
     grid->addWidget(LabWeb2, 6, 1);
     grid->setColumnStretch(1, 1);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
+    OKButton = Named<QPushButton>("OKButton", "OK", this);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 

@@ -1,6 +1,7 @@
 #include "browserparts.h"
 
 #include "gauge.h"
+#include "named.h"
 #include "programstart.h"
 
 #include <QAction>
@@ -16,14 +17,11 @@ TBrowserParts::TBrowserParts(QWidget* form, TCppWebBrowser* control, const QStri
     setObjectName("BrowserParts");
     Cpp1->setParent(form);
     Cpp1->setObjectName("Cpp1");
-    EdUrl = new QLineEdit(form);
-    EdUrl->setObjectName("EdUrl");
+    EdUrl = Named<QLineEdit>("EdUrl", form);
     EdUrl->installEventFilter(this);
-    SB1 = new QStatusBar(form);
-    SB1->setObjectName("SB1");
+    SB1 = Named<QStatusBar>("SB1", form);
     SB1->setSizeGripEnabled(false);
-    CG1 = new TCGauge(form);
-    CG1->setObjectName("CG1");
+    CG1 = Named<TCGauge>("CG1", form);
     CG1->SetForeColor(Qt::green);
     CG1->SetBackColor(Qt::red);
     CG1->hide();

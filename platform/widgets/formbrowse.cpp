@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "gauge.h"
+#include "named.h"
 
 #include <QAction>
 #include <QEvent>
@@ -41,29 +42,28 @@ TFormBrowse::TFormBrowse(const BrowserCopy& copy, TCppWebBrowser* control, QWidg
 void TFormBrowse::buildLayout()
 {
     TBrowserParts& parts = *Parts;
-    auto* menu = new QMenuBar(this);
-    menu->setObjectName("MainMenu1");
+    auto* menu = Named<QMenuBar>("MainMenu1", this);
     menu->addMenu("&File")->addAction(parts.ActClose);
     menu->addMenu("&Actions")->addActions({ parts.ActPrevious, parts.ActNext, parts.ActStop, parts.ActRefresh });
-    menu->addAction(parts.ActHelp);
+    // A menu bar shows an action's icon in place of its text, so the
+    // top-level Help item is an item of its own that runs ActHelp.
+    QAction* helpItem = menu->addAction(parts.ActHelp->text());
+    helpItem->setObjectName("Help1");
+    connect(helpItem, &QAction::triggered, parts.ActHelp, &QAction::trigger);
     addActions({ parts.ActPrevious, parts.ActNext, parts.ActStop, parts.ActRefresh, parts.ActHelp, parts.ActClose });
 
-    auto* top = new QFrame(this);
-    top->setObjectName("Panel2");
+    auto* top = Named<QFrame>("Panel2", this);
     top->setFixedHeight(65);
-    auto* toolBar = new QToolBar(top);
-    toolBar->setObjectName("ToolBar1");
+    auto* toolBar = Named<QToolBar>("ToolBar1", top);
     toolBar->addActions({ parts.ActPrevious, parts.ActNext, parts.ActStop, parts.ActRefresh });
     toolBar->addSeparator();
     toolBar->addActions({ parts.ActHelp, parts.ActClose });
-    auto* addressPanel = new QFrame(top);
-    addressPanel->setObjectName("Panel3");
+    auto* addressPanel = Named<QFrame>("Panel3", top);
     addressPanel->setFrameShape(QFrame::Panel);
     addressPanel->setFrameShadow(QFrame::Sunken);
     EdUrl->setParent(addressPanel);
     EdUrl->setFixedWidth(425);
-    SpeedGo = new QToolButton(addressPanel);
-    SpeedGo->setObjectName("SpeedGo");
+    SpeedGo = Named<QToolButton>("SpeedGo", addressPanel);
     SpeedGo->setAutoRaise(true);
     SpeedGo->setToolTip("Go !");
     SpeedGo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -79,11 +79,9 @@ void TFormBrowse::buildLayout()
     topColumn->addWidget(toolBar);
     topColumn->addWidget(addressPanel);
 
-    auto* bottom = new QFrame(this);
-    bottom->setObjectName("Panel1");
+    auto* bottom = Named<QFrame>("Panel1", this);
     bottom->setFixedHeight(20);
-    auto* splitter = new QSplitter(bottom);
-    splitter->setObjectName("Splitter1");
+    auto* splitter = Named<QSplitter>("Splitter1", bottom);
     parts.SB1->setFixedWidth(456);
     splitter->addWidget(parts.SB1);
     splitter->addWidget(parts.CG1);

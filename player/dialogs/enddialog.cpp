@@ -4,6 +4,7 @@
 #include "formbrowse.h"
 #include "linklabel.h"
 #include "morvell_version.h"
+#include "named.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,8 +22,7 @@ TForm9::TForm9(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
+    Image1 = Named<QLabel>("Image1", this);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QApplication::windowIcon().pixmap(128, 128));
     auto boldLine = [this](const char* name, const QString& text) {
@@ -39,14 +39,11 @@ TForm9::TForm9(QWidget* parent)
     QLabel* enjoyed = boldLine("Label2", "We hope you enjoyed it.");
     QLabel* learn = boldLine("Label3", "To learn more about Morvell! follow the link below");
     QLabel* site = boldLine("Label4", QStringLiteral("or visit our web site at %1").arg(MORVELL_PRODUCT_WEB));
-    Label5 = new TLinkLabel("Go to Morvell", Qt::darkBlue, this);
-    Label5->setObjectName("Label5");
+    Label5 = Named<TLinkLabel>("Label5", "Go to Morvell", Qt::darkBlue, this);
     connect(Label5, &TLinkLabel::Clicked, this, &TForm9::Label5Click);
 
-    BitBtn1 = new QPushButton("&Close", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton("Run again", this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = Named<QPushButton>("BitBtn1", "&Close", this);
+    BitBtn2 = Named<QPushButton>("BitBtn2", "Run again", this);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm9::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm9::BitBtn2Click);
 

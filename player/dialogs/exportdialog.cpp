@@ -1,6 +1,7 @@
 #include "exportdialog.h"
 
 #include "dialogs.h"
+#include "named.h"
 #include "shelldialogs.h"
 
 #include <QFileInfo>
@@ -18,20 +19,15 @@ TForm3::TForm3(QWidget* parent)
     setWindowTitle("Export");
     setFixedSize(442, 176);
 
-    EdExport = new QLineEdit(this);
-    EdExport->setObjectName("EdExport");
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName("SpeedButton1");
+    EdExport = Named<QLineEdit>("EdExport", this);
+    SpeedButton1 = Named<QToolButton>("SpeedButton1", this);
     SpeedButton1->setText("...");
     SpeedButton1->setToolTip("Browse");
     SpeedButton1->setAutoRaise(true);
-    ButOk = new QPushButton("OK", this);
-    ButOk->setObjectName("ButOk");
+    ButOk = Named<QPushButton>("ButOk", "OK", this);
     ButOk->setDefault(true);
-    ButCancel = new QPushButton("Cancel", this);
-    ButCancel->setObjectName("ButCancel");
-    SaveDialog1 = new TPTSaveDlg(this);
-    SaveDialog1->setObjectName("SaveDialog1");
+    ButCancel = Named<QPushButton>("ButCancel", "Cancel", this);
+    SaveDialog1 = Named<TPTSaveDlg>("SaveDialog1", this);
     SaveDialog1->DefaultExt = "jpg";
     SaveDialog1->Filter = "tif files (*.tif)|*.tif|jpeg files(*.jpg)|*.jpg|bitmap files(*.bmp)|*.bmp";
     SaveDialog1->FilterIndex = 2;

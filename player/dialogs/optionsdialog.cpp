@@ -1,6 +1,7 @@
 #include "optionsdialog.h"
 
 #include "application.h"
+#include "named.h"
 #include "regstore.h"
 #include "shelldialogs.h"
 
@@ -30,33 +31,24 @@ void TForm2::buildLayout()
 
     auto* imageLabel = new QLabel("Image folder", this);
     imageLabel->setEnabled(false);
-    EdImage = new QLineEdit(this);
-    EdImage->setObjectName("EdImage");
+    EdImage = Named<QLineEdit>("EdImage", this);
     EdImage->setReadOnly(true);
     EdImage->setEnabled(false);
-    SpeedBrowse = new QToolButton(this);
-    SpeedBrowse->setObjectName("SpeedBrowse");
+    SpeedBrowse = Named<QToolButton>("SpeedBrowse", this);
     SpeedBrowse->setText("...");
     SpeedBrowse->setToolTip("Browse");
     SpeedBrowse->setEnabled(false);
-    FB1 = new TPTFolderBrowseDlg(this);
-    FB1->setObjectName("FB1");
+    FB1 = Named<TPTFolderBrowseDlg>("FB1", this);
     connect(SpeedBrowse, &QToolButton::clicked, this, &TForm2::SpeedBrowseClick);
 
-    EdDelay = new QLineEdit("5", this);
-    EdDelay->setObjectName("EdDelay");
-    CBLast = new QCheckBox("Start from last picture", this);
-    CBLast->setObjectName("CBLast");
+    EdDelay = Named<QLineEdit>("EdDelay", "5", this);
+    CBLast = Named<QCheckBox>("CBLast", "Start from last picture", this);
 
-    RadioGroup1 = new QGroupBox("Buttons", this);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadLarge = new QRadioButton("Large", RadioGroup1);
-    RadLarge->setObjectName("RadLarge");
-    RadMedium = new QRadioButton("Medium", RadioGroup1);
-    RadMedium->setObjectName("RadMedium");
+    RadioGroup1 = Named<QGroupBox>("RadioGroup1", "Buttons", this);
+    RadLarge = Named<QRadioButton>("RadLarge", "Large", RadioGroup1);
+    RadMedium = Named<QRadioButton>("RadMedium", "Medium", RadioGroup1);
     RadMedium->setChecked(true);
-    RadSmall = new QRadioButton("Small", RadioGroup1);
-    RadSmall->setObjectName("RadSmall");
+    RadSmall = Named<QRadioButton>("RadSmall", "Small", RadioGroup1);
     auto* sizes = new QVBoxLayout(RadioGroup1);
     sizes->addWidget(RadLarge);
     sizes->addWidget(RadMedium);
@@ -72,14 +64,11 @@ void TForm2::buildLayout()
     CBSounds = checkBox("CBSounds", "Play sounds");
     CBWaitSounds = checkBox("CBWaitSounds", "Wait for sounds");
 
-    ButOk = new QPushButton("OK", this);
-    ButOk->setObjectName("ButOk");
+    ButOk = Named<QPushButton>("ButOk", "OK", this);
     ButOk->setDefault(true);
-    BitBtn2 = new QPushButton("Cancel", this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn2 = Named<QPushButton>("BitBtn2", "Cancel", this);
     // A second Cancel button lies outside the visible area in the design.
-    BitBtn1 = new QPushButton("Cancel", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = Named<QPushButton>("BitBtn1", "Cancel", this);
     BitBtn1->hide();
     connect(ButOk, &QPushButton::clicked, this, &TForm2::ButOkClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "printoptions.h"
 
+#include "named.h"
 #include "spinedit.h"
 
 #include <QGridLayout>
@@ -21,37 +22,24 @@ TFormPrint::TFormPrint(QWidget* parent)
 void TFormPrint::buildLayout()
 {
     setFixedSize(443, 285);
-    auto radio = [this](const char* name, const QString& caption) {
-        auto* button = new QRadioButton(caption, this);
-        button->setObjectName(name);
-        return button;
-    };
-    RadFullPage = radio("RadFullPage", "Full page (respect aspect ratio)");
-    RadOriginal = radio("RadOriginal", "Original size (based on graphic resolution)");
-    RadStretch = radio("RadStretch", "Stretch to page (ignore aspect ratio)");
-    RadWidth = radio("RadWidth", "Specific width (respect aspect ratio)");
-    RadHeight = radio("RadHeight", "Specific height (respect aspect ratio)");
-    RadWidthHeight = radio("RadWidthHeight", "Specific width and height (ignore aspect ratio)");
+    RadFullPage = Named<QRadioButton>("RadFullPage", "Full page (respect aspect ratio)", this);
+    RadOriginal = Named<QRadioButton>("RadOriginal", "Original size (based on graphic resolution)", this);
+    RadStretch = Named<QRadioButton>("RadStretch", "Stretch to page (ignore aspect ratio)", this);
+    RadWidth = Named<QRadioButton>("RadWidth", "Specific width (respect aspect ratio)", this);
+    RadHeight = Named<QRadioButton>("RadHeight", "Specific height (respect aspect ratio)", this);
+    RadWidthHeight = Named<QRadioButton>("RadWidthHeight", "Specific width and height (ignore aspect ratio)", this);
     RadOriginal->setChecked(true);
 
-    auto spin = [this](const char* name, int value) {
-        auto* edit = new TCSpinEdit(this);
-        edit->setObjectName(name);
-        edit->SetValue(value);
-        return edit;
-    };
-    LabWidth = new QLabel("Width (inches)", this);
-    LabWidth->setObjectName("LabWidth");
-    SpinWidth = spin("SpinWidth", 5);
-    LabHeight = new QLabel("Height (inches)", this);
-    LabHeight->setObjectName("LabHeight");
-    SpinHeight = spin("SpinHeight", 3);
+    LabWidth = Named<QLabel>("LabWidth", "Width (inches)", this);
+    SpinWidth = Named<TCSpinEdit>("SpinWidth", this);
+    SpinWidth->SetValue(5);
+    LabHeight = Named<QLabel>("LabHeight", "Height (inches)", this);
+    SpinHeight = Named<TCSpinEdit>("SpinHeight", this);
+    SpinHeight->SetValue(3);
 
-    ButOk = new QPushButton("OK", this);
-    ButOk->setObjectName("ButOk");
+    ButOk = Named<QPushButton>("ButOk", "OK", this);
     ButOk->setDefault(true);
-    ButCancel = new QPushButton("Cancel", this);
-    ButCancel->setObjectName("ButCancel");
+    ButCancel = Named<QPushButton>("ButCancel", "Cancel", this);
     connect(ButOk, &QPushButton::clicked, this, &TFormPrint::ButOkClick);
     connect(ButCancel, &QPushButton::clicked, this, &QDialog::reject);
 

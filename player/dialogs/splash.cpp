@@ -2,6 +2,7 @@
 
 #include "gauge.h"
 #include "lightwebbrowser.h"
+#include "named.h"
 #include "text.h"
 #include "ttimer.h"
 
@@ -22,20 +23,17 @@ TFormSplash::TFormSplash(QWidget* parent)
     setWindowState(Qt::WindowMaximized);
     EdUrl->hide();
 
-    auto* bottom = new QFrame(this);
-    bottom->setObjectName("Panel1");
+    auto* bottom = Named<QFrame>("Panel1", this);
     bottom->setFixedHeight(20);
     auto* bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(0, 0, 0, 0);
     bottomRow->addWidget(Parts->SB1, 1);
     bottomRow->addWidget(Parts->CG1, 1);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName("Panel2");
+    Panel2 = Named<QFrame>("Panel2", this);
     Panel2->setFixedHeight(55);
     Panel2->hide();
-    ButClose = new QPushButton("Morvell!", Panel2);
-    ButClose->setObjectName("ButClose");
+    ButClose = Named<QPushButton>("ButClose", "Morvell!", Panel2);
     ButClose->setDefault(true);
     QFont bold = ButClose->font();
     bold.setBold(true);
@@ -46,8 +44,7 @@ TFormSplash::TFormSplash(QWidget* parent)
     buttonRow->addStretch();
     connect(ButClose, &QPushButton::clicked, this, &TFormSplash::ButCloseClick);
 
-    Timer1 = new TTimer(this);
-    Timer1->setObjectName("Timer1");
+    Timer1 = Named<TTimer>("Timer1", this);
     Timer1->SetEnabled(false);
     Timer1->SetInterval(50);
     Timer1->SetOnTimer([this] { Timer1Timer(); });
