@@ -1,13 +1,13 @@
 // The designer's picture browser on a folder of 5,000 pictures: the folder
-// scan, a column sort, filling the list model, and a thumbnail decoded from a
+// scan, a column sort, filling the list model, and a thumbnail made from a
 // 24-megapixel picture at panel size.
+#include "picturefiles.h"
 #include "sourcepicturemodel.h"
 #include "sourcepictures.h"
 #include "thumbnailpicture.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -86,10 +86,9 @@ BENCHMARK(BM_FillListModel)->Unit(benchmark::kMicrosecond);
 static void BM_Thumbnail24Megapixel(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.jpg"));
-    QImage big(6000, 4000, QImage::Format_RGB32);
-    big.fill(qRgb(90, 140, 200));
-    if (!big.save(path, "JPG", 90))
+    const QString path = dir.filePath(QStringLiteral("big.bmp"));
+    TDibGraphic big(6000, 4000, 24);
+    if (!SavePictureFile(big, path, 0))
         std::abort();
     for (auto _ : state) {
         TDibGraphic thumbnail;

@@ -13,10 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Writes a PNG picture of one colour (any name: readers go by the content).
+// Writes a BMP picture of one colour.
 inline void MakePicture(const QString& path, int width = 40, int height = 30, QRgb colour = qRgb(200, 40, 40))
 {
-    QVERIFY2(FlatPicture(width, height, colour).ToQImage().save(path, "PNG"), qPrintable(path));
+    QString error;
+    QVERIFY2(SavePictureFile(FlatPicture(width, height, colour), path, 0, &error), qPrintable(path + ": " + error));
 }
 
 // Makes a file of `size` bytes that is no picture.

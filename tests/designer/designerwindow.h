@@ -18,13 +18,13 @@ inline std::unique_ptr<TForm1> StartDesigner(const QString& showFile = QString()
     return form;
 }
 
-// A folder with the pictures a.png, b.png and c.png (sizes differ).
+// A folder with the pictures a.bmp, b.bmp and c.bmp (sizes differ).
 inline QString MakePictureFolder(const ScratchFolder& scratch, const QString& name = QStringLiteral("pics"))
 {
     const QString folder = scratch.folder(name);
-    MakePicture(folder + QStringLiteral("/a.png"), 40, 30);
-    MakePicture(folder + QStringLiteral("/b.png"), 400, 300);
-    MakePicture(folder + QStringLiteral("/c.png"), 60, 60);
+    MakePicture(folder + QStringLiteral("/a.bmp"), 40, 30);
+    MakePicture(folder + QStringLiteral("/b.bmp"), 400, 300);
+    MakePicture(folder + QStringLiteral("/c.bmp"), 60, 60);
     return folder;
 }
 

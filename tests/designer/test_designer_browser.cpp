@@ -21,7 +21,7 @@
 namespace {
 // Makes a picture and pads the file to `size` bytes (readers stop at the
 // picture's end), with a given modification time.
-void MakeSizedPicture(const QString& path, qint64 size, const QDateTime& time, QSize pixels = QSize(40, 30))
+void MakeSizedPicture(const QString& path, qint64 size, const QDateTime& time, QSize pixels = QSize(8, 6))
 {
     MakePicture(path, pixels.width(), pixels.height());
     QFile file(path);
@@ -79,18 +79,18 @@ private slots:
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
         const QDateTime noon(QDate(2022, 1, 2), QTime(12, 0, 5));
-        MakeSizedPicture(folder + "/b.png", 5000, noon);
-        MakeSizedPicture(folder + "/a.png", 1234, QDateTime(QDate(2022, 1, 3), QTime(0, 0)));
+        MakeSizedPicture(folder + "/b.bmp", 5000, noon);
+        MakeSizedPicture(folder + "/a.bmp", 1234, QDateTime(QDate(2022, 1, 3), QTime(0, 0)));
         MakeFile(folder + "/notes.txt", 10);
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         QCOMPARE(browser->windowTitle(), QStringLiteral("Available files"));
-        QCOMPARE(Column(*browser, 0), QStringList({ "a.png", "b.png" }));
+        QCOMPARE(Column(*browser, 0), QStringList({ "a.bmp", "b.bmp" }));
         QCOMPARE(Column(*browser, 1),
             QStringList({ FormatDateText(QDateTime(QDate(2022, 1, 3), QTime(0, 0))), FormatDateText(noon) }));
         QCOMPARE(Column(*browser, 2), QStringList({ "1234", "5000" }));
-        QCOMPARE(browser->CurrentPicture(), folder + "/a.png");
-        QCOMPARE(browser->PanThumbName->text(), QStringLiteral("a.png"));
+        QCOMPARE(browser->CurrentPicture(), folder + "/a.bmp");
+        QCOMPARE(browser->PanThumbName->text(), QStringLiteral("a.bmp"));
         QVERIFY(browser->IS1->isVisible());
         QCOMPARE(browser->SG1->currentIndex().row(), 0);
     }
@@ -101,12 +101,12 @@ private slots:
         QTest::addColumn<QStringList>("first");
         QTest::addColumn<QStringList>("second");
         // a: 1000 bytes, 2022; b: 3000 bytes, 2020; c: 2000 bytes, 2021.
-        QTest::newRow("size") << "PanSize" << QStringList { "b.png", "c.png", "a.png" }
-                              << QStringList { "a.png", "c.png", "b.png" };
-        QTest::newRow("date") << "PanDate" << QStringList { "b.png", "c.png", "a.png" }
-                              << QStringList { "a.png", "c.png", "b.png" };
-        QTest::newRow("name") << "PanName" << QStringList { "c.png", "b.png", "a.png" }
-                              << QStringList { "a.png", "b.png", "c.png" };
+        QTest::newRow("size") << "PanSize" << QStringList { "b.bmp", "c.bmp", "a.bmp" }
+                              << QStringList { "a.bmp", "c.bmp", "b.bmp" };
+        QTest::newRow("date") << "PanDate" << QStringList { "b.bmp", "c.bmp", "a.bmp" }
+                              << QStringList { "a.bmp", "c.bmp", "b.bmp" };
+        QTest::newRow("name") << "PanName" << QStringList { "c.bmp", "b.bmp", "a.bmp" }
+                              << QStringList { "a.bmp", "b.bmp", "c.bmp" };
     }
     void headerClickSortsAndSecondClickReverses()
     {
@@ -115,9 +115,9 @@ private slots:
         QFETCH(QStringList, second);
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
-        MakeSizedPicture(folder + "/a.png", 1000, QDateTime(QDate(2022, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/b.png", 3000, QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/c.png", 2000, QDateTime(QDate(2021, 5, 1), QTime(9, 0)));
+        MakeSizedPicture(folder + "/a.bmp", 1000, QDateTime(QDate(2022, 5, 1), QTime(9, 0)));
+        MakeSizedPicture(folder + "/b.bmp", 3000, QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+        MakeSizedPicture(folder + "/c.bmp", 2000, QDateTime(QDate(2021, 5, 1), QTime(9, 0)));
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         auto* panel = browser->findChild<THeaderPanel*>(header);
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QSize, pixels);
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
-        MakePicture(folder + "/p.png", pixels.width(), pixels.height());
+        MakePicture(folder + "/p.bmp", pixels.width(), pixels.height());
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         const QWidget* panel = browser->PanIS1;
@@ -168,7 +168,7 @@ private slots:
     {
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
-        MakePicture(folder + "/tall.png", 1000, 2000); // its height limits the fit
+        MakePicture(folder + "/tall.bmp", 1000, 2000); // its height limits the fit
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         const int before = browser->IS1->Graphic().Height();
@@ -184,7 +184,7 @@ private slots:
     {
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
-        MakePicture(folder + "/a.png");
+        MakePicture(folder + "/a.bmp");
         MakeFile(folder + "/b.jpg", 300);
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
@@ -209,9 +209,9 @@ private slots:
         QTest::mouseDClick(browser->SG1->viewport(), Qt::LeftButton, {}, row.center());
         TForm4* editor = form->Editor();
         QCOMPARE(editor->FrameCount(), 2);
-        QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("b.png"));
-        QCOMPARE(editor->Frame(0)->SourcePath, folder + "/b.png");
-        QCOMPARE(form->ChosenPicture(), folder + "/b.png");
+        QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("b.bmp"));
+        QCOMPARE(editor->Frame(0)->SourcePath, folder + "/b.bmp");
+        QCOMPARE(form->ChosenPicture(), folder + "/b.bmp");
         QVERIFY(!form->Saved());
     }
 
@@ -219,24 +219,24 @@ private slots:
     {
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
-        MakeSizedPicture(folder + "/a.png", 1000, QDateTime(QDate(2022, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/b.png", 3000, QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/c.png", 2000, QDateTime(QDate(2021, 5, 1), QTime(9, 0)));
+        MakeSizedPicture(folder + "/a.bmp", 1000, QDateTime(QDate(2022, 5, 1), QTime(9, 0)));
+        MakeSizedPicture(folder + "/b.bmp", 3000, QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+        MakeSizedPicture(folder + "/c.bmp", 2000, QDateTime(QDate(2021, 5, 1), QTime(9, 0)));
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         QTest::mouseClick(browser->PanSize, Qt::LeftButton); // b, c, a
         browser->SG1->setCurrentIndex(browser->Pictures()->index(2, 0));
-        QCOMPARE(browser->CurrentPicture(), folder + "/a.png");
+        QCOMPARE(browser->CurrentPicture(), folder + "/a.bmp");
         browser->Addallpictures1->trigger();
         TForm4* editor = form->Editor();
         QCOMPARE(editor->FrameCount(), 4);
         QStringList names;
         for (int slot = 0; slot < 3; ++slot)
             names.append(editor->Frame(slot)->Name());
-        QCOMPARE(names, QStringList({ "b.png", "c.png", "a.png" }));
-        QCOMPARE(browser->PanThumbName->text(), QStringLiteral("a.png"));
+        QCOMPARE(names, QStringList({ "b.bmp", "c.bmp", "a.bmp" }));
+        QCOMPARE(browser->PanThumbName->text(), QStringLiteral("a.bmp"));
         // A drag from the thumbnail afterwards adds the picture it shows.
-        QCOMPARE(browser->CurrentPicture(), folder + "/a.png");
+        QCOMPARE(browser->CurrentPicture(), folder + "/a.bmp");
     }
 
     void dragFromThumbnailNamesTrailingFrame()
@@ -247,8 +247,8 @@ private slots:
         TForm3* browser = form->Browser();
         browser->SG1->setCurrentIndex(browser->Pictures()->index(2, 0));
         browser->PanIS1StartDrag();
-        QCOMPARE(form->ChosenPicture(), folder + "/c.png");
-        QCOMPARE(form->Editor()->Frame(0)->Name(), QStringLiteral("c.png"));
+        QCOMPARE(form->ChosenPicture(), folder + "/c.bmp");
+        QCOMPARE(form->Editor()->Frame(0)->Name(), QStringLiteral("c.bmp"));
         QCOMPARE(form->Editor()->FrameCount(), 1); // the drop adds the next frame
     }
 
@@ -280,10 +280,10 @@ private slots:
         ScratchFolder scratch;
         const QString folder = MakePictureFolder(scratch);
         auto form = StartBrowser(folder);
-        MakePicture(folder + "/0.png");
+        MakePicture(folder + "/0.bmp");
         form->Browser()->Refresh1->trigger();
-        QCOMPARE(Column(*form->Browser(), 0), QStringList({ "0.png", "a.png", "b.png", "c.png" }));
-        QCOMPARE(form->Browser()->PanThumbName->text(), QStringLiteral("0.png"));
+        QCOMPARE(Column(*form->Browser(), 0), QStringList({ "0.bmp", "a.bmp", "b.bmp", "c.bmp" }));
+        QCOMPARE(form->Browser()->PanThumbName->text(), QStringLiteral("0.bmp"));
     }
 
     void gridColumnsFollowHeaderPanels()

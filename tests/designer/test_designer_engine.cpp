@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("two characters") << ".t" << false;
         QTest::newRow("two characters with a listed end") << "a." << false;
         QTest::newRow("three characters") << "a.t" << true;
-        QTest::newRow("hidden file") << ".x.png" << true;
+        QTest::newRow("hidden file") << ".x.bmp" << true;
     }
     void extensionRule()
     {
@@ -63,12 +63,12 @@ private slots:
     {
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
-        for (const char* name : { "b.Tga", "a.JPG", "notes.txt", "c.jp", "ab", "noext", ".hidden.png", "D.bmp" })
+        for (const char* name : { "b.Tga", "a.JPG", "notes.txt", "c.jp", "ab", "noext", ".hidden.bmp", "D.bmp" })
             MakeFile(folder + '/' + name, 3);
         QDir(folder).mkdir("album.jpg"); // a folder named like a picture is listed too
         QDir(folder).mkdir("other");
         const TSourcePictureList pictures = ScanPictureFolder(folder);
-        QCOMPARE(Names(pictures), QStringList({ ".hidden.png", "a.JPG", "album.jpg", "b.Tga", "c.jp", "D.bmp" }));
+        QCOMPARE(Names(pictures), QStringList({ ".hidden.bmp", "a.JPG", "album.jpg", "b.Tga", "c.jp", "D.bmp" }));
     }
 
     void scanRecordsSizeTimeAndDateText()
@@ -185,7 +185,7 @@ private slots:
     void modelShowsNameDateAndSizeTexts()
     {
         TSourcePictureModel model;
-        model.SetPictures({ { "one.jpg", 4096000, 0, "3/5/24 2:07:09 PM" }, { "two.png", 0, 0, "3/5/24" } });
+        model.SetPictures({ { "one.jpg", 4096000, 0, "3/5/24 2:07:09 PM" }, { "two.bmp", 0, 0, "3/5/24" } });
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.columnCount(), 3);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("one.jpg"));
@@ -282,7 +282,7 @@ private slots:
     void thumbnailReducedToTheBox()
     {
         ScratchFolder scratch;
-        const QString path = scratch.file("wide.png");
+        const QString path = scratch.file("wide.bmp");
         MakePicture(path, 1200, 600);
         TDibGraphic picture;
         QSize original;
@@ -294,7 +294,7 @@ private slots:
     void thumbnailOfSmallPictureKeptWhole()
     {
         ScratchFolder scratch;
-        const QString path = scratch.file("small.png");
+        const QString path = scratch.file("small.bmp");
         MakePicture(path, 40, 30);
         TDibGraphic picture;
         QVERIFY(LoadThumbnailPicture(path, QSize(200, 200), picture));

@@ -116,13 +116,13 @@ private slots:
     {
         ScratchFolder scratch;
         const QString pics = MakePictureFolder(scratch);
-        const QString show = WriteShowFile(scratch.file("two.ssh"), { pics + "/a.png", pics + "/c.png" });
+        const QString show = WriteShowFile(scratch.file("two.ssh"), { pics + "/a.bmp", pics + "/c.bmp" });
         auto form = StartDesigner(show);
         QVERIFY(!form->Wizard()->isVisible());
         QVERIFY(form->Browser());
         QCOMPARE(form->Browser()->Pictures()->rowCount(), 3);
         QCOMPARE(form->Editor()->FrameCount(), 3); // two pictures and the trailing frame
-        QCOMPARE(form->Editor()->Frame(1)->Name(), QStringLiteral("c.png"));
+        QCOMPARE(form->Editor()->Frame(1)->Name(), QStringLiteral("c.bmp"));
         // The show's folder is stored at once.
         QCOMPARE(StoredValue("Picture Directory"), pics + "/");
         QVERIFY(ShowCommandsEnabled(*form));
@@ -276,7 +276,7 @@ private slots:
         const ShownDialog dialog = DialogSeam::Dialogs().last();
         QCOMPARE(dialog.kind, ShownDialog::Save);
         QCOMPARE(dialog.filters, QStringList({ "Slide show files (*.ssh)" }));
-        QCOMPARE(TMemIniFile(file + ".ssh").ReadSections(), QStringList({ "a.png", "b.png", "c.png" }));
+        QCOMPARE(TMemIniFile(file + ".ssh").ReadSections(), QStringList({ "a.bmp", "b.bmp", "c.bmp" }));
         QVERIFY(form->Saved());
         QVERIFY(!form->CG1->isVisible());
         QCOMPARE(form->SB1->currentMessage(), QString());
@@ -348,12 +348,12 @@ private slots:
         Post(DM_ADD_FRAME);
         QTRY_COMPARE(editor->FrameCount(), 5);
 
-        Post(DM_MOVE_FRAME_DOWN, 0); // a.png changes places with b.png
-        QTRY_COMPARE(editor->Frame(1)->Name(), QStringLiteral("a.png"));
-        QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("b.png"));
+        Post(DM_MOVE_FRAME_DOWN, 0); // a.bmp changes places with b.bmp
+        QTRY_COMPARE(editor->Frame(1)->Name(), QStringLiteral("a.bmp"));
+        QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("b.bmp"));
         // The frame number travels with the content.
         Post(DM_MOVE_FRAME_UP, 0);
-        QTRY_COMPARE(editor->Frame(0)->Name(), QStringLiteral("a.png"));
+        QTRY_COMPARE(editor->Frame(0)->Name(), QStringLiteral("a.bmp"));
 
         Post(DM_DELETE_FRAME, 2);
         QTRY_VERIFY(editor->Frame(2)->Deleted);
@@ -487,15 +487,15 @@ private slots:
         QFETCH(int, frames);
         ScratchFolder scratch;
         const QString pics = MakePictureFolder(scratch);
-        auto form = StartDesigner(WriteShowFile(scratch.file("one.ssh"), { pics + "/a.png", pics + "/b.png" }));
-        DialogSeam::QueueFileName(WriteShowFile(scratch.file("two.ssh"), { pics + "/c.png" }));
+        auto form = StartDesigner(WriteShowFile(scratch.file("one.ssh"), { pics + "/a.bmp", pics + "/b.bmp" }));
+        DialogSeam::QueueFileName(WriteShowFile(scratch.file("two.ssh"), { pics + "/c.bmp" }));
         DialogSeam::QueueAnswer(answer);
         form->ActOpen->trigger();
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(DialogSeam::Boxes()[0].text.startsWith("This will append to the existing show."));
         QCOMPARE(form->Editor()->FrameCount(), frames);
         if (answer == mrYes)
-            QCOMPARE(form->Editor()->Frame(2)->Name(), QStringLiteral("c.png"));
+            QCOMPARE(form->Editor()->Frame(2)->Name(), QStringLiteral("c.bmp"));
     }
 
     void changeFolderListsNewFolderAndStoresItAtClose()
@@ -503,11 +503,11 @@ private slots:
         ScratchFolder scratch;
         auto form = StartWithPanes(scratch);
         const QString other = scratch.folder("other");
-        MakePicture(other + "/z.png");
+        MakePicture(other + "/z.bmp");
         DialogSeam::QueueFileName(other);
         form->ActChangeFolder->trigger();
         QCOMPARE(form->Browser()->Pictures()->rowCount(), 1);
-        QCOMPARE(form->Browser()->CurrentPicture(), other + "/z.png");
+        QCOMPARE(form->Browser()->CurrentPicture(), other + "/z.bmp");
         form->Exit1->trigger();
         QCOMPARE(StoredValue("Picture Directory"), other);
     }
