@@ -2,6 +2,7 @@
 // Starting the designer's main window in a test, with its settings and
 // picture folder prepared.
 #include "designerfixture.h"
+#include "dialogs.h"
 #include "mainform.h"
 
 #include <QTest>
@@ -35,4 +36,18 @@ inline void StoreReturningUser(const QString& pictureFolder, bool leftHand = fal
     QVERIFY(key.WriteString(QString(), QStringLiteral("Picture Directory"), pictureFolder));
     QVERIFY(key.WriteBool(QString(), QStringLiteral("Show wizard"), false));
     QVERIFY(key.WriteBool(QString(), QStringLiteral("Left hand"), leftHand));
+}
+
+// Each window test starts without settings and with boxes answered by the seam.
+inline void BeginWindowTest()
+{
+    ClearSettingsStore();
+    DialogSeam::Reset();
+    DialogSeam::Enable();
+}
+
+inline void EndWindowTest()
+{
+    DialogSeam::Disable();
+    DialogSeam::Reset();
 }

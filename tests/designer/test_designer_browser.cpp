@@ -32,6 +32,16 @@ void MakeSizedPicture(const QString& path, qint64 size, const QDateTime& time, Q
     SetModified(path, time);
 }
 
+// a: 1000 bytes, 2022; b: 3000 bytes, 2020; c: 2000 bytes, 2021.
+QString MakeSortingFolder(const ScratchFolder& scratch)
+{
+    const QString folder = scratch.folder("pics");
+    MakeSizedPicture(folder + "/a.bmp", 1000, QDateTime(QDate(2022, 5, 1), QTime(9, 0)));
+    MakeSizedPicture(folder + "/b.bmp", 3000, QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+    MakeSizedPicture(folder + "/c.bmp", 2000, QDateTime(QDate(2021, 5, 1), QTime(9, 0)));
+    return folder;
+}
+
 QStringList Column(const TForm3& browser, int column)
 {
     QStringList texts;
@@ -62,17 +72,8 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
 class TestDesignerBrowser : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        ClearSettingsStore();
-        DialogSeam::Reset();
-        DialogSeam::Enable();
-    }
-    void cleanup()
-    {
-        DialogSeam::Disable();
-        DialogSeam::Reset();
-    }
+    void init() { BeginWindowTest(); }
+    void cleanup() { EndWindowTest(); }
 
     void listShowsNameDateSizeAndFirstThumbnail()
     {
@@ -100,7 +101,6 @@ private slots:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QStringList>("first");
         QTest::addColumn<QStringList>("second");
-        // a: 1000 bytes, 2022; b: 3000 bytes, 2020; c: 2000 bytes, 2021.
         QTest::newRow("size") << "PanSize" << QStringList { "b.bmp", "c.bmp", "a.bmp" }
                               << QStringList { "a.bmp", "c.bmp", "b.bmp" };
         QTest::newRow("date") << "PanDate" << QStringList { "b.bmp", "c.bmp", "a.bmp" }
@@ -114,10 +114,7 @@ private slots:
         QFETCH(QStringList, first);
         QFETCH(QStringList, second);
         ScratchFolder scratch;
-        const QString folder = scratch.folder("pics");
-        MakeSizedPicture(folder + "/a.bmp", 1000, QDateTime(QDate(2022, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/b.bmp", 3000, QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/c.bmp", 2000, QDateTime(QDate(2021, 5, 1), QTime(9, 0)));
+        const QString folder = MakeSortingFolder(scratch);
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         auto* panel = browser->findChild<THeaderPanel*>(header);
@@ -218,10 +215,7 @@ private slots:
     void addAllAddsRowsInListOrderAndKeepsThumbnail()
     {
         ScratchFolder scratch;
-        const QString folder = scratch.folder("pics");
-        MakeSizedPicture(folder + "/a.bmp", 1000, QDateTime(QDate(2022, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/b.bmp", 3000, QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
-        MakeSizedPicture(folder + "/c.bmp", 2000, QDateTime(QDate(2021, 5, 1), QTime(9, 0)));
+        const QString folder = MakeSortingFolder(scratch);
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         QTest::mouseClick(browser->PanSize, Qt::LeftButton); // b, c, a

@@ -83,17 +83,8 @@ public:
 class TestDesignerMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        ClearSettingsStore();
-        DialogSeam::Reset();
-        DialogSeam::Enable();
-    }
-    void cleanup()
-    {
-        DialogSeam::Disable();
-        DialogSeam::Reset();
-    }
+    void init() { BeginWindowTest(); }
+    void cleanup() { EndWindowTest(); }
 
     void windowCarriesCaptionCommandsAndShortcuts()
     {
