@@ -1,0 +1,42 @@
+#pragma once
+// Pictures and comparisons shared by the picture-format tests.
+#include "dibgraphic.h"
+#include "graphicfile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace picturekit {
+
+// A picture of the given depth whose every pixel differs from its
+// neighbours in a known way. 1 bpp gets black and white, 4 and 8 bpp get a
+// colour palette unless `grey` is set (then the grey ramp).
+TDibGraphic Pattern(int width, int height, int bits, bool grey = false);
+// Smooth colour gradients: what JPEG keeps well.
+TDibGraphic Gradient(int width, int height, int bits = 24);
+
+// The colour of pixel (x, y) of any depth.
+QRgb ColourAt(const TDibGraphic& picture, int x, int y);
+
+// Empty when both pictures show the same colours at every pixel, else the
+// first difference.
+QString ColourDifference(const TDibGraphic& a, const TDibGraphic& b);
+// The largest per-channel difference and the mean absolute difference.
+struct Error {
+    int largest = 0;
+    double mean = 0;
+};
+Error CompareColours(const TDibGraphic& a, const TDibGraphic& b);
+
+QByteArray SaveToBytes(const TGraphicFile& graphic);
+bool LoadFromBytes(TGraphicFile& graphic, const QByteArray& bytes);
+QByteArray ReadFile(const QString& path);
+void WriteFile(const QString& path, const QByteArray& bytes);
+
+// Runs a program by path and returns its standard output (empty on failure).
+QByteArray RunTool(const QString& program, const QStringList& arguments);
+// Parses netpbm output (P4, P5 or P6, 8-bit samples) into a 32 bpp picture.
+TDibGraphic ParsePnm(const QByteArray& bytes);
+
+} // namespace picturekit
