@@ -188,7 +188,7 @@ TDibGraphic ParsePnm(const QByteArray& bytes)
     const int maxval = magic == "P4" ? 1 : token().toInt();
     ++pos;
     TDibGraphic picture;
-    if (maxval != 1 && maxval != 255)
+    if (maxval < 1 || maxval > 255)
         return picture;
     if (!picture.NewImage(width, height, 32))
         return picture;
@@ -203,11 +203,11 @@ TDibGraphic ParsePnm(const QByteArray& bytes)
             if (magic == "P4") {
                 r = g = b = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255; // 1 is black
             } else if (magic == "P5") {
-                r = g = b = src[x];
+                r = g = b = src[x] * 255 / maxval;
             } else {
-                r = src[x * 3];
-                g = src[x * 3 + 1];
-                b = src[x * 3 + 2];
+                r = src[x * 3] * 255 / maxval;
+                g = src[x * 3 + 1] * 255 / maxval;
+                b = src[x * 3 + 2] * 255 / maxval;
             }
             dst[0] = uchar(b);
             dst[1] = uchar(g);

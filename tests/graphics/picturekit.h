@@ -36,7 +36,7 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 
 // Runs a program by path and returns its standard output (empty on failure).
 QByteArray RunTool(const QString& program, const QStringList& arguments);
-// Parses netpbm output (P4, P5 or P6, 8-bit samples) into a 32 bpp picture.
+// Parses netpbm output (P4, P5 or P6, maxval up to 255) into a 32 bpp picture.
 TDibGraphic ParsePnm(const QByteArray& bytes);
 
 } // namespace picturekit

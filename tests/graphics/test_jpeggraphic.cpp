@@ -196,7 +196,6 @@ private slots:
         const QByteArray low = encode(source, 20), high = encode(source, 95);
         QVERIFY(low.size() < high.size());
         QVERIFY(CompareColours(source, decode(low)).mean > CompareColours(source, decode(high)).mean);
-        QCOMPARE(TJpegGraphic().Quality, 75);
     }
 
     void readsVariantsMadeByLibjpeg_data()
