@@ -117,10 +117,15 @@ bool TTiffGraphic::LoadFromStream(QIODevice& in)
         whole.open(QIODevice::ReadOnly);
         device = &whole;
     }
+    const qint64 start = device->pos();
     QString error;
     const std::unique_ptr<TiffFile> file = TiffFile::Open(*device, "r", &error);
-    if (!file)
+    if (!file) {
+        device->seek(start);
+        if (WalkTiffPages(*device).cutShort)
+            return Fail(QStringLiteral("The TIFF file is truncated"));
         return Fail(QStringLiteral("Not a readable TIFF file: %1").arg(error));
+    }
     TIFF* tif = file->Handle();
     const int pages = int(std::min<tdir_t>(TIFFNumberOfDirectories(tif), MaxPages));
     const int page = std::max(Page, 1);

@@ -68,20 +68,26 @@ TiffPageChain WalkTiffPages(QIODevice& in)
     // Big: 8-byte count, 20-byte entries, 8-byte offsets.
     const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, offsetBytes = big ? 8 : 4;
     quint64 offset = 0;
-    if (!reader.read(big ? 8 : 4, offsetBytes, offset))
+    if (!reader.read(big ? 8 : 4, offsetBytes, offset)) {
+        chain.cutShort = true;
         return chain;
+    }
 
     QSet<quint64> visited;
     while (offset != 0 && chain.pages < TTiffGraphic::MaxPages && !visited.contains(offset)) {
         visited.insert(offset);
         quint64 entries = 0;
-        if (!reader.read(offset, countBytes, entries))
+        if (!reader.read(offset, countBytes, entries)) {
+            chain.cutShort = true;
             return chain;
+        }
         ++chain.pages;
         // The next offset follows the entries, however many there are.
         const quint64 next = offset + quint64(countBytes) + entries * quint64(entryBytes);
-        if (entries > quint64(1) << 40 || !reader.read(next, offsetBytes, offset))
+        if (entries > quint64(1) << 40 || !reader.read(next, offsetBytes, offset)) {
+            chain.cutShort = true;
             return chain;
+        }
     }
     chain.complete = offset == 0;
     return chain;

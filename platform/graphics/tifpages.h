@@ -18,5 +18,7 @@ struct TiffPageChain {
     // The chain ends with a 0 offset inside the file, below the page cap:
     // safe for libtiff to walk when it links a new page.
     bool complete = false;
+    // A directory or its next offset lies past the end of the file.
+    bool cutShort = false;
 };
 TiffPageChain WalkTiffPages(QIODevice& in);
