@@ -55,21 +55,6 @@ bool TDibGraphic::IsGrey() const
     return true;
 }
 
-namespace {
-// Palette index of pixel x in a 1/4/8 bpp row.
-inline int indexAt(const uchar* row, int x, int bits)
-{
-    switch (bits) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default:
-        return row[x];
-    }
-}
-} // namespace
-
 TDibGraphic TDibGraphic::ConvertedTo32() const
 {
     TDibGraphic out;
@@ -94,7 +79,7 @@ TDibGraphic TDibGraphic::ConvertedTo32() const
             break;
         default:
             for (int x = 0; x < m_width; ++x)
-                dst[x] = lut[indexAt(src, x, m_bitCount)];
+                dst[x] = lut[IndexAt(src, x, m_bitCount)];
         }
     }
     return out;

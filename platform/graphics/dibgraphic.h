@@ -55,6 +55,18 @@ public:
     void SetPalette(const QVector<QRgb>& palette) { m_palette = palette; }
     void SetGreyPalette();
     bool IsGrey() const; // 8 bpp with the 0..255 grey ramp
+    // Palette index of pixel x in a 1/4/8 bpp row (bits first from the left).
+    static int IndexAt(const uchar* row, int x, int bitCount)
+    {
+        switch (bitCount) {
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+        default:
+            return row[x];
+        }
+    }
 
     // Dots per inch; 0 when the file gave none.
     double XResolution = 0;

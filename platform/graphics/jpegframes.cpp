@@ -1,5 +1,7 @@
 #include "jpegframes.h"
 
+#include "dibgraphic.h"
+
 #include <cstdlib>
 #include <jerror.h>
 
@@ -124,18 +126,6 @@ void termDestination(j_compress_ptr info)
 {
     JpegEncodeJob* job = reinterpret_cast<JpegEncodeJob*>(info);
     job->outputSize = job->outputCapacity - job->destination.free_in_buffer;
-}
-
-inline int paletteIndex(const uchar* row, int x, int bits)
-{
-    switch (bits) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default:
-        return row[x];
-    }
 }
 
 } // namespace
@@ -267,10 +257,10 @@ int JpegEncode(JpegEncodeJob* job)
             uchar* dst = job->rowBuffer;
             if (job->greyOutput) {
                 for (int x = 0; x < job->width; ++x)
-                    dst[x] = job->palette[paletteIndex(src, x, job->bitCount)][0];
+                    dst[x] = job->palette[TDibGraphic::IndexAt(src, x, job->bitCount)][0];
             } else {
                 for (int x = 0; x < job->width; ++x, dst += 3) {
-                    const uchar* bgr = job->palette[paletteIndex(src, x, job->bitCount)];
+                    const uchar* bgr = job->palette[TDibGraphic::IndexAt(src, x, job->bitCount)];
                     dst[0] = bgr[0];
                     dst[1] = bgr[1];
                     dst[2] = bgr[2];

@@ -111,12 +111,7 @@ bool TTiffGraphic::LoadFromStream(QIODevice& in)
 {
     ClearError();
     QBuffer whole;
-    QIODevice* device = &in;
-    if (in.isSequential()) {
-        whole.setData(in.readAll());
-        whole.open(QIODevice::ReadOnly);
-        device = &whole;
-    }
+    QIODevice* device = &SeekableDevice(in, whole);
     const qint64 start = device->pos();
     QString error;
     const std::unique_ptr<TiffFile> file = TiffFile::Open(*device, "r", &error);

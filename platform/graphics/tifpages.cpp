@@ -1,5 +1,6 @@
 #include "tifpages.h"
 
+#include "tiffdevice.h"
 #include "tiffgraphic.h"
 
 #include <QBuffer>
@@ -50,12 +51,7 @@ TiffPageChain WalkTiffPages(QIODevice& in)
 {
     TiffPageChain chain;
     QBuffer whole;
-    QIODevice* device = &in;
-    if (in.isSequential()) {
-        whole.setData(in.readAll());
-        whole.open(QIODevice::ReadOnly);
-        device = &whole;
-    }
+    QIODevice* device = &SeekableDevice(in, whole);
     const QByteArray order = device->peek(2);
     if (order != "II" && order != "MM")
         return chain;

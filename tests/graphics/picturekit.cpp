@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <cstdlib>
 
 namespace picturekit {
@@ -45,6 +46,16 @@ TDibGraphic Pattern(int width, int height, int bits, bool grey)
     return picture;
 }
 
+TDibGraphic RoundTripSource(int bits, bool grey)
+{
+    if (bits >= 24)
+        return Pattern(101, 67, bits);
+    TDibGraphic picture = Pattern(33, 9, bits, grey && bits > 1);
+    if (bits == 1 && grey)
+        picture.SetPalette({ qRgb(200, 0, 0), qRgb(0, 0, 90) });
+    return picture;
+}
+
 TDibGraphic Gradient(int width, int height, int bits)
 {
     TDibGraphic picture(width, height, bits);
@@ -70,22 +81,11 @@ TDibGraphic Gradient(int width, int height, int bits)
 QRgb ColourAt(const TDibGraphic& picture, int x, int y)
 {
     const uchar* row = picture.ConstScanLine(y);
-    int index = 0;
-    switch (picture.BitCount()) {
-    case 1:
-        index = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        break;
-    case 4:
-        index = (x & 1) ? (row[x >> 1] & 15) : (row[x >> 1] >> 4);
-        break;
-    case 8:
-        index = row[x];
-        break;
-    default: {
+    if (picture.BitCount() >= 24) {
         const uchar* px = row + x * (picture.BitCount() / 8);
         return qRgb(px[2], px[1], px[0]);
     }
-    }
+    const int index = TDibGraphic::IndexAt(row, x, picture.BitCount());
     return picture.Palette().value(index) | 0xFF000000u;
 }
 
@@ -93,15 +93,23 @@ QString ColourDifference(const TDibGraphic& a, const TDibGraphic& b)
 {
     if (a.Width() != b.Width() || a.Height() != b.Height())
         return QStringLiteral("size %1x%2 against %3x%4").arg(a.Width()).arg(a.Height()).arg(b.Width()).arg(b.Height());
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const QRgb p = ColourAt(a, x, y), q = ColourAt(b, x, y);
-            if ((p & 0xFFFFFF) != (q & 0xFFFFFF))
-                return QStringLiteral("pixel (%1,%2): %3 against %4")
+    return ColourMismatch(
+        a, [&](int x, int y) { return ColourAt(b, x, y); }, 0);
+}
+
+QString ColourMismatch(const TDibGraphic& picture, const std::function<QRgb(int x, int y)>& expected, int tolerance)
+{
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const QRgb got = ColourAt(picture, x, y), want = expected(x, y);
+            const int off = std::max({ std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                std::abs(qBlue(got) - qBlue(want)) });
+            if (off > tolerance)
+                return QStringLiteral("(%1,%2) is %3, want %4")
                     .arg(x)
                     .arg(y)
-                    .arg(p & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(q & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+                    .arg(got & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(want & 0xFFFFFF, 6, 16, QLatin1Char('0'));
         }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace picturekit {
 
@@ -13,6 +14,10 @@ namespace picturekit {
 // neighbours in a known way. 1 bpp gets black and white, 4 and 8 bpp get a
 // colour palette unless `grey` is set (then the grey ramp).
 TDibGraphic Pattern(int width, int height, int bits, bool grey = false);
+// The picture a lossless round trip starts from: 101 x 67 for 24/32 bpp,
+// 33 x 9 (not a whole byte wide) below; `grey` asks for the grey ramp, or
+// for 1 bpp a two-colour palette that is not black and white.
+TDibGraphic RoundTripSource(int bits, bool grey);
 // Smooth colour gradients: what JPEG keeps well.
 TDibGraphic Gradient(int width, int height, int bits = 24);
 
@@ -22,6 +27,9 @@ QRgb ColourAt(const TDibGraphic& picture, int x, int y);
 // Empty when both pictures show the same colours at every pixel, else the
 // first difference.
 QString ColourDifference(const TDibGraphic& a, const TDibGraphic& b);
+// Empty when every pixel is within `tolerance` (per channel) of
+// expected(x, y), else the first pixel that is not.
+QString ColourMismatch(const TDibGraphic& picture, const std::function<QRgb(int x, int y)>& expected, int tolerance);
 // The largest per-channel difference and the mean absolute difference.
 struct Error {
     int largest = 0;

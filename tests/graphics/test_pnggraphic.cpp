@@ -221,14 +221,7 @@ private slots:
         QVERIFY2(LoadFromBytes(png, writeWithLibpng(variant.fields, variant.sample)), qPrintable(png.ErrorText()));
         QCOMPARE(png.BitCount(), variant.bits);
         QCOMPARE(QSize(png.Width(), png.Height()), QSize(33, 21));
-        for (int y = 0; y < 21; ++y)
-            for (int x = 0; x < 33; ++x)
-                if ((ColourAt(png, x, y) & 0xFFFFFF) != (variant.colour(x, y) & 0xFFFFFF))
-                    QFAIL(qPrintable(QStringLiteral("(%1,%2) is %3, want %4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(ColourAt(png, x, y) & 0xFFFFFF, 6, 16)
-                                         .arg(variant.colour(x, y) & 0xFFFFFF, 6, 16)));
+        QCOMPARE(ColourMismatch(png, variant.colour, 0), QString());
         if (png.BitCount() == 32) // X is padding, never alpha
             for (int y = 0; y < 21; ++y)
                 for (int x = 0; x < 33; ++x)
@@ -264,9 +257,7 @@ private slots:
         QFETCH(int, bits);
         QFETCH(bool, grey);
         QFETCH(int, readBits);
-        TDibGraphic source = bits >= 24 ? Pattern(101, 67, bits) : Pattern(33, 9, bits, grey && bits > 1);
-        if (bits == 1 && grey)
-            source.SetPalette({ qRgb(200, 0, 0), qRgb(0, 0, 90) });
+        TDibGraphic source = RoundTripSource(bits, grey);
         source.XResolution = source.YResolution = 150;
         TPngGraphic back;
         QVERIFY2(LoadFromBytes(back, save(source)), qPrintable(back.ErrorText()));

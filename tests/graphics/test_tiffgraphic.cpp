@@ -267,18 +267,7 @@ private slots:
         QVERIFY2(!picture.IsEmpty(), qPrintable(error));
         QCOMPARE(picture.BitCount(), variant.bits);
         QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(33, 21));
-        for (int y = 0; y < 21; ++y)
-            for (int x = 0; x < 33; ++x) {
-                const QRgb got = ColourAt(picture, x, y), want = variant.colour(x, y);
-                const int off = std::max({ std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
-                    std::abs(qBlue(got) - qBlue(want)) });
-                if (off > variant.tolerance)
-                    QFAIL(qPrintable(QStringLiteral("(%1,%2) is %3, want %4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(got & 0xFFFFFF, 6, 16)
-                                         .arg(want & 0xFFFFFF, 6, 16)));
-            }
+        QCOMPARE(ColourMismatch(picture, variant.colour, variant.tolerance), QString());
     }
 
     void roundTripsEveryDepthAndCompression_data()
@@ -309,9 +298,7 @@ private slots:
         QFETCH(bool, grey);
         QFETCH(int, compression);
         QFETCH(int, readBits);
-        TDibGraphic source = bits >= 24 ? Pattern(101, 67, bits) : Pattern(33, 9, bits, grey && bits > 1);
-        if (bits == 1 && grey)
-            source.SetPalette({ qRgb(200, 0, 0), qRgb(0, 0, 90) });
+        TDibGraphic source = RoundTripSource(bits, grey);
         source.XResolution = 200;
         source.YResolution = 100;
         const QByteArray bytes = save(source, TTiffCompression(compression));
