@@ -119,7 +119,7 @@ bool TJpegGraphic::SaveToStream(QIODevice& out) const
     job->greyOutput = 0;
     job->quality = qBound(1, Quality, 100);
     job->xDensity = qBound(0, int(std::lround(XResolution)), 65535);
-    job->yDensity = qBound(0, int(std::lround(YResolution)), 65535);
+    job->yDensity = qBound(0, int(std::lround(YResolution > 0 ? YResolution : XResolution)), 65535);
     std::vector<uchar> rowBuffer;
     if (BitCount() <= 8) {
         bool allGrey = true;
