@@ -33,6 +33,14 @@ bool TDibGraphic::SizeAllowed(qint64 width, qint64 height)
 
 bool TDibGraphic::NewImage(int width, int height, int bitCount)
 {
+    if (!NewImageForOverwrite(width, height, bitCount))
+        return false;
+    m_pixels.fill('\0');
+    return true;
+}
+
+bool TDibGraphic::NewImageForOverwrite(int width, int height, int bitCount)
+{
     if (!SizeAllowed(width, height))
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
@@ -42,10 +50,8 @@ bool TDibGraphic::NewImage(int width, int height, int bitCount)
     m_bitCount = bitCount;
     m_stride = StrideFor(width, bitCount);
     const qsizetype bytes = qsizetype(m_stride) * height;
-    QByteArray pixels(bytes, Qt::Uninitialized);
-    adviseHugePages(pixels.data(), bytes);
-    std::memset(pixels.data(), 0, size_t(bytes));
-    m_pixels = pixels;
+    m_pixels = QByteArray(bytes, Qt::Uninitialized);
+    adviseHugePages(m_pixels.data(), bytes);
     m_palette.clear();
     if (bitCount <= 8)
         SetGreyPalette();
