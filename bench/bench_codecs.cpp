@@ -1,6 +1,7 @@
 // JPEG decoding and thumbnailing of a 24-megapixel photo-like picture,
 // against djpeg (the same libjpeg-turbo) and vipsthumbnail run as programs.
 #include "jpeggraphic.h"
+#include "picturescaler.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ void DjpegJpeg24Mp(benchmark::State& state)
             break;
 }
 
-// Scaled decoding (1/8 here) then a smooth resize to the final size, and
+// Scaled decoding (1/8 here), then area averaging to the final size, and
 // the thumbnail written as JPEG like vipsthumbnail does.
 void ThumbnailJpeg24Mp(benchmark::State& state)
 {
@@ -88,8 +89,9 @@ void ThumbnailJpeg24Mp(benchmark::State& state)
         TJpegGraphic jpeg;
         if (!jpeg.LoadScaled(input, ThumbnailSize, ThumbnailSize))
             state.SkipWithError("decode failed");
-        const QImage small
-            = jpeg.ToQImage().scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QSize fitted
+            = QSize(jpeg.Width(), jpeg.Height()).scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio);
+        const QImage small = TPictureScaler(jpeg.Picture(), fitted.width(), fitted.height()).ScaleAll();
         TJpegGraphic thumbnail;
         thumbnail.AssignPicture(TDibGraphic::FromQImage(small));
         QBuffer output;

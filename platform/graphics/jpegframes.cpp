@@ -200,9 +200,12 @@ int JpegReadPixels(JpegDecodeJob* job, uchar* firstRow, qsizetype stride, uchar*
         if (jpeg_read_scanlines(info, rows, count) == 0)
             break;
     }
+    const int complete = info->output_scanline == info->output_height;
     // Trailing bytes after the last row are not needed; a file that ends
     // right after its pixels is complete.
     jpeg_abort_decompress(info);
+    if (!complete)
+        job->error.dataMissing = 1;
     return !job->error.dataMissing;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -87,8 +88,12 @@ bool TJpegGraphic::decode(QIODevice& in, int maxWidth, int maxHeight)
 
     const bool grey = job->info.out_color_space == JCS_GRAYSCALE;
     TDibGraphic decoded;
-    if (!decoded.NewImage(int(job->info.output_width), int(job->info.output_height), grey ? 8 : 24))
+    // Every pixel is decoded, so only the row padding needs clearing.
+    if (!decoded.NewImageForOverwrite(int(job->info.output_width), int(job->info.output_height), grey ? 8 : 24))
         return Fail(QStringLiteral("Not enough memory for the JPEG picture"));
+    const int rowBytes = decoded.Width() * decoded.BitCount() / 8;
+    for (int y = 0; y < decoded.Height() && rowBytes < decoded.Stride(); ++y)
+        std::memset(decoded.ScanLine(y) + rowBytes, 0, size_t(decoded.Stride() - rowBytes));
     std::vector<uchar> cmykRow;
     if (job->info.out_color_space == JCS_CMYK)
         cmykRow.resize(size_t(decoded.Width()) * 4);

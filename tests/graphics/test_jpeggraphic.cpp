@@ -181,6 +181,11 @@ private slots:
         source.YResolution = 150;
         const TDibGraphic back = decode(encode(source, 100));
         QCOMPARE(back.BitCount(), readBits);
+        // Row padding is cleared (writers of other formats save it as is).
+        const int rowBytes = back.Width() * readBits / 8;
+        for (int y = 0; y < back.Height(); ++y)
+            for (int i = rowBytes; i < back.Stride(); ++i)
+                QCOMPARE(back.ConstScanLine(y)[i], uchar(0));
         if (readBits == 8)
             QVERIFY(back.IsGrey());
         QCOMPARE(back.XResolution, 300.0);
