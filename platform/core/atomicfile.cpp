@@ -5,7 +5,9 @@
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered QSaveFile can commit a cut-off file when only the
+    // final flush fails.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (errorText)
             *errorText = file.errorString();
         return false;

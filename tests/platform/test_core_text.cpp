@@ -101,6 +101,8 @@ private slots:
             // A file-size limit makes the write fail halfway, even for root.
             FileSizeLimit limit(1024);
             QVERIFY(!WriteFileAtomically(path, QByteArray(64 * 1024, 'x'), &error));
+            // Small enough to sit in a write buffer until the final flush.
+            QVERIFY(!WriteFileAtomically(path, QByteArray(4 * 1024, 'y')));
         }
         QVERIFY(!error.isEmpty());
         QFile f(path);

@@ -1,0 +1,14 @@
+#pragma once
+// Window message numbers the programs exchange, with their Windows values so
+// the numbers in the program code and in the docking protocol stay the same.
+#include <QtGlobal>
+
+constexpr quint32 WM_CLOSE = 16;
+constexpr quint32 WM_DISPLAYCHANGE = 0x007E;
+constexpr quint32 WM_NCLBUTTONDOWN = 161;
+constexpr quint32 WM_USER = 1024;
+
+// Docking between the launcher and the show designer.
+constexpr quint32 WM_DOCK_NOTIFY = WM_USER + 3;
+constexpr quint32 WM_DOCK_REQUEST = WM_USER + 4;
+constexpr quint32 WM_DOCK_LAYOUT = WM_USER + 5;

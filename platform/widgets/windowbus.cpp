@@ -1,0 +1,64 @@
+#include "windowbus.h"
+
+#include <QEvent>
+
+WindowBus* WindowBus::Attach(QWidget* window)
+{
+    if (WindowBus* existing = Of(window))
+        return existing;
+    return new WindowBus(window);
+}
+
+WindowBus* WindowBus::Of(const QWidget* window)
+{
+    return window ? window->findChild<WindowBus*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+WindowBus::WindowBus(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+{
+    m_handle = MessageBus::Instance().Register(window->windowTitle(), this);
+    window->installEventFilter(this);
+}
+
+WindowBus::~WindowBus()
+{
+    if (MessageBus* bus = MessageBus::Existing())
+        bus->Unregister(m_handle);
+}
+
+bool WindowBus::eventFilter(QObject* watched, QEvent* event)
+{
+    MessageBus* bus = MessageBus::Existing();
+    if (bus && watched == m_window && event->type() == QEvent::WindowTitleChange)
+        bus->SetCaption(m_handle, m_window->windowTitle());
+    return QObject::eventFilter(watched, event);
+}
+
+qint64 WindowBus::HandleMessage(const WindowMessage& message)
+{
+    if (m_handler) {
+        const MessageHandler handler = m_handler; // it may replace itself
+        if (const std::optional<qint64> result = handler(message))
+            return *result;
+    }
+    if (message.Message == WM_CLOSE && m_window)
+        m_window->close();
+    return 0;
+}
+
+void WindowBus::PlaceWindow(const QRect& frame)
+{
+    if (!m_window)
+        return;
+    // The rectangle is the outer frame; the widget's geometry is inside it,
+    // and the frame is known only once the window is on screen.
+    m_window->show();
+    const QRect inner = m_window->geometry();
+    const QRect outer = m_window->frameGeometry();
+    const QMargins border(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom());
+    m_window->setGeometry(frame.marginsRemoved(border));
+    m_window->raise();
+}
