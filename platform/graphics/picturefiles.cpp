@@ -7,6 +7,7 @@
 // JPEG, TIFF and PNG: include jpeggraphic.h, tiffgraphic.h and pnggraphic.h here.
 
 #include <QFile>
+#include <QImageReader>
 #include <QtEndian>
 #include <cstring>
 
@@ -130,8 +131,16 @@ bool LoadPictureFile(const QString& path, TDibGraphic& picture, QString* errorTe
     if (type < 0)
         return fail(QStringLiteral("Unsupported file type"));
     const std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(type);
-    if (!graphic)
-        return fail(QStringLiteral("%1 pictures cannot be read in this build").arg(QLatin1String(TypeNames[type])));
+    if (!graphic) {
+        // Provisional, until TJpegGraphic, TTiffGraphic and TPngGraphic are
+        // wired in above: Qt's readers keep those pictures loading meanwhile.
+        QImageReader reader(&file);
+        const QImage image = reader.read();
+        if (image.isNull())
+            return fail(QStringLiteral("%1 pictures cannot be read in this build").arg(QLatin1String(TypeNames[type])));
+        picture = TDibGraphic::FromQImage(image);
+        return true;
+    }
     if (!graphic->LoadFromStream(file))
         return fail(graphic->ErrorText());
     picture = graphic->Picture();

@@ -132,6 +132,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(DetectPictureType(file), 1);
+        TDibGraphic picture;
+        QString error;
+        QVERIFY2(LoadPictureFile(path, picture, &error), qPrintable(error));
+        QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(8, 8));
     }
 
     void failedLoadLeavesThePicture_data()
