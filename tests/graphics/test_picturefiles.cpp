@@ -140,10 +140,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(DetectPictureType(file), 1);
-        TDibGraphic loaded;
+        TDibGraphic picture;
         QString error;
-        QVERIFY2(LoadPictureFile(path, loaded, &error), qPrintable(error));
-        QVERIFY(!loaded.IsEmpty());
+        QVERIFY2(LoadPictureFile(path, picture, &error), qPrintable(error));
+        QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(8, 8));
     }
 
     void failedLoadLeavesThePicture_data()
