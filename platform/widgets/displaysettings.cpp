@@ -5,13 +5,12 @@
 #include <QSize>
 #include <QSocketNotifier>
 #include <QVector>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 
 namespace {
 // The primary output as the last listing found it, and what it was before
@@ -114,7 +113,10 @@ const XRRModeInfo* FindMode(const XRRScreenResources* res, RRMode id)
     return nullptr;
 }
 
-bool Sideways(Rotation rotation) { return rotation & (RR_Rotate_90 | RR_Rotate_270); }
+bool Sideways(Rotation rotation)
+{
+    return rotation & (RR_Rotate_90 | RR_Rotate_270);
+}
 
 // The screen size that holds every lit CRTC, with ours showing `mode`.
 QSize ScreenSizeFor(const OutputState& s, const XRRScreenResources* res, RRMode mode, Rotation rotation)
@@ -141,9 +143,9 @@ QSize ScreenSizeFor(const OutputState& s, const XRRScreenResources* res, RRMode 
 }
 
 // Ends the program by a signal it was sent, after the display is back.
-int g_signalPipe[2] = {-1, -1};
+int g_signalPipe[2] = { -1, -1 };
 struct sigaction g_previousActions[3];
-const int HandledSignals[3] = {SIGTERM, SIGINT, SIGHUP};
+const int HandledSignals[3] = { SIGTERM, SIGINT, SIGHUP };
 
 void OnSignal(int signalNumber)
 {
@@ -173,7 +175,8 @@ void GuardAgainstSignals()
             PassSignalOn(byte);
         }
     });
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { RestoreOriginalDisplayMode(); });
+    QObject::connect(
+        QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { RestoreOriginalDisplayMode(); });
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -182,8 +185,8 @@ void GuardAgainstSignals()
         sigaction(HandledSignals[i], &action, &g_previousActions[i]);
 }
 
-bool SetCrtc(OutputState& s, XRRScreenResources* res, RRMode mode, int x, int y, Rotation rotation,
-    QVector<RROutput> outputs)
+bool SetCrtc(
+    OutputState& s, XRRScreenResources* res, RRMode mode, int x, int y, Rotation rotation, QVector<RROutput> outputs)
 {
     XErrorTrap trap(s.display);
     const Status status
@@ -241,7 +244,7 @@ TDisplayModeList ListDisplayModes()
             continue;
         const int w = int(Sideways(rotation) ? mode->height : mode->width);
         const int h = int(Sideways(rotation) ? mode->width : mode->height);
-        modes.append(TDisplayMode{w, h, depth});
+        modes.append(TDisplayMode { w, h, depth });
         s.listedModes.append(mode->id);
     }
     XRRFreeOutputInfo(info);
@@ -298,8 +301,8 @@ bool RestoreOriginalDisplayMode()
     if (!res.p)
         return false;
     // Grow the screen first, so the old mode fits when it comes back.
-    SetScreenSize(s, QSize(s.originalScreenWidth, s.originalScreenHeight), s.originalScreenMmWidth,
-        s.originalScreenMmHeight);
+    SetScreenSize(
+        s, QSize(s.originalScreenWidth, s.originalScreenHeight), s.originalScreenMmWidth, s.originalScreenMmHeight);
     const bool restored
         = SetCrtc(s, res.p, s.originalMode, s.originalX, s.originalY, s.originalRotation, s.originalOutputs);
     XFlush(s.display);
@@ -308,4 +311,7 @@ bool RestoreOriginalDisplayMode()
     return restored;
 }
 
-bool DisplayModeSwitched() { return State().switched; }
+bool DisplayModeSwitched()
+{
+    return State().switched;
+}

@@ -1,0 +1,72 @@
+#include "playerenvironment.h"
+
+#include "displaychoice.h"
+#include "displaysettings.h"
+#include "messagebus.h"
+#include "paths.h"
+
+#include <QGuiApplication>
+#include <QMediaFormat>
+#include <QScreen>
+
+namespace {
+std::function<bool()> g_videoProbe;
+std::function<bool()> g_blendProbe;
+
+// The first parameter the player has always sent with a display change.
+constexpr qint64 DisplayChangeTag = 42;
+} // namespace
+
+QString DefaultPicturesFolder()
+{
+    const QString program = ProgramFolder();
+    const QString found = ResolveInFolder(program, QStringLiteral("Pictures"));
+    return found.isEmpty() ? program + QStringLiteral("Pictures") : found;
+}
+
+bool MpegVideoPlayable()
+{
+    if (g_videoProbe)
+        return g_videoProbe();
+    const QList<QMediaFormat::VideoCodec> codecs = QMediaFormat().supportedVideoCodecs(QMediaFormat::Decode);
+    return codecs.contains(QMediaFormat::VideoCodec::MPEG1) || codecs.contains(QMediaFormat::VideoCodec::MPEG2);
+}
+
+bool WindowCanBlend()
+{
+    return g_blendProbe ? g_blendProbe() : true;
+}
+
+void SetPlayerProbes(std::function<bool()> videoPlayable, std::function<bool()> canBlend)
+{
+    g_videoProbe = std::move(videoPlayable);
+    g_blendProbe = std::move(canBlend);
+}
+
+QSize ScreenPixelSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+}
+
+bool SwitchToShowMode()
+{
+    const QSize screen = ScreenPixelSize();
+    if (!ScreenNeedsShowMode(screen.width(), screen.height()))
+        return false;
+    const int mode = ChooseDisplayMode(ListDisplayModes(), ShowScreenWidth, ShowScreenHeight);
+    if (mode < 0 || !SwitchDisplayMode(mode))
+        return false;
+    BroadcastMessage(WM_DISPLAYCHANGE, DisplayChangeTag, 0);
+    return true;
+}
+
+bool RestoreStartMode()
+{
+    if (!RestoreOriginalDisplayMode())
+        return false;
+    BroadcastMessage(WM_DISPLAYCHANGE, DisplayChangeTag, 0);
+    return true;
+}
