@@ -2,11 +2,12 @@
 // Writes show folders for the player's tests: pictures, "rozar.opt",
 // "rozar.ord" and companion files, as the designer leaves them.
 #include "atomicfile.h"
+#include "picturefiles.h"
 #include "regstore.h"
+#include "testpictures.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QString>
 #include <QTest>
 
@@ -30,12 +31,10 @@ public:
     }
     bool Remove(const QString& name) const { return QFile::remove(Path(name)); }
 
-    // A picture of one colour in a format Qt writes ("BMP", "JPG", "PNG").
-    bool WritePicture(const QString& name, int width, int height, QRgb colour, const char* format) const
+    // A picture of one colour in the format of a type code (0 BMP, 4 PCX, 6 TGA...).
+    bool WritePicture(const QString& name, int width, int height, QRgb colour, int typeCode) const
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        return image.save(Path(name), format, 100);
+        return SavePictureFile(FlatPicture(width, height, colour), Path(name), typeCode);
     }
 
 private:

@@ -28,7 +28,7 @@ QRgb PixelAt(QWidget* widget, const QPoint& point)
     return widget->grab().toImage().pixel(point);
 }
 
-// Close to a colour, allowing for JPEG and smooth scaling.
+// Close to a colour, allowing for smooth scaling at the edges.
 bool Near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12;
@@ -44,10 +44,10 @@ class TestPlayerWindow : public QObject {
     // Three pictures in three formats, in show order b, a, c.
     void WriteShow(const QByteArray& options = "[General]\nDelay=5\n")
     {
-        QVERIFY(m_show->WritePicture("a.bmp", 200, 100, Red, "BMP"));
-        QVERIFY(m_show->WritePicture("B.JPG", 120, 120, Blue, "JPG"));
-        QVERIFY(m_show->WritePicture("c.png", 60, 90, Green, "PNG"));
-        QVERIFY(m_show->WriteCrlf("rozar.ord", "b.jpg\na.bmp\nc.png\n"));
+        QVERIFY(m_show->WritePicture("a.bmp", 200, 100, Red, 0));
+        QVERIFY(m_show->WritePicture("B.TGA", 120, 120, Blue, 6));
+        QVERIFY(m_show->WritePicture("c.pcx", 60, 90, Green, 4));
+        QVERIFY(m_show->WriteCrlf("rozar.ord", "b.tga\na.bmp\nc.pcx\n"));
         QVERIFY(m_show->Write("b.hd", "Blue <i>hour</i>"));
         QVERIFY(m_show->WriteCrlf("b.ft", "first line\nsecond line\nthird line\n"));
         QVERIFY(m_show->WriteCrlf("rozar.opt", options));
@@ -158,7 +158,7 @@ private slots:
     {
         WriteShow("[General]\nFrame Colour=65280\nMaxEnlarge=150\n");
         StartPlayer();
-        QCOMPARE(m_form->SB1->PanelText(0), QString("b.jpg"));
+        QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
         QCOMPARE(m_form->PanCaption->text(), QString("Blue <i>hour</i>"));
         QCOMPARE(m_form->MemDescription->toPlainText(), QString("first line\nsecond line\nthird line"));
         TFramePanel* frame = m_form->PanFrame;
@@ -236,10 +236,10 @@ private slots:
     // ends the window and keeps where the show stood.
     void endOfShowClosesAndSavesState()
     {
-        WriteShow("[General]\n[c.png]\nTransition=5\n");
+        WriteShow("[General]\n[c.pcx]\nTransition=5\n");
         StartPlayer();
         Button("ToolLast")->click();
-        QCOMPARE(m_form->SB1->PanelText(0), QString("c.png"));
+        QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
         int asked = 0;
         m_form->EndDialog = [&] { return ++asked > 0; };
         Button("ToolNext")->click();
@@ -249,14 +249,14 @@ private slots:
         QVERIFY(m_form->PanFrame->Bevel1->isHidden());
         TRegistry registry(HKEY_CURRENT_USER);
         QVERIFY(registry.OpenKey("Software\\Quorbin\\plaviso", false));
-        QCOMPARE(registry.ReadString("Last image"), QString("b.jpg")); // the next picture to show
+        QCOMPARE(registry.ReadString("Last image"), QString("b.tga")); // the next picture to show
         QCOMPARE(registry.ReadInteger("Width"), m_form->frameGeometry().width());
     }
 
     void startsFromTheLastPicture()
     {
         WriteShow();
-        QVERIFY(SetPlayerState({ { "Start from last", "1" }, { "Last image", "c.png" } }));
+        QVERIFY(SetPlayerState({ { "Start from last", "1" }, { "Last image", "c.pcx" } }));
         StartPlayer();
         QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
     }
@@ -264,7 +264,7 @@ private slots:
     void unreadablePictureIsReportedAndSkipped()
     {
         WriteShow();
-        QVERIFY(m_show->Write("rozar.ord", "b.jpg\r\nbroken.jpg\r\nmissing.jpg\r\nc.png\r\n"));
+        QVERIFY(m_show->Write("rozar.ord", "b.tga\r\nbroken.jpg\r\nmissing.jpg\r\nc.pcx\r\n"));
         QVERIFY(m_show->Write("broken.jpg", "not a picture"));
         StartPlayer();
         Button("ToolNext")->click();
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), 2);
         QVERIFY(DialogSeam::Boxes().last().text.contains("missing.jpg"));
         Button("ToolNext")->click();
-        QCOMPARE(m_form->SB1->PanelText(0), QString("c.png"));
+        QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
         QVERIFY(Near(PixelAt(m_form->PanFrame, m_form->PanFrame->Image1->geometry().center()), Green));
     }
 

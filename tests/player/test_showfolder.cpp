@@ -160,7 +160,7 @@ private slots:
     void orderFileNameFoundInAnyCase()
     {
         QVERIFY(m_show->Write("rozar.ORD", "Beach.JPG\r\n"));
-        QVERIFY(m_show->WritePicture("beach.jpg", 4, 4, qRgb(1, 2, 3), "JPG"));
+        QVERIFY(m_show->WritePicture("beach.jpg", 4, 4, qRgb(1, 2, 3), 0));
         const TShowFolder folder(m_show->Folder());
         QCOMPARE(folder.BuildPictureList().Entries, QStringList({ "Beach.JPG" }));
         QCOMPARE(folder.PicturePath("Beach.JPG"), m_show->Path("beach.jpg"));
@@ -169,10 +169,10 @@ private slots:
 
     void fallbackScanSortsJpegAndBmpOnly()
     {
-        QVERIFY(m_show->WritePicture("B.JPG", 4, 4, qRgb(9, 9, 9), "JPG"));
-        QVERIFY(m_show->WritePicture("a.bmp", 4, 4, qRgb(9, 9, 9), "BMP"));
-        QVERIFY(m_show->WritePicture("x.jpg", 4, 4, qRgb(9, 9, 9), "JPG"));
-        QVERIFY(m_show->WritePicture("y.png", 4, 4, qRgb(9, 9, 9), "PNG"));
+        QVERIFY(m_show->WritePicture("B.JPG", 4, 4, qRgb(9, 9, 9), 0));
+        QVERIFY(m_show->WritePicture("a.bmp", 4, 4, qRgb(9, 9, 9), 0));
+        QVERIFY(m_show->WritePicture("x.jpg", 4, 4, qRgb(9, 9, 9), 0));
+        QVERIFY(m_show->WritePicture("y.png", 4, 4, qRgb(9, 9, 9), 0));
         QVERIFY(m_show->Write("notes.txt", "x"));
         QVERIFY(QDir().mkpath(m_show->Path("folder.jpg")));
         const TShowFolder folder(m_show->Folder());
