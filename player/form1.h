@@ -4,7 +4,7 @@
 // below it and a status bar. It reads the show folder, steps through the
 // pictures on its timer and switches the display to 1024 x 768 while the
 // show plays.
-#include "dibgraphic.h"
+#include "bmpgraphic.h"
 #include "framepanel.h"
 #include "showfolder.h"
 #include "showloop.h"
@@ -62,7 +62,7 @@ public:
     int StartScreenWidth = 0;
     int StartScreenHeight = 0;
     QString VideoFile, WavFile, MidFile;
-    TDibGraphic WorkBitmap;
+    TBitmapGraphic WorkBitmap; // working copy of the picture on screen (wallpaper)
     bool SavedImage2Visible = false;
     bool SavedFadeVisible = false;
     bool SavedViewVisible = false;

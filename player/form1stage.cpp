@@ -22,7 +22,7 @@ void TForm1::FitAndTransition()
         = FitPicture(picture.Width(), picture.Height(), PanFrame->width(), PanFrame->height(), MaxEnlarge);
     if (fitted.isEmpty())
         return; // the previous picture stays on screen
-    WorkBitmap = picture;
+    WorkBitmap.AssignPicture(picture);
     FitLeft = fitted.left();
     FitTop = fitted.top();
     TStretchImage* image1 = PanFrame->Image1;

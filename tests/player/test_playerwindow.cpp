@@ -253,6 +253,51 @@ private slots:
         QCOMPARE(registry.ReadInteger("Width"), m_form->frameGeometry().width());
     }
 
+    // Run again at the end: the window stays, the next step shows the first
+    // picture, and the bevel the shrink hid stays hidden.
+    void runAgainAfterTheEndStartsOver()
+    {
+        WriteShow();
+        StartPlayer();
+        m_form->EndDialog = [] { return false; };
+        Button("ToolLast")->click();
+        Button("ToolNext")->click();
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_form->Timer1->Enabled());
+        QCOMPARE(m_form->Loop().NextIndex(), 0);
+        Button("ToolNext")->click();
+        QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
+        TFramePanel* frame = m_form->PanFrame;
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+        QVERIFY(frame->Bevel1->isHidden());
+    }
+
+    void repeatWrapsWithoutAsking()
+    {
+        WriteShow("[General]\nRepeat=1\n");
+        StartPlayer();
+        int asked = 0;
+        m_form->EndDialog = [&] { return ++asked > 0; };
+        Button("ToolLast")->click();
+        Button("ToolNext")->click();
+        QCOMPARE(asked, 0);
+        QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
+        TFramePanel* frame = m_form->PanFrame;
+        QVERIFY(!frame->Bevel1->isHidden());
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+    }
+
+    // A new frame size fits the picture on screen again.
+    void resizeFitsAgain()
+    {
+        WriteShow("[General]\nMaxEnlarge=400\n");
+        StartPlayer();
+        m_form->resize(640, 700);
+        TFramePanel* frame = m_form->PanFrame;
+        QTRY_COMPARE(frame->Image1->geometry(), FitPicture(120, 120, frame->width(), frame->height(), 400));
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+    }
+
     void startsFromTheLastPicture()
     {
         WriteShow();
