@@ -6,8 +6,8 @@
 #include "paths.h"
 
 #include <QGuiApplication>
-#include <QMediaFormat>
 #include <QScreen>
+#include <gst/gst.h>
 
 namespace {
 std::function<bool()> g_videoProbe;
@@ -15,6 +15,19 @@ std::function<bool()> g_blendProbe;
 
 // The first parameter the player has always sent with a display change.
 constexpr qint64 DisplayChangeTag = 42;
+
+// True when some element of the kind takes the caps on its input.
+bool HasElementFor(GstElementFactoryListType kind, const char* capsText)
+{
+    GList* elements = gst_element_factory_list_get_elements(kind, GST_RANK_MARGINAL);
+    GstCaps* caps = gst_caps_from_string(capsText);
+    GList* fitting = gst_element_factory_list_filter(elements, caps, GST_PAD_SINK, FALSE);
+    const bool found = fitting != nullptr;
+    gst_plugin_feature_list_free(fitting);
+    gst_plugin_feature_list_free(elements);
+    gst_caps_unref(caps);
+    return found;
+}
 } // namespace
 
 QString DefaultPicturesFolder()
@@ -28,8 +41,16 @@ bool MpegVideoPlayable()
 {
     if (g_videoProbe)
         return g_videoProbe();
-    const QList<QMediaFormat::VideoCodec> codecs = QMediaFormat().supportedVideoCodecs(QMediaFormat::Decode);
-    return codecs.contains(QMediaFormat::VideoCodec::MPEG1) || codecs.contains(QMediaFormat::VideoCodec::MPEG2);
+    // Asked of GStreamer directly (its registry is cached, so this is quick):
+    // Qt's list of decodable formats leaves MPEG-1 and MPEG-2 out although
+    // GStreamer plays them.
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return false;
+    const auto videoDecoder
+        = GstElementFactoryListType(GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_VIDEO);
+    return HasElementFor(GST_ELEMENT_FACTORY_TYPE_DEMUXER, "video/mpeg, systemstream=(boolean)true")
+        && (HasElementFor(videoDecoder, "video/mpeg, mpegversion=(int)1, systemstream=(boolean)false")
+            || HasElementFor(videoDecoder, "video/mpeg, mpegversion=(int)2, systemstream=(boolean)false"));
 }
 
 bool WindowCanBlend()

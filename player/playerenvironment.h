@@ -10,7 +10,8 @@
 // ("Pictures" when there is none). No trailing "/".
 QString DefaultPicturesFolder();
 
-// Whether the media layer can decode the show's MPEG clips.
+// Whether the media layer (GStreamer) can play the show's MPEG clips: a
+// program-stream demuxer and an MPEG-1 or MPEG-2 video decoder.
 bool MpegVideoPlayable();
 // Whether a window can blend a picture over another (the fade). The fade
 // is drawn in software, so this holds wherever the player runs.

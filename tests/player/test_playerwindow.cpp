@@ -357,6 +357,18 @@ private slots:
         QVERIFY(!m_form->Settings.ShowVid || playable);
     }
 
+    // The real probes on this machine: the packages the suite installs play
+    // MPEG clips, and the fade is drawn in software.
+    void probesOfTheMediaLayer()
+    {
+        SetPlayerProbes({}, {});
+        const bool playable = MpegVideoPlayable();
+        const bool blend = WindowCanBlend();
+        SetPlayerProbes([] { return true; }, {});
+        QVERIFY(playable);
+        QVERIFY(blend);
+    }
+
     void videoButtonsFollowThePicture()
     {
         WriteShow();
