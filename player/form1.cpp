@@ -272,11 +272,11 @@ void TForm1::ToolClick(TToolAction action)
     }
 }
 
-void TForm1::SetZoom(int mode)
+void TForm1::SetZoom(TZoomMode mode)
 {
     // Only the hidden view changes: the picture on screen stays as it is.
     m_loop.Pause();
-    PanFrame->IS1->SetZoomMode(TZoomMode(mode));
+    PanFrame->IS1->SetZoomMode(mode);
 }
 
 void TForm1::Start()

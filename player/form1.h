@@ -6,6 +6,7 @@
 // show plays.
 #include "bmpgraphic.h"
 #include "framepanel.h"
+#include "imagescrollbox.h"
 #include "showfolder.h"
 #include "showloop.h"
 #include "toolbuttons.h"
@@ -95,7 +96,7 @@ private:
     void FormActivate();
     void FormKeyPress(QChar key);
     void PanFooterResize();
-    void SetZoom(int mode);
+    void SetZoom(TZoomMode mode);
 
     // IShowStage: what a show step asks of the window.
     void ReportNoPictures() override;

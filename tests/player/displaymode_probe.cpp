@@ -7,6 +7,13 @@
 #include <QTextStream>
 #include <QTimer>
 
+// Under the leak checker: what the X11 platform's D-Bus link keeps until the
+// end is not this program's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

@@ -18,6 +18,13 @@
 #include <QToolButton>
 #include <memory>
 
+// Under the leak checker: GStreamer's registry, read once by the media probe,
+// lives until the end of the program.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\nleak:libgstreamer-1.0.so\n";
+}
+
 namespace {
 const QRgb Red = qRgb(220, 20, 30);
 const QRgb Blue = qRgb(20, 40, 220);
