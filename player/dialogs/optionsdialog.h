@@ -3,6 +3,8 @@
 // state key; Cancel writes nothing. The three check boxes are the player's
 // live settings whichever button closed the dialog: the player reads them
 // after every showing, and at each activation and sound.
+#include "playersettings.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -12,9 +14,6 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TPTFolderBrowseDlg;
-
-// The player state key of the current user.
-inline const char* const PlayerStateKey = "Software\\Quorbin\\plaviso";
 
 class TForm2 : public QDialog {
     Q_OBJECT
