@@ -1,8 +1,10 @@
 #include "thumbnailpicture.h"
 
+#include "jpeggraphic.h"
 #include "picturefiles.h"
 #include "picturescaler.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 
@@ -15,17 +17,42 @@ QSize FittedSize(const QSize& picture, const QSize& box)
         std::max(1, int(std::lround(picture.height() * scale))));
 }
 
+namespace {
+// A JPEG is decoded at 1/2, 1/4 or 1/8 of its size where that still covers
+// the box, so a large photograph never has to be decoded whole. False for
+// anything else, which then takes the ordinary way.
+bool LoadReducedJpeg(const QString& path, const QSize& box, TDibGraphic& picture, QSize& trueSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || DetectPictureType(file) != 1)
+        return false;
+    TJpegGraphic jpeg;
+    trueSize = jpeg.ReadSize(file);
+    if (!trueSize.isValid() || !file.seek(0))
+        return false;
+    const QSize fitted = FittedSize(trueSize, box);
+    if (fitted.isEmpty() || !jpeg.LoadScaled(file, fitted.width(), fitted.height()))
+        return false;
+    picture = jpeg.Picture();
+    return true;
+}
+} // namespace
+
 bool LoadThumbnailPicture(
     const QString& path, const QSize& box, TDibGraphic& picture, QSize* originalSize, QString* errorText)
 {
     TDibGraphic decoded;
-    if (!LoadPictureFile(path, decoded, errorText))
-        return false;
-    const QSize size(decoded.Width(), decoded.Height());
+    QSize size;
+    if (!LoadReducedJpeg(path, box, decoded, size)) {
+        if (!LoadPictureFile(path, decoded, errorText))
+            return false;
+        size = QSize(decoded.Width(), decoded.Height());
+    }
     if (originalSize)
         *originalSize = size;
     const QSize fitted = FittedSize(size, box);
-    if (fitted.isEmpty() || (fitted.width() >= size.width() && fitted.height() >= size.height())) {
+    const QSize have(decoded.Width(), decoded.Height());
+    if (fitted.isEmpty() || (fitted.width() >= have.width() && fitted.height() >= have.height())) {
         picture = decoded;
         return true;
     }

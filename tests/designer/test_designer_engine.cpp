@@ -291,6 +291,22 @@ private slots:
         QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(200, 100));
     }
 
+    void thumbnailOfJpegUsesReducedDecoding()
+    {
+        ScratchFolder scratch;
+        const QString path = scratch.file("photo.jpg");
+        QImage big(1600, 1200, QImage::Format_RGB32);
+        big.fill(qRgb(200, 40, 40));
+        QVERIFY(big.save(path, "JPG"));
+        TDibGraphic picture;
+        QSize original;
+        QVERIFY(LoadThumbnailPicture(path, QSize(160, 160), picture, &original));
+        QCOMPARE(original, QSize(1600, 1200));
+        QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(160, 120));
+        const uchar* px = picture.ConstScanLine(60) + 80 * (picture.BitCount() / 8);
+        QVERIFY(qAbs(px[2] - 200) < 8 && qAbs(px[1] - 40) < 8);
+    }
+
     void thumbnailOfSmallPictureKeptWhole()
     {
         ScratchFolder scratch;
