@@ -93,17 +93,14 @@ private slots:
         QTest::addColumn<QRect>("image");
         QTest::addColumn<QPoint>("label");
         // Screen 1024 x 768, label 13 high.
+        // clang-format off
         QTest::newRow("fits") << QPoint(100, 100) << QSize(200, 100) << QRect(100, 100, 200, 100) << QPoint(100, 87);
-        QTest::newRow("past right and bottom")
-            << QPoint(900, 700) << QSize(200, 100) << QRect(824, 668, 200, 100) << QPoint(824, 655);
-        QTest::newRow("exactly at the edges")
-            << QPoint(824, 668) << QSize(200, 100) << QRect(824, 668, 200, 100) << QPoint(824, 655);
-        QTest::newRow("name would leave the top")
-            << QPoint(10, 5) << QSize(100, 100) << QRect(10, 18, 100, 100) << QPoint(10, 5);
-        QTest::newRow("taller than the screen")
-            << QPoint(50, 400) << QSize(300, 1000) << QRect(50, 13, 300, 1000) << QPoint(50, 0);
-        QTest::newRow("wider than the screen ends at the right edge")
-            << QPoint(0, 100) << QSize(2000, 100) << QRect(-976, 100, 2000, 100) << QPoint(-976, 87);
+        QTest::newRow("past right and bottom") << QPoint(900, 700) << QSize(200, 100) << QRect(824, 668, 200, 100) << QPoint(824, 655);
+        QTest::newRow("exactly at the edges") << QPoint(824, 668) << QSize(200, 100) << QRect(824, 668, 200, 100) << QPoint(824, 655);
+        QTest::newRow("name would leave the top") << QPoint(10, 5) << QSize(100, 100) << QRect(10, 18, 100, 100) << QPoint(10, 5);
+        QTest::newRow("taller than the screen") << QPoint(50, 400) << QSize(300, 1000) << QRect(50, 13, 300, 1000) << QPoint(50, 0);
+        QTest::newRow("wider than the screen ends at the right edge") << QPoint(0, 100) << QSize(2000, 100) << QRect(-976, 100, 2000, 100) << QPoint(-976, 87);
+        // clang-format on
     }
     void placement()
     {
@@ -177,6 +174,7 @@ private slots:
         const int move = int(SaverInputKind::MouseMove);
         const int none = int(SaverResponse::None);
         const int close = int(SaverResponse::Close);
+        const int key = int(SaverInputKind::KeyDown);
         // The show started with the pointer at (100, 100).
         QTest::newRow("5 right") << move << 0 << QPoint(105, 100) << none;
         QTest::newRow("5 left and up") << move << 0 << QPoint(95, 95) << none;
@@ -184,11 +182,10 @@ private slots:
         QTest::newRow("6 left") << move << 0 << QPoint(94, 100) << close;
         QTest::newRow("6 down") << move << 0 << QPoint(100, 106) << close;
         QTest::newRow("6 up") << move << 0 << QPoint(100, 94) << close;
-        QTest::newRow("key P") << int(SaverInputKind::KeyDown) << int(Qt::Key_P) << QPoint()
-                               << int(SaverResponse::TogglePause);
-        QTest::newRow("key Q") << int(SaverInputKind::KeyDown) << int(Qt::Key_Q) << QPoint() << close;
-        QTest::newRow("Escape") << int(SaverInputKind::KeyDown) << int(Qt::Key_Escape) << QPoint() << close;
-        QTest::newRow("Shift") << int(SaverInputKind::KeyDown) << int(Qt::Key_Shift) << QPoint() << close;
+        QTest::newRow("key P") << key << int(Qt::Key_P) << QPoint() << int(SaverResponse::TogglePause);
+        QTest::newRow("key Q") << key << int(Qt::Key_Q) << QPoint() << close;
+        QTest::newRow("Escape") << key << int(Qt::Key_Escape) << QPoint() << close;
+        QTest::newRow("Shift") << key << int(Qt::Key_Shift) << QPoint() << close;
         QTest::newRow("button") << int(SaverInputKind::ButtonDown) << 0 << QPoint(100, 100) << close;
         QTest::newRow("another window") << int(SaverInputKind::Deactivated) << 0 << QPoint() << close;
     }
