@@ -1,0 +1,134 @@
+#include "picturescaler.h"
+#include "testenv.h"
+#include "testpictures.h"
+
+namespace {
+// A picture of the given depth whose pixels all differ (as far as the depth allows).
+TDibGraphic patterned(int width, int height, int bits)
+{
+    TDibGraphic pic(width, height, bits);
+    if (bits <= 8) {
+        QVector<QRgb> palette;
+        for (int i = 0; i < (1 << bits); ++i)
+            palette << qRgb((i * 37) & 255, (i * 91 + 20) & 255, (i * 53 + 200) & 255);
+        pic.SetPalette(palette);
+    }
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = pic.ScanLine(y);
+        for (int i = 0; i < pic.Stride(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            row[i] = uchar(seed >> 16);
+        }
+    }
+    return pic;
+}
+
+} // namespace
+
+class TestPictureScaler : public QObject {
+    Q_OBJECT
+private slots:
+    void sameSizeKeepsEveryPixelOfEveryDepth_data()
+    {
+        QTest::addColumn<int>("bits");
+        for (int bits : { 1, 4, 8, 24, 32 })
+            QTest::newRow(qPrintable(QStringLiteral("%1 bpp").arg(bits))) << bits;
+    }
+    void sameSizeKeepsEveryPixelOfEveryDepth()
+    {
+        QFETCH(int, bits);
+        const TDibGraphic pic = patterned(13, 5, bits);
+        const QImage out = TPictureScaler(pic, 13, 5).ScaleAll();
+        const QImage expected = pic.ConvertedTo32().ToQImage();
+        QCOMPARE(out.size(), QSize(13, 5));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 13; ++x)
+                QCOMPARE(out.pixel(x, y), expected.pixel(x, y));
+    }
+
+    // A view scales only the part it shows: that part must be exactly the
+    // same pixels as the whole result there, or seams appear while panning.
+    void aPartEqualsTheWholeThere_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("shrink, uneven ratio") << QSize(37, 23) << QSize(10, 7) << QRect(3, 2, 5, 4);
+        QTest::newRow("enlarge") << QSize(5, 4) << QSize(17, 13) << QRect(6, 5, 11, 8);
+        QTest::newRow("shrink one way, enlarge the other") << QSize(40, 5) << QSize(9, 20) << QRect(0, 7, 4, 13);
+        QTest::newRow("shrink by over 100") << QSize(700, 3) << QSize(3, 2) << QRect(1, 1, 2, 1);
+        QTest::newRow("part reaching past the edge") << QSize(20, 20) << QSize(30, 30) << QRect(25, 25, 10, 10);
+    }
+    void aPartEqualsTheWholeThere()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QSize, target);
+        QFETCH(QRect, part);
+        const TDibGraphic pic = patterned(source.width(), source.height(), 24);
+        const TPictureScaler scaler(pic, target.width(), target.height());
+        const QImage whole = scaler.ScaleAll();
+        const QRect clipped = part.intersected(whole.rect());
+        QCOMPARE(scaler.Scale(part), whole.copy(clipped));
+    }
+
+    void flatColourStaysExactAtAnyScale_data()
+    {
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("shrink 1/3") << QSize(11, 7);
+        QTest::newRow("shrink to one pixel") << QSize(1, 1);
+        QTest::newRow("enlarge 7/3") << QSize(77, 49);
+    }
+    void flatColourStaysExactAtAnyScale()
+    {
+        QFETCH(QSize, target);
+        const QRgb colour = qRgb(123, 45, 67);
+        const QImage out = TPictureScaler(FlatPicture(33, 21, colour), target.width(), target.height()).ScaleAll();
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                QCOMPARE(out.pixel(x, y), colour | 0xFF000000u);
+    }
+
+    // Shrinking averages every source pixel; picking pixels would keep only
+    // black or only white of a one-pixel checkerboard.
+    void shrinkingAveragesEverySourcePixel()
+    {
+        TDibGraphic board(64, 64, 8);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                board.ScanLine(y)[x] = ((x + y) & 1) ? 255 : 0;
+        const QImage half = TPictureScaler(board, 32, 32).ScaleAll();
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                QVERIFY2(
+                    qAbs(qGray(half.pixel(x, y)) - 128) <= 1, qPrintable(QString::number(qGray(half.pixel(x, y)))));
+
+        TDibGraphic thirds(30, 1, 8); // columns 255, 0, 0 repeated
+        for (int x = 0; x < 30; ++x)
+            thirds.ScanLine(0)[x] = x % 3 == 0 ? 255 : 0;
+        const QImage tenth = TPictureScaler(thirds, 10, 1).ScaleAll();
+        for (int x = 0; x < 10; ++x)
+            QCOMPARE(qGray(tenth.pixel(x, 0)), 85);
+    }
+
+    void enlargingInterpolatesBetweenNeighbours()
+    {
+        TDibGraphic pair(2, 1, 8);
+        pair.ScanLine(0)[0] = 0;
+        pair.ScanLine(0)[1] = 255;
+        const QImage out = TPictureScaler(pair, 4, 1).ScaleAll();
+        const int expected[] = { 0, 64, 191, 255 };
+        for (int x = 0; x < 4; ++x)
+            QVERIFY2(qAbs(qGray(out.pixel(x, 0)) - expected[x]) <= 1, qPrintable(QString::number(x)));
+    }
+
+    void nothingToScaleGivesANullImage()
+    {
+        QVERIFY(TPictureScaler(TDibGraphic(), 10, 10).ScaleAll().isNull());
+        QVERIFY(TPictureScaler(FlatPicture(4, 4, 0), 0, 10).ScaleAll().isNull());
+        QVERIFY(TPictureScaler(FlatPicture(4, 4, 0), 8, 8).Scale(QRect(9, 0, 5, 5)).isNull());
+    }
+};
+
+MORVELL_TEST_MAIN(TestPictureScaler)
+#include "test_picturescaler.moc"
