@@ -1,0 +1,102 @@
+#include "dunmere2.h"
+
+#include "saversettings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+template <typename Widget> Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QCheckBox* CaptionOnTheLeft(QCheckBox* box)
+{
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+} // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QDialog(parent)
+    , Panel1(Named(new QWidget(this), "Panel1"))
+    , ButOk(Named(new QPushButton(tr("OK"), Panel1), "ButOk"))
+    , BitBtn1(Named(new QPushButton(tr("Cancel"), Panel1), "BitBtn1"))
+    , Panel2(Named(new QWidget(this), "Panel2"))
+    , Label1(Named(new QLabel(QStringLiteral("Image directory"), Panel2), "Label1"))
+    , EdImage(Named(new QLineEdit(Panel2), "EdImage"))
+    , SpeedBrowse(Named(new QToolButton(Panel2), "SpeedBrowse"))
+    , Label2(Named(new QLabel(QStringLiteral("Delay (secs)"), Panel2), "Label2"))
+    , CBPos(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random position"), Panel2)), "CBPos"))
+    , CBOrder(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random order"), Panel2)), "CBOrder"))
+    , CBSize(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random size"), Panel2)), "CBSize"))
+    , EdDelay(Named(new QLineEdit(QStringLiteral("5"), Panel2), "EdDelay"))
+    , BitBtn2(Named(new QPushButton(tr("Cancel"), Panel1), "BitBtn2"))
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Vanto screen saver options"));
+    setFixedSize(326, 311);
+
+    Panel1->setGeometry(0, 311 - 41, 326, 41);
+    ButOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ButOk->setGeometry(112, 8, 80, 25);
+    ButOk->setDefault(true);
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn2->setGeometry(200, 8, 80, 25);
+    // Beyond the panel's edge, out of sight; Escape still cancels.
+    BitBtn1->setGeometry(344, 8, 80, 25);
+
+    Panel2->setGeometry(0, 0, 326, 311 - 41);
+    Label1->setGeometry(16, 16, 200, 16);
+    EdImage->setGeometry(16, 34, 260, 24);
+    SpeedBrowse->setGeometry(284, 34, 24, 24);
+    SpeedBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    SpeedBrowse->setToolTip(QStringLiteral("Browse"));
+    CBPos->setGeometry(16, 76, 150, 22);
+    CBOrder->setGeometry(16, 104, 150, 22);
+    CBSize->setGeometry(16, 132, 150, 22);
+    Label2->setGeometry(16, 172, 100, 16);
+    EdDelay->setGeometry(16, 190, 60, 24);
+    CBPos->setChecked(true);
+    CBOrder->setChecked(true);
+
+    connect(ButOk, &QPushButton::clicked, this, [this] { ButOkClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedBrowse, &QToolButton::clicked, this, [this] { SpeedBrowseClick(); });
+    FormCreate();
+}
+
+void TForm2::FormCreate()
+{
+    const SaverSettings settings = ReadSaverSettings(QString());
+    EdImage->setText(settings.ImageDirectory);
+    CBPos->setChecked(settings.RandomPosition);
+    CBOrder->setChecked(settings.RandomOrder);
+    CBSize->setChecked(settings.RandomSize);
+    EdDelay->setText(QString::number(settings.Delay));
+}
+
+void TForm2::SpeedBrowseClick() { }
+
+void TForm2::ButOkClick()
+{
+    SaverSettings settings;
+    settings.ImageDirectory = EdImage->text();
+    settings.RandomPosition = CBPos->isChecked();
+    settings.RandomOrder = CBOrder->isChecked();
+    settings.RandomSize = CBSize->isChecked();
+    bool whole = false;
+    settings.Delay = EdDelay->text().trimmed().toInt(&whole);
+    if (!whole)
+        return;
+    if (!WriteSaverSettings(settings))
+        return;
+    accept();
+}
