@@ -12,6 +12,14 @@ bool TDibGraphic::SizeAllowed(qint64 width, qint64 height)
 
 bool TDibGraphic::NewImage(int width, int height, int bitCount)
 {
+    if (!NewImageForOverwrite(width, height, bitCount))
+        return false;
+    m_pixels.fill('\0');
+    return true;
+}
+
+bool TDibGraphic::NewImageForOverwrite(int width, int height, int bitCount)
+{
     if (!SizeAllowed(width, height))
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
@@ -20,7 +28,7 @@ bool TDibGraphic::NewImage(int width, int height, int bitCount)
     m_height = height;
     m_bitCount = bitCount;
     m_stride = StrideFor(width, bitCount);
-    m_pixels = QByteArray(qsizetype(m_stride) * height, '\0');
+    m_pixels = QByteArray(qsizetype(m_stride) * height, Qt::Uninitialized);
     m_palette.clear();
     if (bitCount <= 8)
         SetGreyPalette();
@@ -55,21 +63,6 @@ bool TDibGraphic::IsGrey() const
     return true;
 }
 
-namespace {
-// Palette index of pixel x in a 1/4/8 bpp row.
-inline int indexAt(const uchar* row, int x, int bits)
-{
-    switch (bits) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default:
-        return row[x];
-    }
-}
-} // namespace
-
 TDibGraphic TDibGraphic::ConvertedTo32() const
 {
     TDibGraphic out;
@@ -94,7 +87,7 @@ TDibGraphic TDibGraphic::ConvertedTo32() const
             break;
         default:
             for (int x = 0; x < m_width; ++x)
-                dst[x] = lut[indexAt(src, x, m_bitCount)];
+                dst[x] = lut[IndexAt(src, x, m_bitCount)];
         }
     }
     return out;

@@ -23,6 +23,10 @@ public:
     // Allocates a zeroed picture; false (and the picture unchanged) when the
     // size or depth is not allowed. 1/4/8 bpp get a grey palette.
     bool NewImage(int width, int height, int bitCount);
+    // As NewImage, but the pixel bytes (row padding included) are left unset,
+    // for code that writes every byte of every row: a large picture's memory
+    // is then first touched by the threads that fill it.
+    bool NewImageForOverwrite(int width, int height, int bitCount);
     static bool SizeAllowed(qint64 width, qint64 height);
     static int StrideFor(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
 
@@ -55,6 +59,18 @@ public:
     void SetPalette(const QVector<QRgb>& palette) { m_palette = palette; }
     void SetGreyPalette();
     bool IsGrey() const; // 8 bpp with the 0..255 grey ramp
+    // Palette index of pixel x in a 1, 4 or 8 bpp row.
+    static int IndexAt(const uchar* row, int x, int bitCount)
+    {
+        switch (bitCount) {
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+        default:
+            return row[x];
+        }
+    }
 
     // Dots per inch; 0 when the file gave none.
     double XResolution = 0;

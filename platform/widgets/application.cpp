@@ -1,0 +1,61 @@
+#include "application.h"
+
+#include "dialogs.h"
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{ }
+
+void TApplication::SetTitle(const QString& title)
+{
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+QString TApplication::Title()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+QString TApplication::ExeName()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+int TApplication::Run()
+{
+    try {
+        return exec();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+    return 1;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowException(QString::fromUtf8(error.what()));
+}
+
+void TApplication::ShowException(const QString& text)
+{
+    MessageBox(text, Title(), MB_OK | MB_ICONSTOP);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+    return false;
+}

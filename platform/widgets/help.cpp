@@ -1,0 +1,147 @@
+#include "help.h"
+
+#include "dialogs.h"
+#include "paths.h"
+#include "programstart.h"
+#include "text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+struct HelpPlace {
+    QString htmlFolder; // a folder of topic pages
+    QString helpFile; // or the compiled help file itself
+};
+
+HelpPlace findHelpIn(const QString& folder, const QString& name)
+{
+    const QString stem = QFileInfo(name).completeBaseName();
+    for (const QString& candidate : { name, stem }) {
+        const QString found = ResolveInFolder(folder, candidate);
+        if (!found.isEmpty() && QFileInfo(found).isDir())
+            return { found, {} };
+    }
+    const QString file = ResolveInFolder(folder, name);
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        return { {}, file };
+    return {};
+}
+
+// The page below the help folder, or empty when it is missing or would lie
+// outside it (a topic comes from files a user may have edited).
+QString resolvePage(const QString& htmlFolder, const QString& page)
+{
+    const QString resolved = ResolvePath(htmlFolder, page);
+    if (resolved.isEmpty())
+        return {};
+    const QString root = QFileInfo(htmlFolder).canonicalFilePath() + u'/';
+    const QString real = QFileInfo(resolved).canonicalFilePath();
+    if (!real.startsWith(root) || !QFileInfo(real).isFile())
+        return {};
+    return real;
+}
+
+void fail(QString* errorText, const QString& text)
+{
+    if (errorText)
+        *errorText = text;
+}
+} // namespace
+
+QUrl FindHelpTopic(const QString& helpFile, const QString& topic, QString* errorText)
+{
+    const QString path = QDir::cleanPath(ToLocalSeparators(helpFile.trimmed()));
+    const QString name = ExtractFileName(path);
+    // A Windows folder ("c:/program files/...", the imaging dialogs' default)
+    // never exists here; such help is looked for beside the program only.
+    const bool windowsFolder = path.size() > 2 && path[1] == u':' && path[0].isLetter();
+    QStringList folders;
+    if (!ExtractFilePath(path).isEmpty() && !windowsFolder)
+        folders.append(QFileInfo(path).absolutePath());
+    folders.append(QDir::cleanPath(ProgramFolder()));
+    folders.removeDuplicates();
+
+    HelpPlace place;
+    for (const QString& folder : folders) {
+        place = findHelpIn(folder, name);
+        if (!place.htmlFolder.isEmpty() || !place.helpFile.isEmpty())
+            break;
+    }
+    if (!place.helpFile.isEmpty())
+        return QUrl::fromLocalFile(place.helpFile);
+    if (place.htmlFolder.isEmpty()) {
+        fail(errorText,
+            QStringLiteral("The help file \"%1\" was not found in %2.")
+                .arg(name, folders.join(QStringLiteral(" or "))));
+        return {};
+    }
+
+    const QString cleanTopic = ToLocalSeparators(topic.trimmed());
+    const qsizetype hash = cleanTopic.indexOf(u'#');
+    const QString page = hash < 0 ? cleanTopic : cleanTopic.left(hash);
+    if (page.isEmpty())
+        return QUrl::fromLocalFile(place.htmlFolder);
+    const QString pagePath = resolvePage(place.htmlFolder, page);
+    if (pagePath.isEmpty()) {
+        fail(errorText, QStringLiteral("The help topic \"%1\" was not found in the help \"%2\".").arg(page, name));
+        return {};
+    }
+    QUrl url = QUrl::fromLocalFile(pagePath);
+    if (hash >= 0)
+        url.setFragment(cleanTopic.mid(hash + 1));
+    return url;
+}
+
+bool OpenHelpTopic(const QString& helpFile, const QString& topic)
+{
+    QString errorText;
+    const QUrl url = FindHelpTopic(helpFile, topic, &errorText);
+    if (url.isEmpty()) {
+        ShowMessage(errorText);
+        return false;
+    }
+    return OpenWithDesktop(url);
+}
+
+namespace {
+// The help file and topic part of a viewer line: what follows the program
+// word, taken whole, since a help folder may hold unquoted blanks.
+QString afterProgramWord(const QString& commandLine)
+{
+    const QString line = commandLine.trimmed();
+    qsizetype end = 0;
+    bool quoted = false;
+    for (; end < line.size(); ++end) {
+        if (line[end] == u'"')
+            quoted = !quoted;
+        else if ((line[end] == u' ' || line[end] == u'\t') && !quoted)
+            break;
+    }
+    QString rest = line.mid(end).trimmed();
+    if (rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"'))
+        rest = rest.mid(1, rest.size() - 2);
+    return rest;
+}
+} // namespace
+
+bool IsHelpCommand(const QString& commandLine)
+{
+    const QStringList words = SplitCommandLine(commandLine);
+    if (words.isEmpty())
+        return false;
+    const QString name = ExtractFileName(words.first()).toLower();
+    return name == QLatin1String("hh.exe") || name == QLatin1String("hh");
+}
+
+bool RunHelpCommand(const QString& commandLine)
+{
+    const QString target = afterProgramWord(commandLine);
+    const qsizetype marker = target.indexOf(QLatin1String("::"));
+    if (marker < 0)
+        return OpenHelpTopic(target, {});
+    QString topic = target.mid(marker + 2);
+    while (topic.startsWith(u'/') || topic.startsWith(u'\\'))
+        topic.remove(0, 1);
+    return OpenHelpTopic(target.left(marker), topic);
+}

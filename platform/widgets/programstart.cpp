@@ -1,0 +1,198 @@
+#include "programstart.h"
+
+#include "help.h"
+#include "lasterror.h"
+#include "paths.h"
+#include "text.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cerrno>
+
+namespace {
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The program word: quotes only delimit, backslashes are literal.
+qsizetype readProgramWord(const QString& line, qsizetype i, QString& word)
+{
+    bool quoted = false;
+    for (; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (isBlank(c) && !quoted)
+            break;
+        else
+            word += c;
+    }
+    return i;
+}
+
+qsizetype readArgument(const QString& line, qsizetype i, QString& word)
+{
+    bool quoted = false;
+    while (i < line.size()) {
+        const QChar c = line[i];
+        if (c == u'\\') {
+            qsizetype count = 0;
+            while (i < line.size() && line[i] == u'\\') {
+                ++count;
+                ++i;
+            }
+            if (i < line.size() && line[i] == u'"') {
+                word += QString(count / 2, u'\\');
+                if (count % 2) {
+                    word += u'"';
+                    ++i;
+                }
+            } else {
+                word += QString(count, u'\\');
+            }
+        } else if (c == u'"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+                word += u'"';
+                i += 2;
+            } else {
+                quoted = !quoted;
+                ++i;
+            }
+        } else if (isBlank(c) && !quoted) {
+            break;
+        } else {
+            word += c;
+            ++i;
+        }
+    }
+    return i;
+}
+
+bool isRunnable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QStringList candidateNames(const QString& name)
+{
+    QStringList names { name };
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) && name.size() > 4)
+        names.append(name.left(name.size() - 4));
+    return names;
+}
+} // namespace
+
+QStringList SplitCommandLine(const QString& commandLine)
+{
+    QStringList words;
+    qsizetype i = 0;
+    while (i < commandLine.size() && isBlank(commandLine[i]))
+        ++i;
+    if (i >= commandLine.size())
+        return words;
+    QString program;
+    i = readProgramWord(commandLine, i, program);
+    words.append(program);
+    for (;;) {
+        while (i < commandLine.size() && isBlank(commandLine[i]))
+            ++i;
+        if (i >= commandLine.size())
+            break;
+        QString word;
+        i = readArgument(commandLine, i, word);
+        words.append(word);
+    }
+    return words;
+}
+
+QString FindProgram(const QString& name, int* errorCode)
+{
+    int error = ENOENT;
+    auto found = [&error](const QString& path) {
+        if (path.isEmpty())
+            return false;
+        if (isRunnable(path))
+            return true;
+        if (QFileInfo(path).isFile())
+            error = EACCES;
+        return false;
+    };
+
+    const QString local = ToLocalSeparators(name.trimmed());
+    const QString folder = ExtractFilePath(local);
+    const QStringList names = candidateNames(ExtractFileName(local));
+    if (!ExtractFileName(local).isEmpty()) {
+        if (!folder.isEmpty()) {
+            const QString absoluteFolder = QDir::current().absoluteFilePath(folder);
+            for (const QString& n : names) {
+                const QString path = ResolveInFolder(absoluteFolder, n);
+                if (found(path))
+                    return path;
+            }
+        } else {
+            for (const QString& n : names) {
+                const QString path = ResolveInFolder(ProgramFolder(), n);
+                if (found(path))
+                    return path;
+            }
+            for (const QString& n : names) {
+                const QString path = QStandardPaths::findExecutable(n);
+                if (found(path))
+                    return path;
+            }
+        }
+    }
+    if (errorCode)
+        *errorCode = error;
+    return {};
+}
+
+bool StartProgram(const QString& commandLine, bool wait)
+{
+    if (IsHelpCommand(commandLine)) {
+        RunHelpCommand(commandLine);
+        return true;
+    }
+    const QStringList words = SplitCommandLine(commandLine);
+    if (words.isEmpty()) {
+        SetLastPlatformError(ENOENT);
+        return false;
+    }
+    int error = 0;
+    const QString program = FindProgram(words.first(), &error);
+    if (program.isEmpty()) {
+        SetLastPlatformError(error);
+        return false;
+    }
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(words.mid(1));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!wait) {
+        // Started in a session of its own and re-parented to init, so no
+        // zombie is left whether or not this program outlives it.
+        if (!process.startDetached()) {
+            SetLastPlatformError(process.errorString());
+            return false;
+        }
+        return true;
+    }
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        SetLastPlatformError(process.errorString());
+        return false;
+    }
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
+}

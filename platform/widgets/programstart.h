@@ -1,0 +1,27 @@
+#pragma once
+// Starting other programs from a Windows-style command line: the line is
+// split into program and arguments as the C run-time splits it, the program
+// is found by path, and it is started with an argument list, never through
+// a shell. Help viewer lines ("hh.exe ...") open the help topic instead.
+#include <QString>
+#include <QStringList>
+
+// The words of a command line. The first (the program) ends at the first
+// blank outside double quotes; the others follow the run-time's rules:
+// quotes group blanks, "" inside quotes and \" stand for a quote, and
+// backslashes are literal unless they come before a quote.
+QStringList SplitCommandLine(const QString& commandLine);
+
+// The file a program name stands for, or empty (errorCode then holds an
+// errno value). A name with a folder is looked for in that folder; a bare
+// name in the program folder first, then along PATH. Letter case is ignored
+// in the program folder, and "name.exe" also finds "name" when no file of the
+// exact name exists.
+QString FindProgram(const QString& name, int* errorCode = nullptr);
+
+// Starts a command line. wait: returns when the program has ended, running
+// timers and repaints meanwhile (user input waits). A program started without
+// waiting leaves no zombie behind. Returns false when it could not be started;
+// the last platform error then says why. A help viewer line opens the topic
+// and counts as started (the help opener tells its own failures).
+bool StartProgram(const QString& commandLine, bool wait);

@@ -1,0 +1,110 @@
+#include "shelldialogs.h"
+
+#include "dialogs.h"
+#include "text.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QRegularExpression>
+
+QList<FileFilter> ParseFileFilter(const QString& filter)
+{
+    QList<FileFilter> result;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        if (description.isEmpty() && patterns.isEmpty())
+            continue;
+        FileFilter entry { description, patterns.split(u';', Qt::SkipEmptyParts) };
+        for (QString& p : entry.patterns)
+            p = p.trimmed();
+        if (entry.patterns.isEmpty())
+            entry.patterns.append(QStringLiteral("*"));
+        result.append(entry);
+    }
+    return result;
+}
+
+QStringList ToNameFilters(const QList<FileFilter>& filters)
+{
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QStringList result;
+    for (const FileFilter& f : filters) {
+        QString description = f.description;
+        description.remove(trailingPatterns);
+        result.append(description + QStringLiteral(" (") + f.patterns.join(u' ') + u')');
+    }
+    return result;
+}
+
+QString WithDefaultExt(const QString& fileName, const QString& ext)
+{
+    QString bare = ext;
+    if (bare.startsWith(u'.'))
+        bare.remove(0, 1);
+    if (fileName.isEmpty() || bare.isEmpty() || !ExtractFileExt(fileName).isEmpty())
+        return fileName;
+    return fileName + u'.' + bare;
+}
+
+bool TPTFileDialog::run(bool save)
+{
+    const QStringList nameFilters = ToNameFilters(ParseFileFilter(Filter));
+    QString startFolder = InitialDir.isEmpty() ? ExtractFilePath(FileName) : InitialDir;
+
+    ShownDialog shown;
+    shown.kind = save ? ShownDialog::Save : ShownDialog::Open;
+    shown.title = Title;
+    shown.filters = nameFilters;
+    shown.initialFolder = startFolder;
+
+    QString chosen;
+    int chosenFilter = 0;
+    if (DialogSeam::IsEnabled()) {
+        DialogSeam::TakeFileName(chosen, chosenFilter);
+    } else {
+        QFileDialog dialog(QApplication::activeWindow(), Title, startFolder);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilters(nameFilters);
+        if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
+            dialog.selectNameFilter(nameFilters[FilterIndex - 1]);
+        if (!FileName.isEmpty())
+            dialog.selectFile(ExtractFileName(FileName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().first();
+            chosenFilter = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+        }
+    }
+    chosen = WithDefaultExt(chosen, DefaultExt);
+    shown.answer = chosen;
+    DialogSeam::RecordDialog(shown);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    if (chosenFilter > 0)
+        FilterIndex = chosenFilter;
+    return true;
+}
+
+bool TPTFolderBrowseDlg::Execute()
+{
+    ShownDialog shown;
+    shown.kind = ShownDialog::Folder;
+    shown.title = Title;
+    shown.initialFolder = SelectedFolder;
+
+    QString chosen;
+    int unusedFilter = 0;
+    if (DialogSeam::IsEnabled())
+        DialogSeam::TakeFileName(chosen, unusedFilter);
+    else
+        chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Title, SelectedFolder);
+    shown.answer = chosen;
+    DialogSeam::RecordDialog(shown);
+    if (chosen.isEmpty())
+        return false;
+    SelectedFolder = chosen;
+    return true;
+}

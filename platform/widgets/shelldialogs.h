@@ -1,0 +1,65 @@
+#pragma once
+// The shell dialogs of the forms: open, save and folder choice. They hold
+// their settings as the program code sets them, run over QFileDialog, and
+// take their answers from the test seam while it is on.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// One entry of a filter such as "Slide show files (*.ssh)|*.ssh".
+struct FileFilter {
+    QString description;
+    QStringList patterns;
+};
+
+// Splits "Text|*.a;*.b|Any|*.*" into its pairs. A description without
+// patterns takes "*".
+QList<FileFilter> ParseFileFilter(const QString& filter);
+// The pairs as Qt name filters: "Text (*.a *.b)". A description that already
+// ends in a bracketed pattern list has it replaced, not repeated.
+QStringList ToNameFilters(const QList<FileFilter>& filters);
+// The name with ".ext" appended when it has no extension and ext is not empty
+// (ext may be given with or without its dot).
+QString WithDefaultExt(const QString& fileName, const QString& ext);
+
+class TPTFileDialog : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QString Filter; // "Description|patterns|..."
+    int FilterIndex = 1; // 1-based; set to the filter chosen
+    QString FileName; // the start name, and the chosen file after Execute
+    QString InitialDir;
+    QString DefaultExt;
+    QString Title;
+
+protected:
+    bool run(bool save);
+};
+
+class TPTOpenDlg : public TPTFileDialog {
+    Q_OBJECT
+public:
+    using TPTFileDialog::TPTFileDialog;
+    // True when a file was chosen; FileName then holds it.
+    bool Execute() { return run(false); }
+};
+
+class TPTSaveDlg : public TPTFileDialog {
+    Q_OBJECT
+public:
+    using TPTFileDialog::TPTFileDialog;
+    bool Execute() { return run(true); }
+};
+
+class TPTFolderBrowseDlg : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QString SelectedFolder; // the start folder, and the chosen one after Execute
+    QString Title;
+
+    bool Execute();
+};

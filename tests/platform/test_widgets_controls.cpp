@@ -1,0 +1,122 @@
+#include "gauge.h"
+#include "spinedit.h"
+#include "testenv.h"
+
+#include <QLineEdit>
+
+class TestWidgetsControls : public QObject {
+    Q_OBJECT
+private slots:
+    void gaugeRangeAndPercent_data()
+    {
+        QTest::addColumn<int>("minValue");
+        QTest::addColumn<int>("maxValue");
+        QTest::addColumn<int>("progress");
+        QTest::addColumn<int>("keptProgress");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("half") << 0 << 100 << 50 << 50 << 50;
+        QTest::newRow("offset range") << 10 << 20 << 15 << 15 << 50;
+        QTest::newRow("truncated") << 0 << 3 << 2 << 2 << 66;
+        QTest::newRow("above maximum") << 0 << 10 << 11 << 10 << 100;
+        QTest::newRow("below minimum") << 5 << 10 << 1 << 5 << 0;
+        QTest::newRow("empty range") << 0 << 0 << 0 << 0 << 0;
+        // A CD image's byte count times 100 does not fit an int.
+        QTest::newRow("byte count") << 0 << 700 * 1024 * 1024 << 350 * 1024 * 1024 << 350 * 1024 * 1024 << 50;
+    }
+    void gaugeRangeAndPercent()
+    {
+        QFETCH(int, minValue);
+        QFETCH(int, maxValue);
+        QFETCH(int, progress);
+        QFETCH(int, keptProgress);
+        QFETCH(int, percent);
+        TCGauge gauge;
+        gauge.SetMaxValue(maxValue);
+        gauge.SetMinValue(minValue);
+        gauge.SetProgress(progress);
+        QCOMPARE(gauge.Progress(), keptProgress);
+        QCOMPARE(gauge.PercentDone(), percent);
+    }
+
+    void gaugeMinimumAboveMaximumMovesIt()
+    {
+        TCGauge gauge;
+        gauge.SetProgress(40);
+        gauge.SetMinValue(150);
+        QCOMPARE(gauge.MaxValue(), 150);
+        QCOMPARE(gauge.Progress(), 150);
+        gauge.SetMaxValue(20);
+        QCOMPARE(gauge.MinValue(), 20);
+        QCOMPARE(gauge.Progress(), 20);
+    }
+
+    void gaugePaintsDonePartInForeColour()
+    {
+        TCGauge gauge;
+        gauge.resize(200, 20);
+        gauge.SetForeColor(Qt::green);
+        gauge.SetBackColor(Qt::red);
+        gauge.SetShowText(false);
+        gauge.SetMaxValue(4);
+        gauge.SetProgress(1);
+        const QImage image = gauge.grab().toImage();
+        QCOMPARE(image.pixelColor(10, 10), QColor(Qt::green));
+        QCOMPARE(image.pixelColor(45, 10), QColor(Qt::green));
+        QCOMPARE(image.pixelColor(55, 10), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(190, 10), QColor(Qt::red));
+    }
+
+    void gaugeWritesPercentOnlyWhenAsked()
+    {
+        TCGauge gauge;
+        gauge.resize(200, 20);
+        gauge.SetForeColor(Qt::green);
+        gauge.SetBackColor(Qt::red);
+        auto greenInMiddle = [&gauge] {
+            const QImage image = gauge.grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 80; x < 120; ++x)
+                    count += image.pixelColor(x, y) != QColor(Qt::red);
+            return count;
+        };
+        QVERIFY(greenInMiddle() > 0); // "0%" in the fore colour on the empty bar
+        gauge.SetShowText(false);
+        QCOMPARE(greenInMiddle(), 0);
+    }
+
+    void spinEditEqualLimitsMeanNone()
+    {
+        TCSpinEdit spin;
+        spin.SetValue(5000);
+        QCOMPARE(spin.Value(), 5000);
+        spin.SetValue(-7);
+        QCOMPARE(spin.Value(), -7);
+        spin.SetMinValue(1);
+        spin.SetMaxValue(10);
+        QCOMPARE(spin.Value(), 1);
+        spin.SetValue(99);
+        QCOMPARE(spin.Value(), 10);
+    }
+
+    void spinEditStepsByIncrementAndTellsEveryChange()
+    {
+        TCSpinEdit spin;
+        spin.SetMinValue(0);
+        spin.SetMaxValue(100);
+        spin.SetIncrement(5);
+        QList<int> seen;
+        spin.OnChange = [&seen](TCSpinEdit* sender) { seen.append(sender->Value()); };
+        spin.SetValue(3);
+        spin.stepBy(1);
+        spin.SetValue(8); // no change: no call
+        QLineEdit* edit = spin.findChild<QLineEdit*>();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, "42");
+        QCOMPARE(seen, (QList<int> { 3, 8, 4, 42 }));
+    }
+};
+
+MORVELL_TEST_MAIN(TestWidgetsControls)
+#include "test_widgets_controls.moc"
