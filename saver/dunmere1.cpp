@@ -1,5 +1,6 @@
 #include "dunmere1.h"
 
+#include "dialogs.h"
 #include "dunmere2.h"
 #include "imagescrollbox.h"
 #include "picturefiles.h"
@@ -79,7 +80,7 @@ void TForm1::FormActivate()
     }
     resize(0, 0);
     if (m_mode == SaverMode::Options && m_options)
-        m_options->exec();
+        ExecModal(*m_options);
     m_quitting = true;
     close();
 }

@@ -1,6 +1,8 @@
 #include "dunmere2.h"
 
+#include "application.h"
 #include "saversettings.h"
+#include "shelldialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,6 +34,7 @@ TForm2::TForm2(QWidget* parent)
     , Label1(Named(new QLabel(QStringLiteral("Image directory"), Panel2), "Label1"))
     , EdImage(Named(new QLineEdit(Panel2), "EdImage"))
     , SpeedBrowse(Named(new QToolButton(Panel2), "SpeedBrowse"))
+    , FB1(Named(new TPTFolderBrowseDlg(this), "FB1"))
     , Label2(Named(new QLabel(QStringLiteral("Delay (secs)"), Panel2), "Label2"))
     , CBPos(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random position"), Panel2)), "CBPos"))
     , CBOrder(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random order"), Panel2)), "CBOrder"))
@@ -83,7 +86,12 @@ void TForm2::FormCreate()
     EdDelay->setText(QString::number(settings.Delay));
 }
 
-void TForm2::SpeedBrowseClick() { }
+void TForm2::SpeedBrowseClick()
+{
+    FB1->SelectedFolder = EdImage->text();
+    if (FB1->Execute())
+        EdImage->setText(FB1->SelectedFolder);
+}
 
 void TForm2::ButOkClick()
 {
@@ -92,11 +100,18 @@ void TForm2::ButOkClick()
     settings.RandomPosition = CBPos->isChecked();
     settings.RandomOrder = CBOrder->isChecked();
     settings.RandomSize = CBSize->isChecked();
+    // The delay is checked before anything is written, so a wrong one leaves
+    // all five values as they were.
     bool whole = false;
     settings.Delay = EdDelay->text().trimmed().toInt(&whole);
-    if (!whole)
+    if (!whole) {
+        TApplication::ShowException(QStringLiteral("'%1' is not a valid integer value").arg(EdDelay->text()));
         return;
-    if (!WriteSaverSettings(settings))
+    }
+    QString error;
+    if (!WriteSaverSettings(settings, &error)) {
+        TApplication::ShowException(error);
         return;
+    }
     accept();
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class TPTFolderBrowseDlg;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ public:
     QLabel* Label1;
     QLineEdit* EdImage;
     QToolButton* SpeedBrowse;
+    TPTFolderBrowseDlg* FB1;
     QLabel* Label2;
     QCheckBox* CBPos;
     QCheckBox* CBOrder;

@@ -1,5 +1,6 @@
 #include "dunmere1.h"
 #include "dunmere2.h"
+#include "paths.h"
 #include "regstore.h"
 #include "saversettings.h"
 #include "stretchimage.h"
@@ -62,6 +63,20 @@ private slots:
         QCOMPARE(saver.Label1->pos(), QPoint(0, 0));
         QVERIFY(saver.Timer1->Enabled());
         QCOMPARE(saver.Timer1->Interval(), 5000);
+    }
+
+    void withoutSettingsShowsTheWindowsFoldersPictures()
+    {
+        const QString folder = WindowsFolder() + "qbssaver/pictures";
+        QVERIFY(QDir().mkpath(folder));
+        writePicture(folder + "/Only.BMP", QSize(12, 8), Qt::red, "BMP");
+        TForm2 options;
+        TForm1 saver({}, &options);
+        QVERIFY(saver.Start());
+        QCOMPARE(saver.Label1->text(), QString("only.bmp"));
+        QCOMPARE(saver.Image1->Graphic().Width(), 12);
+        saver.close();
+        QDir(folder).removeRecursively();
     }
 
     void randomSizeStretchesToTheScreensProportions()
