@@ -14,7 +14,7 @@ QList<SaverPicture> ScanSaverFolder(const QString& folder)
     for (const QLatin1String extension : { QLatin1String(".jpg"), QLatin1String(".bmp") }) {
         for (const QString& name : names) {
             if (HasExtension(name, extension))
-                pictures.append({ name, name.toLower(), extension == QLatin1String(".jpg") });
+                pictures.append({ name, name.toLower() });
         }
     }
     return pictures;

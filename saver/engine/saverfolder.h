@@ -7,7 +7,6 @@
 struct SaverPicture {
     QString FileName; // the real name on disk, used to open it
     QString ShownName; // the lower-cased name shown above the picture
-    bool IsJpeg = false;
 };
 
 // All ".jpg" files, then all ".bmp" files, each group in name order. A

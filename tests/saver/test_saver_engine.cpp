@@ -211,7 +211,6 @@ private slots:
         for (const SaverPicture& picture : pictures) {
             real << picture.FileName;
             shown << picture.ShownName;
-            QCOMPARE(picture.IsJpeg, picture.ShownName.endsWith(".jpg"));
         }
         QCOMPARE(real, QStringList({ "A.JPG", "b.jpg", "a.bmp", "c.Bmp" }));
         QCOMPARE(shown, QStringList({ "a.jpg", "b.jpg", "a.bmp", "c.bmp" }));
