@@ -5,6 +5,7 @@
 #include "snapgrab1.h"
 #include "stretchimage.h"
 #include "testenv.h"
+#include "testpattern.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +14,6 @@
 #include <QToolButton>
 
 namespace {
-// Every pixel differs from its neighbours, so a crop off by one shows.
-QImage pattern(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, ((x + y) * 3) % 256));
-    return image;
-}
-
 void drag(QWidget* image, QPoint from, QPoint to)
 {
     QTest::mousePress(image, Qt::LeftButton, {}, from);
@@ -49,7 +40,7 @@ private slots:
     void initTestCase()
     {
         m_picture = m_dir.filePath("Pattern.BMP");
-        QVERIFY(pattern(QSize(80, 60)).save(m_picture, "BMP"));
+        QVERIFY(TestPattern(QSize(80, 60)).save(m_picture, "BMP"));
     }
 
     void cropRectangle_data()
@@ -124,7 +115,7 @@ private slots:
         QVERIFY(!form.Image1->isVisible());
         QVERIFY(form.Image2->isVisible());
         QCOMPARE(form.Image2->size(), QSize(40, 30));
-        const QImage expected = pattern(QSize(80, 60)).copy(12, 7, 40, 30);
+        const QImage expected = TestPattern(QSize(80, 60)).copy(12, 7, 40, 30);
         QCOMPARE(form.Image2->Graphic().ToQImage().convertToFormat(QImage::Format_RGB32), expected);
     }
 

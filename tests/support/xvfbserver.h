@@ -1,0 +1,31 @@
+#pragma once
+// A private X server (Xvfb) for tests that need a real screen: started on a
+// free display with its own authorization cookie, stopped with the object.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // True when Xvfb and xauth are installed.
+    static bool Available();
+    // Starts one 1024 x 768 x 24 screen; false with the reason in errorText.
+    bool Start(QString* errorText);
+    // ":N" while running.
+    QString Display() const { return m_display; }
+    // This process's environment for a program that should show on the
+    // server: DISPLAY, XAUTHORITY and QT_QPA_PLATFORM=xcb, no Wayland.
+    QProcessEnvironment Environment() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_display;
+    QString m_authFile;
+};
