@@ -115,6 +115,8 @@ void TForm1::ToolCatchClick()
     painter.drawImage(0, 0, grab.toImage());
     painter.end();
     Image1->SetGraphic(TDibGraphic::FromQImage(picture).ConvertedTo24());
+    // A file opened before would otherwise stay in front of the new grab.
+    IS1->hide();
     showMaximized();
     setWindowTitle(QStringLiteral("Screenshot - active window control"));
     m_fileOpened = false;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -117,6 +118,26 @@ private slots:
         QCOMPARE(form.Image2->size(), QSize(40, 30));
         const QImage expected = TestPattern(QSize(80, 60)).copy(12, 7, 40, 30);
         QCOMPARE(form.Image2->Graphic().ToQImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    void captureReplacesAnOpenedFile()
+    {
+        ScopedDialogSeam seam;
+        TForm1 form;
+        form.show();
+        DialogSeam::QueueFileName(m_picture);
+        form.ToolOpen->click();
+        QVERIFY(form.IS1->isVisible());
+        form.ToolCatch->click();
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(!form.IS1->isVisible());
+        QCOMPARE(form.windowTitle(), QString("Screenshot - active window control"));
+        const QSize screen = form.screen()->size();
+        QCOMPARE(form.Image1->Graphic().Width(), screen.width() - 10);
+        QCOMPARE(form.Image1->Graphic().Height(), screen.height() - 50);
+        // The crop now works on the grab, not on the file.
+        form.ToolCrop->click();
+        QCOMPARE(form.Image1->Graphic().Width(), screen.width() - 10);
     }
 
     void rubberBandStaysOffThePicture()
