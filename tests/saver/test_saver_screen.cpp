@@ -2,7 +2,6 @@
 #include "testenv.h"
 #include "xvfbserver.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,16 +11,8 @@ class TestSaverScreen : public QObject {
     Q_OBJECT
     XvfbServer m_server;
 
-    static QString Program(const char* name) { return QCoreApplication::applicationDirPath() + "/" + name; }
-
 private slots:
-    void initTestCase()
-    {
-        if (!XvfbServer::Available())
-            QSKIP("Xvfb is not installed (scripts/install-deps installs it)");
-        QString error;
-        QVERIFY2(m_server.Start(&error), qPrintable(error));
-    }
+    void initTestCase() { MORVELL_START_XVFB(m_server); }
 
     void fillsTheWindowTheDesktopSaverNames()
     {
@@ -36,7 +27,7 @@ private slots:
 
         QProcess host;
         host.setProcessEnvironment(m_server.Environment());
-        host.start(Program("saver_host"));
+        host.start(ProgramBesideTest("saver_host"));
         QVERIFY(host.waitForStarted());
         while (!host.canReadLine() && host.state() == QProcess::Running)
             QVERIFY2(host.waitForReadyRead(15000), "the host window did not appear");
@@ -48,7 +39,7 @@ private slots:
         environment.insert("XSCREENSAVER_WINDOW", QString::fromLatin1(id));
         saver.setProcessEnvironment(environment);
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(Program("dunmere"), {});
+        saver.start(ProgramBesideTest("dunmere"), {});
         QVERIFY(saver.waitForStarted());
 
         QVERIFY(host.waitForFinished(30000));
@@ -63,7 +54,7 @@ private slots:
     {
         QProcess saver;
         saver.setProcessEnvironment(m_server.Environment());
-        saver.start(Program("dunmere"), { "/p", "1234" });
+        saver.start(ProgramBesideTest("dunmere"), { "/p", "1234" });
         QVERIFY(saver.waitForFinished(10000));
         QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
         QCOMPARE(saver.exitCode(), 0);

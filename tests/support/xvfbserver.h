@@ -1,10 +1,12 @@
 #pragma once
 // A private X server (Xvfb) for tests that need a real screen: started on a
 // free display with its own authorization cookie, stopped with the object.
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 class XvfbServer {
 public:
@@ -29,3 +31,19 @@ private:
     QString m_display;
     QString m_authFile;
 };
+
+// In initTestCase: starts the server, or skips the whole test when Xvfb is
+// not installed.
+#define MORVELL_START_XVFB(server)                                                                                     \
+    do {                                                                                                               \
+        if (!XvfbServer::Available())                                                                                  \
+            QSKIP("Xvfb is not installed (scripts/install-deps installs it)");                                         \
+        QString xvfbError;                                                                                             \
+        QVERIFY2((server).Start(&xvfbError), qPrintable(xvfbError));                                                   \
+    } while (false)
+
+// A program built beside the running test (build/bin).
+inline QString ProgramBesideTest(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+}
