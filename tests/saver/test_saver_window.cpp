@@ -42,8 +42,8 @@ private slots:
     void showsTheSecondPictureFirstWithItsNameAbove()
     {
         QTemporaryDir dir;
-        writePicture(dir.filePath("FIRST.JPG"), QSize(40, 30), Qt::red, "JPG");
-        writePicture(dir.filePath("Second.jpg"), QSize(64, 48), Qt::blue, "JPG");
+        writePicture(dir.filePath("FIRST.BMP"), QSize(40, 30), Qt::red, "BMP");
+        writePicture(dir.filePath("Second.bmp"), QSize(64, 48), Qt::blue, "BMP");
         QVERIFY(WriteSaverSettings(fixedShow(dir.path())));
         TForm2 options;
         TForm1 saver({ "/s" }, &options);
@@ -51,7 +51,7 @@ private slots:
         QVERIFY(saver.isVisible());
         QVERIFY(saver.isFullScreen());
 
-        QCOMPARE(saver.Label1->text(), QString("second.jpg"));
+        QCOMPARE(saver.Label1->text(), QString("second.bmp"));
         QVERIFY(saver.Image1->isVisible());
         QCOMPARE(saver.Image1->Graphic().Width(), 64);
         const QRgb centre = saver.Image1->Graphic().ToQImage().pixel(32, 24);
