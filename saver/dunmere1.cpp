@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "dunmere2.h"
 #include "imagescrollbox.h"
+#include "named.h"
 #include "picturefiles.h"
 #include "saverhost.h"
 #include "stretchimage.h"
@@ -16,10 +17,10 @@
 
 TForm1::TForm1(const QStringList& arguments, TForm2* options, QWidget* parent)
     : QWidget(parent)
-    , Timer1(new TTimer(this))
-    , IS1(new TImageScrollBox(this))
-    , Image1(new TStretchImage(this))
-    , Label1(new QLabel(this))
+    , Timer1(Named<TTimer>("Timer1", this))
+    , IS1(Named<TImageScrollBox>("IS1", this))
+    , Image1(Named<TStretchImage>("Image1", this))
+    , Label1(Named<QLabel>("Label1", this))
     , m_options(options)
     , m_arguments(arguments)
 {
@@ -32,17 +33,13 @@ TForm1::TForm1(const QStringList& arguments, TForm2* options, QWidget* parent)
     setPalette(black);
     setFocusPolicy(Qt::StrongFocus);
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->SetEnabled(false);
     Timer1->SetOnTimer([this] { Timer1Timer(); });
-    IS1->setObjectName(QStringLiteral("IS1"));
     IS1->hide();
-    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Image1->SetStretch(false);
     Image1->SetAutoSize(true);
     Image1->hide();
-    Label1->setObjectName(QStringLiteral("Label1"));
     QPalette white = Label1->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(white);

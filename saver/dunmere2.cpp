@@ -1,6 +1,7 @@
 #include "dunmere2.h"
 
 #include "application.h"
+#include "named.h"
 #include "saversettings.h"
 #include "shelldialogs.h"
 
@@ -12,12 +13,6 @@
 #include <QToolButton>
 
 namespace {
-template <typename Widget> Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QCheckBox* CaptionOnTheLeft(QCheckBox* box)
 {
     box->setLayoutDirection(Qt::RightToLeft);
@@ -27,20 +22,20 @@ QCheckBox* CaptionOnTheLeft(QCheckBox* box)
 
 TForm2::TForm2(QWidget* parent)
     : QDialog(parent)
-    , Panel1(Named(new QWidget(this), "Panel1"))
-    , ButOk(Named(new QPushButton(tr("OK"), Panel1), "ButOk"))
-    , BitBtn1(Named(new QPushButton(tr("Cancel"), Panel1), "BitBtn1"))
-    , Panel2(Named(new QWidget(this), "Panel2"))
-    , Label1(Named(new QLabel(QStringLiteral("Image directory"), Panel2), "Label1"))
-    , EdImage(Named(new QLineEdit(Panel2), "EdImage"))
-    , SpeedBrowse(Named(new QToolButton(Panel2), "SpeedBrowse"))
-    , FB1(Named(new TPTFolderBrowseDlg(this), "FB1"))
-    , Label2(Named(new QLabel(QStringLiteral("Delay (secs)"), Panel2), "Label2"))
-    , CBPos(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random position"), Panel2)), "CBPos"))
-    , CBOrder(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random order"), Panel2)), "CBOrder"))
-    , CBSize(Named(CaptionOnTheLeft(new QCheckBox(QStringLiteral("Random size"), Panel2)), "CBSize"))
-    , EdDelay(Named(new QLineEdit(QStringLiteral("5"), Panel2), "EdDelay"))
-    , BitBtn2(Named(new QPushButton(tr("Cancel"), Panel1), "BitBtn2"))
+    , Panel1(Named<QWidget>("Panel1", this))
+    , ButOk(Named<QPushButton>("ButOk", tr("OK"), Panel1))
+    , BitBtn1(Named<QPushButton>("BitBtn1", tr("Cancel"), Panel1))
+    , Panel2(Named<QWidget>("Panel2", this))
+    , Label1(Named<QLabel>("Label1", QStringLiteral("Image directory"), Panel2))
+    , EdImage(Named<QLineEdit>("EdImage", Panel2))
+    , SpeedBrowse(Named<QToolButton>("SpeedBrowse", Panel2))
+    , FB1(Named<TPTFolderBrowseDlg>("FB1", this))
+    , Label2(Named<QLabel>("Label2", QStringLiteral("Delay (secs)"), Panel2))
+    , CBPos(CaptionOnTheLeft(Named<QCheckBox>("CBPos", QStringLiteral("Random position"), Panel2)))
+    , CBOrder(CaptionOnTheLeft(Named<QCheckBox>("CBOrder", QStringLiteral("Random order"), Panel2)))
+    , CBSize(CaptionOnTheLeft(Named<QCheckBox>("CBSize", QStringLiteral("Random size"), Panel2)))
+    , EdDelay(Named<QLineEdit>("EdDelay", QStringLiteral("5"), Panel2))
+    , BitBtn2(Named<QPushButton>("BitBtn2", tr("Cancel"), Panel1))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Vanto screen saver options"));

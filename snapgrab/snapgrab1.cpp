@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "help.h"
 #include "imagescrollbox.h"
+#include "named.h"
 #include "paths.h"
 #include "picturefiles.h"
 #include "shelldialogs.h"
@@ -23,8 +24,7 @@
 namespace {
 QToolButton* AddToolButton(QToolBar* bar, const char* name, const QString& hint, QStyle::StandardPixmap glyph)
 {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
+    auto* button = Named<QToolButton>(name, bar);
     button->setToolTip(hint);
     button->setIcon(bar->style()->standardIcon(glyph));
     button->setAutoRaise(true);
@@ -41,7 +41,7 @@ TDibGraphic CopyPart(const TDibGraphic& picture, const QRect& rect)
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
-    , ToolBar1(new QToolBar(this))
+    , ToolBar1(Named<QToolBar>("ToolBar1", this))
     , ToolCatch(AddToolButton(ToolBar1, "ToolCatch", QStringLiteral("Capture"), QStyle::SP_DesktopIcon))
     , ToolCrop(AddToolButton(ToolBar1, "ToolCrop", QStringLiteral("Crop"), QStyle::SP_TitleBarNormalButton))
     , ToolSave(AddToolButton(ToolBar1, "ToolSave", QStringLiteral("Save"), QStyle::SP_DialogSaveButton))
@@ -52,7 +52,6 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Screenshot"));
     resize(154, 59);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(16, 16));
     auto* layout = new QVBoxLayout(this);
@@ -61,20 +60,15 @@ TForm1::TForm1(QWidget* parent)
     layout->addWidget(ToolBar1);
     layout->addWidget(m_client, 1);
 
-    Image2 = new TStretchImage(m_client);
-    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2 = Named<TStretchImage>("Image2", m_client);
     Image2->SetStretch(false);
-    SaveDialog1 = new TPTSaveDlg(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    OpenDialog1 = new TPTOpenDlg(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    SaveDialog1 = Named<TPTSaveDlg>("SaveDialog1", this);
+    OpenDialog1 = Named<TPTOpenDlg>("OpenDialog1", this);
     OpenDialog1->Title = QStringLiteral("Open an image file");
     OpenDialog1->Filter = QStringLiteral("Jpeg files|*.jpg|Bitmap files|*.bmp|Either|*jpg;*.bmp");
-    Image1 = new TStretchImage(m_client);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = Named<TStretchImage>("Image1", m_client);
     Image1->SetStretch(false);
-    IS1 = new TImageScrollBox(m_client);
-    IS1->setObjectName(QStringLiteral("IS1"));
+    IS1 = Named<TImageScrollBox>("IS1", m_client);
     IS1->SetScrollBarsVisible(false);
     IS1->SetZoomPercent(100);
     IS1->hide();
