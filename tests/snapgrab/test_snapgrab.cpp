@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "imagescrollbox.h"
 #include "messagebus.h"
+#include "picturefiles.h"
 #include "snapgrab1.h"
 #include "stretchimage.h"
 #include "testenv.h"
@@ -118,6 +119,41 @@ private slots:
         QCOMPARE(form.Image2->size(), QSize(40, 30));
         const QImage expected = TestPattern(QSize(80, 60)).copy(12, 7, 40, 30);
         QCOMPARE(form.Image2->Graphic().ToQImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    void savesBothFormats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain name") << "shot" << QStringList { "shot.bmp", "shot.jpg" };
+        QTest::newRow("name with an extension") << "shot.png" << QStringList { "shot.png.bmp", "shot.png.jpg" };
+    }
+    void savesBothFormats()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, files);
+        ScopedDialogSeam seam;
+        QTemporaryDir out;
+        TForm1 form;
+        form.show();
+        openAndArm(form);
+        drag(form.Image1, QPoint(12, 7), QPoint(52, 37));
+        DialogSeam::QueueFileName(out.filePath(name));
+        form.ToolSave->click();
+        const QImage expected = TestPattern(QSize(80, 60)).copy(12, 7, 40, 30);
+        QCOMPARE(QImage(out.filePath(files.at(0))).convertToFormat(QImage::Format_RGB32), expected);
+        if (!CreateGraphicForType(1)) {
+            // The failed write is told and the tool stays open.
+            QCOMPARE(DialogSeam::Boxes().size(), 1);
+            QVERIFY(form.isVisible());
+            QSKIP("JPEG pictures cannot be written yet: N.jpg is not checked");
+        }
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), files);
+        const QImage jpeg(out.filePath(files.at(1)));
+        QCOMPARE(jpeg.size(), expected.size());
+        QVERIFY2(MeanDifference(jpeg, expected) < 12, qPrintable(QString::number(MeanDifference(jpeg, expected))));
+        QVERIFY(!form.isVisible());
     }
 
     void captureReplacesAnOpenedFile()
