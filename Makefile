@@ -9,7 +9,7 @@ ifdef CI
 CMAKE_FLAGS += -DMORVELL_WERROR=ON
 endif
 
-.PHONY: run test build deps configure fuzz bench asan clean format
+.PHONY: run test build deps configure install-saver fuzz bench asan clean format
 
 deps:
 	@scripts/install-deps
@@ -20,7 +20,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The screen saver goes where the designer and the album point the desktop at it.
+install-saver: build
+	@scripts/install-saver $(BUILD_DIR)
+
+run: build install-saver
 	@scripts/run-suite $(BUILD_DIR)
 
 test: build

@@ -1,0 +1,195 @@
+#include "dunmere1.h"
+#include "dunmere2.h"
+#include "paths.h"
+#include "regstore.h"
+#include "saversettings.h"
+#include "stretchimage.h"
+#include "testenv.h"
+#include "ttimer.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+void writePicture(const QString& path, QSize size, QColor colour, const char* format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, format));
+}
+
+SaverSettings fixedShow(const QString& folder, int delay = 5)
+{
+    SaverSettings settings;
+    settings.ImageDirectory = folder;
+    settings.RandomPosition = settings.RandomOrder = settings.RandomSize = false;
+    settings.Delay = delay;
+    return settings;
+}
+} // namespace
+
+class TestSaverWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TRegistry().DeleteKey("\\Software\\Quorbin\\qbssaver"); }
+
+    void showsTheSecondPictureFirstWithItsNameAbove()
+    {
+        QTemporaryDir dir;
+        writePicture(dir.filePath("FIRST.BMP"), QSize(40, 30), Qt::red, "BMP");
+        writePicture(dir.filePath("Second.bmp"), QSize(64, 48), Qt::blue, "BMP");
+        QVERIFY(WriteSaverSettings(fixedShow(dir.path())));
+        TForm2 options;
+        TForm1 saver({ "/s" }, &options);
+        QVERIFY(saver.Start());
+        QVERIFY(saver.isVisible());
+        QVERIFY(saver.isFullScreen());
+
+        QCOMPARE(saver.Label1->text(), QString("second.bmp"));
+        QVERIFY(saver.Image1->isVisible());
+        QCOMPARE(saver.Image1->Graphic().Width(), 64);
+        const QRgb centre = saver.Image1->Graphic().ToQImage().pixel(32, 24);
+        QVERIFY2(qBlue(centre) > 200 && qRed(centre) < 50, qPrintable(QString::number(centre, 16)));
+        // At the top-left corner, moved down to make room for the name.
+        const int labelHeight = saver.Label1->height();
+        QVERIFY(labelHeight > 0);
+        QCOMPARE(saver.Image1->geometry(), QRect(0, labelHeight, 64, 48));
+        QCOMPARE(saver.Label1->pos(), QPoint(0, 0));
+        QVERIFY(saver.Timer1->Enabled());
+        QCOMPARE(saver.Timer1->Interval(), 5000);
+    }
+
+    void withoutSettingsShowsTheWindowsFoldersPictures()
+    {
+        const QString folder = WindowsFolder() + "qbssaver/pictures";
+        QVERIFY(QDir().mkpath(folder));
+        writePicture(folder + "/Only.BMP", QSize(12, 8), Qt::red, "BMP");
+        TForm2 options;
+        TForm1 saver({}, &options);
+        QVERIFY(saver.Start());
+        QCOMPARE(saver.Label1->text(), QString("only.bmp"));
+        QCOMPARE(saver.Image1->Graphic().Width(), 12);
+        saver.close();
+        QDir(folder).removeRecursively();
+    }
+
+    void randomSizeStretchesToTheScreensProportions()
+    {
+        QTemporaryDir dir;
+        writePicture(dir.filePath("a.bmp"), QSize(10, 10), Qt::green, "BMP");
+        SaverSettings settings = fixedShow(dir.path());
+        settings.RandomSize = true;
+        QVERIFY(WriteSaverSettings(settings));
+        TForm2 options;
+        TForm1 saver({}, &options);
+        saver.SetRandom([](int n) { return n / 2; });
+        QVERIFY(saver.Start());
+        const QSize screen = saver.size();
+        const QSize shown = saver.Image1->size();
+        QCOMPARE(shown.width(), screen.width() / 2);
+        QCOMPARE(shown.height(), screen.height() * (screen.width() / 2) / screen.width());
+    }
+
+    void delayZeroKeepsTheFirstPicture()
+    {
+        QTemporaryDir dir;
+        writePicture(dir.filePath("a.bmp"), QSize(10, 10), Qt::green, "BMP");
+        writePicture(dir.filePath("b.bmp"), QSize(10, 10), Qt::yellow, "BMP");
+        QVERIFY(WriteSaverSettings(fixedShow(dir.path(), 0)));
+        TForm2 options;
+        TForm1 saver({ "/s" }, &options);
+        QVERIFY(saver.Start());
+        const QString first = saver.Label1->text();
+        const uchar* pixels = saver.Image1->Graphic().ConstBits();
+        QTest::qWait(1500);
+        QCOMPARE(saver.Label1->text(), first);
+        QCOMPARE(saver.Image1->Graphic().ConstBits(), pixels);
+        QVERIFY(saver.isVisible());
+    }
+
+    void unreadablePictureLeavesTheScreenBlack()
+    {
+        QTemporaryDir dir;
+        QFile broken(dir.filePath("broken.jpg"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture at all");
+        broken.close();
+        QVERIFY(WriteSaverSettings(fixedShow(dir.path())));
+        TForm2 options;
+        TForm1 saver({ "/s" }, &options);
+        QVERIFY(saver.Start());
+        QVERIFY(saver.isVisible());
+        QVERIFY(!saver.Image1->isVisible());
+        QVERIFY(saver.Timer1->Enabled());
+    }
+
+    void input_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("pointer 5 right") << "move 5 0" << false << false;
+        QTest::newRow("pointer 5 up and left") << "move -5 -5" << false << false;
+        QTest::newRow("pointer 6 right") << "move 6 0" << true << false;
+        QTest::newRow("pointer 6 up") << "move 0 -6" << true << false;
+        QTest::newRow("P pauses") << "P" << false << true;
+        QTest::newRow("P again resumes") << "P P" << false << false;
+        QTest::newRow("Q") << "Q" << true << false;
+        QTest::newRow("Space") << "Space" << true << false;
+        QTest::newRow("button") << "click" << true << false;
+    }
+    void input()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, closes);
+        QFETCH(bool, paused);
+        QTemporaryDir dir;
+        writePicture(dir.filePath("a.bmp"), QSize(10, 10), Qt::green, "BMP");
+        QVERIFY(WriteSaverSettings(fixedShow(dir.path())));
+        const QPoint start(300, 200);
+        QCursor::setPos(start);
+        QTest::qWait(20);
+        TForm2 options;
+        TForm1 saver({ "/s" }, &options);
+        QVERIFY(saver.Start());
+        QVERIFY(QTest::qWaitForWindowActive(&saver));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+
+        const QStringList words = input.split(' ');
+        if (words.first() == "move") {
+            const QPoint to = start + QPoint(words.at(1).toInt(), words.at(2).toInt());
+            QTest::mouseMove(&saver, saver.mapFromGlobal(to));
+        } else if (words.first() == "click") {
+            QTest::mouseClick(&saver, Qt::LeftButton, {}, saver.mapFromGlobal(start));
+        } else {
+            for (const QString& key : words)
+                QTest::keyClick(&saver, key == "Space" ? Qt::Key_Space : Qt::Key(QKeySequence(key)[0].key()));
+        }
+        QTest::qWait(50);
+        QCOMPARE(saver.isVisible(), !closes);
+        QCOMPARE(saver.Paused(), paused);
+        QCOMPARE(saver.Timer1->Enabled(), !closes && !paused);
+        // The pointer comes back once the saver is gone.
+        saver.close();
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void otherArgumentsEndAtOnce()
+    {
+        TForm2 options;
+        TForm1 saver({ "/p", "4711" }, &options);
+        QVERIFY(!saver.Start());
+        QVERIFY(!saver.isVisible());
+        QVERIFY(!saver.Timer1->Enabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+};
+
+MORVELL_TEST_MAIN(TestSaverWindow)
+#include "test_saver_window.moc"
