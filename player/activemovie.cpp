@@ -1,5 +1,7 @@
 #include "activemovie.h"
 
+#include "mediarelease.h"
+
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -103,7 +105,9 @@ TActiveMovie::~TActiveMovie()
 {
     if (m_openLoop)
         m_openLoop->quit();
-    Close();
+    // The player goes before the video widget it draws into.
+    ReleaseMediaPlayer(m_player);
+    delete m_player;
 }
 
 void TActiveMovie::ApplySettings()
@@ -225,10 +229,7 @@ void TActiveMovie::Close()
 {
     if (!m_player)
         return;
-    // Close may come from the player's own end-of-stream signal.
-    m_player->disconnect(this);
-    m_player->stop();
-    m_player->deleteLater();
+    ReleaseMediaPlayer(m_player);
     m_player = nullptr;
     ShowPosition(0);
 }

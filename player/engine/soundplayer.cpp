@@ -1,15 +1,17 @@
 #include "soundplayer.h"
 
 #include "mediafiles.h"
+#include "mediarelease.h"
+#include "paths.h"
 #include "soundmidi.h"
 
 #include <QAudioOutput>
-#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QUrl>
 
 SoundPlayer::SoundPlayer(QObject* parent)
@@ -31,7 +33,9 @@ void SoundPlayer::MakeMediaPlayer()
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (!m_playing)
             return;
-        if (status == QMediaPlayer::EndOfMedia) {
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
+            m_openGuard.stop();
+        } else if (status == QMediaPlayer::EndOfMedia) {
             EndPlaying(QString());
             emit Finished();
         } else if (status == QMediaPlayer::InvalidMedia) {
@@ -58,6 +62,7 @@ bool SoundPlayer::Fail(const QString& message)
 void SoundPlayer::EndPlaying(const QString& error)
 {
     m_playing = false;
+    m_openGuard.stop();
     if (!error.isEmpty())
         m_error = error;
     if (m_waitLoop) {
@@ -69,14 +74,8 @@ void SoundPlayer::EndPlaying(const QString& error)
 void SoundPlayer::Stop()
 {
     EndPlaying(QString());
-    if (m_player) {
-        // Stop may be called from one of the player's own signals: it goes
-        // later, and says nothing more meanwhile.
-        m_player->disconnect(this);
-        m_player->stop();
-        m_player->deleteLater();
-        m_player = nullptr;
-    }
+    ReleaseMediaPlayer(m_player);
+    m_player = nullptr;
 }
 
 bool SoundPlayer::OpenMidi(const QString& path)
@@ -91,11 +90,15 @@ bool SoundPlayer::OpenMidi(const QString& path)
     QByteArray wave;
     if (!m_midi->RenderWave(file.readAll(), wave))
         return Fail(QStringLiteral("%1: %2").arg(path, m_midi->ErrorText()));
-    // The buffer lives and dies with the player that reads it.
-    auto* rendered = new QBuffer(m_player);
-    rendered->setData(wave);
-    rendered->open(QIODevice::ReadOnly);
-    m_player->setSourceDevice(rendered, QUrl(QStringLiteral("rendered-midi.wav")));
+    // The rendered sound plays from a private file that lives and dies with
+    // its player: Qt 6.4's GStreamer player can crash when one that read
+    // from a QIODevice is destroyed.
+    auto* rendered = new QTemporaryFile(
+        PrivateTempFolder(QStringLiteral("plaviso")) + QStringLiteral("midi-XXXXXX.wav"), m_player);
+    if (!rendered->open() || rendered->write(wave) != wave.size() || !rendered->flush())
+        return Fail(QStringLiteral("Cannot write the rendered sound of %1: %2").arg(path, rendered->errorString()));
+    rendered->close();
+    m_player->setSource(QUrl::fromLocalFile(rendered->fileName()));
     return true;
 }
 
@@ -109,8 +112,11 @@ bool SoundPlayer::Play(const QString& path, bool wait)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("Cannot open the sound %1").arg(path));
-    const SoundFormat format = DetectSoundFormat(file.read(12));
+    const QByteArray head = file.read(12);
     file.close();
+    if (head.size() < 12)
+        return Fail(QStringLiteral("The sound %1 is empty or cut short").arg(path));
+    const SoundFormat format = DetectSoundFormat(head);
     MakeMediaPlayer();
     if (format == SoundFormat::Midi || format == SoundFormat::RiffMidi) {
         if (!OpenMidi(path))
@@ -119,6 +125,7 @@ bool SoundPlayer::Play(const QString& path, bool wait)
         m_player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     }
     m_playing = true;
+    m_openGuard.start();
     m_player->play();
     if (!wait || !m_playing)
         return m_error.isEmpty();

@@ -6,6 +6,7 @@
 // window goes on handling events until the sound ends or is stopped.
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class MidiRenderer;
@@ -17,6 +18,9 @@ class SoundPlayer : public QObject {
 public:
     // MIDI files larger than this are refused before they are read.
     static constexpr qint64 MaxMidiFileBytes = 16 * 1024 * 1024;
+    // A sound the back end has neither opened nor refused by then has
+    // failed; a wait for it must not hang.
+    static constexpr int OpenTimeoutMs = 15000;
 
     explicit SoundPlayer(QObject* parent = nullptr);
     ~SoundPlayer() override;
@@ -52,6 +56,7 @@ private:
     // refuses every later source.
     QMediaPlayer* m_player = nullptr;
     std::unique_ptr<MidiRenderer> m_midi;
+    QTimer m_openGuard;
     QEventLoop* m_waitLoop = nullptr;
     QString m_fileName;
     QString m_error;

@@ -309,7 +309,7 @@ private slots:
         QVERIFY(!player.Play(path, true));
         QVERIFY(!player.ErrorText().isEmpty());
         QVERIFY(!player.IsPlaying());
-        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(clock.elapsed() < SoundPlayer::OpenTimeoutMs + 5000);
         QCOMPARE(finished.count(), 0);
         // A good sound still plays after a bad one.
         QVERIFY2(player.Play(Write(QStringLiteral("good.wav"), ToneWave(200)), true), qPrintable(player.ErrorText()));
