@@ -295,7 +295,7 @@ private slots:
         QTest::newRow("noise named .wav") << "noise.wav" << QByteArray(20000, '\x5A');
         QTest::newRow("WAV cut inside its header") << "cut.wav" << cutHeader;
         QTest::newRow("empty") << "empty.wav" << QByteArray();
-        QTest::newRow("broken MIDI") << "broken.mid" << QByteArray("MThd\0\0\0\x06garbage", 17);
+        QTest::newRow("broken MIDI") << "broken.mid" << QByteArray("MThd\0\0\0\x06", 8) + "garbage";
     }
     void reportsSoundsThatCannotPlay()
     {
