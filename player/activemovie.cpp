@@ -229,6 +229,8 @@ void TActiveMovie::Close()
 {
     if (!m_player)
         return;
+    // Closed while it opens: the waiting Open gives up at once.
+    FinishOpening(false, QStringLiteral("%1 was closed while it opened").arg(FileName));
     ReleaseMediaPlayer(m_player);
     m_player = nullptr;
     ShowPosition(0);

@@ -77,7 +77,9 @@ void TForm6::FormActivate()
     connect(movie, &TActiveMovie::EndOfStream, this, &TForm6::MovieEndOfStream);
     movie->FileName = VideoFile;
     movie->show();
-    if (!movie->Open())
+    const QPointer<TActiveMovie> opening(movie);
+    // A window closed while the clip opened has nothing to say.
+    if (!movie->Open() && opening && isVisible())
         ShowMessage(QStringLiteral("Video not enabled"));
 }
 

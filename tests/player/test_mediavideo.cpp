@@ -278,6 +278,27 @@ private slots:
         QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     }
 
+    void closingTheWindowWhileTheClipOpensEndsAtOnce()
+    {
+        ScopedDialogSeam seam; // a wrong "Video not enabled" is recorded, not shown
+        QWidget owner;
+        TForm6 form(&owner);
+        form.VideoFile = m_clipBase + QStringLiteral(".mpg");
+        QElapsedTimer clock;
+        clock.start();
+        form.show();
+        // Queued after the window's own set-up, so it lands while the clip opens.
+        QTimer::singleShot(0, &form, [&] {
+            QVERIFY(form.Movie() != nullptr);
+            form.reject();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+        QTest::qWait(50);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(!form.Movie()->IsOpen());
+    }
+
     void aVideoThatCannotOpenSaysSoAndStays_data()
     {
         QTest::addColumn<QByteArray>("bytes");
