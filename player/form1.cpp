@@ -105,7 +105,7 @@ void TForm1::BuildPictureList()
 
 void TForm1::CheckVideoPlayer()
 {
-    VideoAvailable = MpegVideoPlayable();
+    VideoAvailable = ShowVideoPlayable();
     if (VideoAvailable)
         return;
     const QStringList clips = QDir(PicturesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);

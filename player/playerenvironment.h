@@ -10,9 +10,9 @@
 // ("Pictures" when there is none). No trailing "/".
 QString DefaultPicturesFolder();
 
-// Whether the media layer (GStreamer) can play the show's MPEG clips: a
-// program-stream demuxer and an MPEG-1 or MPEG-2 video decoder.
-bool MpegVideoPlayable();
+// Whether the show's MPEG clips can be played (MpegVideoPlayable of the media
+// probe, unless a test replaced the probe).
+bool ShowVideoPlayable();
 // Whether a window can blend a picture over another (the fade). The fade
 // is drawn in software, so this holds wherever the player runs.
 bool WindowCanBlend();

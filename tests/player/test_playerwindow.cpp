@@ -369,7 +369,7 @@ private slots:
     void probesOfTheMediaLayer()
     {
         SetPlayerProbes({}, {});
-        const bool playable = MpegVideoPlayable();
+        const bool playable = ShowVideoPlayable();
         const bool blend = WindowCanBlend();
         SetPlayerProbes([] { return true; }, {});
         QVERIFY(playable);

@@ -1,0 +1,367 @@
+#include "activemovie.h"
+#include "dialogs.h"
+#include "mediafixtures.h"
+#include "mediaprobe.h"
+#include "playermedia.h"
+#include "soundplayer.h"
+#include "testenv.h"
+#include "videoclose.h"
+#include "videowindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int WatchdogMs = 30000;
+
+// A main window as the player has it, as far as sound and video need: the
+// three "Show video" buttons (one of them an action) and a client height.
+class MainWindowFixture {
+public:
+    MainWindowFixture()
+    {
+        window.setObjectName(QStringLiteral("Form1"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* small = new QToolButton(&window);
+        small->setObjectName(QStringLiteral("ToolVideo"));
+        auto* medium = new QToolButton(&window);
+        medium->setObjectName(QStringLiteral("MToolVideo"));
+        auto* bar = new QToolBar(&window);
+        large = bar->addAction(QStringLiteral("Show video"));
+        large->setObjectName(QStringLiteral("BToolVideo"));
+        layout->addWidget(small);
+        layout->addWidget(medium);
+        layout->addWidget(bar);
+        window.setGeometry(100, 50, 1200, 1000);
+        window.show();
+        media = new TPlayerMedia(&window);
+    }
+
+    QList<bool> ButtonStates() const
+    {
+        return { window.findChild<QToolButton*>(QStringLiteral("ToolVideo"))->isEnabled(),
+            window.findChild<QToolButton*>(QStringLiteral("MToolVideo"))->isEnabled(), large->isEnabled() };
+    }
+    void SetButtons(bool enabled)
+    {
+        for (auto* button : window.findChildren<QToolButton*>())
+            button->setEnabled(enabled);
+        large->setEnabled(enabled);
+    }
+
+    QWidget window;
+    QAction* large = nullptr;
+    TPlayerMedia* media = nullptr;
+};
+} // namespace
+
+class TestMediaVideo : public QObject {
+    Q_OBJECT
+public:
+    TestMediaVideo() { UseSilentAudioSinks(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_clipBase; // <folder>/photo; photo.mpg is a 1 s clip
+
+    // Plays through the real back end only where it can decode MPEG video.
+    bool SkipWithoutDecoder()
+    {
+        if (MpegVideoPlayable())
+            return false;
+        const MpegSupport support = ProbeMpegSupport();
+        qWarning("GStreamer lacks: %s%s", support.programStreamDemuxer ? "" : "the MPEG program stream demuxer ",
+            support.mpeg1Decoder || support.mpeg2Decoder ? "" : "an MPEG-1/2 video decoder");
+        return true;
+    }
+
+    // Runs OpenVideoWindow; `during` runs inside the modal run once the window
+    // is up. A watchdog closes a window that never closes.
+    int OpenVideo(MainWindowFixture& fixture, const QSize& picture, bool autoClose, std::function<void(TForm6&)> during,
+        bool* timedOut)
+    {
+        *timedOut = false;
+        QTimer::singleShot(0, &fixture.window, [&] {
+            TForm6* form = fixture.media->VideoWindow();
+            if (during)
+                during(*form);
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, &fixture.window, [&] {
+            *timedOut = true;
+            if (TForm6* form = fixture.media->VideoWindow())
+                form->reject();
+        });
+        watchdog.start(WatchdogMs);
+        return fixture.media->OpenVideoWindow(picture, autoClose);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_clipBase = m_dir.filePath(QStringLiteral("photo"));
+        const QString error = MakeMpegClip(m_clipBase + QStringLiteral(".mpg"), 25);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void probeAgreesWithPlayback()
+    {
+        TActiveMovie movie;
+        movie.AutoStart = false;
+        movie.FileName = m_clipBase + QStringLiteral(".mpg");
+        QCOMPARE(movie.Open(), MpegVideoPlayable());
+    }
+
+    void enablesTheVideoButtons_data()
+    {
+        QTest::addColumn<bool>("withVideo");
+        QTest::addColumn<bool>("videoAvailable");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("video and a player") << true << true << true;
+        QTest::newRow("no player for it") << true << false << false;
+        QTest::newRow("no video") << false << true << false;
+    }
+    void enablesTheVideoButtons()
+    {
+        QFETCH(bool, withVideo);
+        QFETCH(bool, videoAvailable);
+        QFETCH(bool, enabled);
+        MainWindowFixture fixture;
+        fixture.SetButtons(!enabled);
+        const QString base = withVideo ? m_clipBase : m_dir.filePath(QStringLiteral("novideo"));
+        QCOMPARE(fixture.media->CheckVideo(base, videoAvailable), enabled);
+        QCOMPARE(fixture.ButtonStates(), QList<bool>({ enabled, enabled, enabled }));
+        QCOMPARE(fixture.media->VideoFile(), base + QStringLiteral(".mpg"));
+    }
+
+    void playsThePicturesSound_data()
+    {
+        QTest::addColumn<QString>("soundFile");
+        QTest::addColumn<bool>("playSounds");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("wav, sounds on") << "tune.wav" << true << true << true;
+        QTest::newRow("wav, sounds off") << "tune.wav" << false << true << false;
+        QTest::newRow("no sound") << "" << true << false << false;
+    }
+    void playsThePicturesSound()
+    {
+        QFETCH(QString, soundFile);
+        QFETCH(bool, playSounds);
+        QFETCH(bool, found);
+        QFETCH(bool, playing);
+        QTemporaryDir dir;
+        if (!soundFile.isEmpty())
+            QVERIFY(WriteBytes(dir.filePath(soundFile), ToneWave(3000)));
+        MainWindowFixture fixture;
+        const QString base = dir.filePath(QStringLiteral("tune"));
+        QCOMPARE(fixture.media->PlaySound(base, playSounds, false), found);
+        QCOMPARE(fixture.media->WavFile(), base + QStringLiteral(".wav"));
+        QCOMPARE(fixture.media->MidFile(), base + QStringLiteral(".mid"));
+        QCOMPARE(fixture.media->MP1()->IsPlaying(), playing);
+        // The next step stops it.
+        fixture.media->StopSound();
+        QVERIFY(!fixture.media->MP1()->IsPlaying());
+    }
+
+    void aWaitedSoundEndsWhenTheWindowCloses()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("long.wav")), ToneWave(8000)));
+        MainWindowFixture fixture;
+        QTimer::singleShot(300, &fixture.window, &QWidget::close);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(fixture.media->PlaySound(dir.filePath(QStringLiteral("long")), true, true));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!fixture.media->MP1()->IsPlaying());
+    }
+
+    void videoWindowPlaysTheClipAndClosesItselfAtTheEnd()
+    {
+        if (SkipWithoutDecoder())
+            QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
+        MainWindowFixture fixture;
+        QVERIFY(fixture.media->CheckVideo(m_clipBase, true));
+        QList<QRect> steps;
+        QRect shownAt;
+        QString caption;
+        bool timedOut = false;
+        const int result = OpenVideo(
+            fixture, QSize(800, 600), true,
+            [&](TForm6& form) {
+                shownAt = form.geometry();
+                caption = form.windowTitle();
+                connect(&form, &TForm6::CloseStepShown, &form, [&](int, const QRect& rect) { steps.append(rect); });
+            },
+            &timedOut);
+        QVERIFY(!timedOut);
+        Q_UNUSED(result);
+        TForm6* form = fixture.media->VideoWindow();
+        QVERIFY(form && !form->isVisible());
+        QCOMPARE(form->parentWidget(), &fixture.window);
+        QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(caption, QStringLiteral("photo.mpg"));
+        // 125 percent of the picture, centred on the main window.
+        QCOMPARE(shownAt.size(), QSize(1000, 750));
+        QVERIFY((shownAt.center() - fixture.window.frameGeometry().center()).manhattanLength() <= 2);
+        // Higher than 600: 6 and 8 pixels a pass, 62 passes.
+        QCOMPARE(steps.size(), 62);
+        QCOMPARE(steps.first(), shownAt.adjusted(6, 8, -6, -8));
+    }
+
+    void withoutAutoCloseTheWindowStaysAtTheEndAndCloseEndsIt()
+    {
+        if (SkipWithoutDecoder())
+            QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
+        MainWindowFixture fixture;
+        fixture.media->CheckVideo(m_clipBase, true);
+        QPointer<TActiveMovie> firstMovie;
+        bool timedOut = false;
+        const int result = OpenVideo(
+            fixture, QSize(400, 300), false,
+            [&](TForm6& form) {
+                QTRY_VERIFY_WITH_TIMEOUT(form.Movie() != nullptr, 5000);
+                firstMovie = form.Movie();
+                QSignalSpy ended(form.Movie(), &TActiveMovie::EndOfStream);
+                QVERIFY(ended.wait(10000));
+                QTest::qWait(200);
+                QVERIFY(form.isVisible());
+                QVERIFY(!form.IsClosingDown());
+                form.BitBtn1->click();
+            },
+            &timedOut);
+        QVERIFY(!timedOut);
+        QCOMPARE(result, int(mrOk));
+        QVERIFY(firstMovie);
+        QVERIFY(!firstMovie->IsOpen());
+
+        // The window is kept; the next showing makes a new movie control and
+        // frees the old one.
+        TForm6* form = fixture.media->VideoWindow();
+        OpenVideo(
+            fixture, QSize(400, 300), false,
+            [&](TForm6& shown) {
+                QCOMPARE(&shown, form);
+                QTRY_VERIFY_WITH_TIMEOUT(shown.Movie() != nullptr && shown.Movie() != firstMovie, 5000);
+                QVERIFY(firstMovie.isNull());
+                shown.BitBtn1->click();
+            },
+            &timedOut);
+        QVERIFY(!timedOut);
+    }
+
+    void closingTheMainWindowEndsTheVideo()
+    {
+        if (SkipWithoutDecoder())
+            QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
+        const QString longClip = m_dir.filePath(QStringLiteral("long.mpg"));
+        QVERIFY(QFile::exists(longClip) || MakeMpegClip(longClip, 250).isEmpty());
+        MainWindowFixture fixture;
+        fixture.media->CheckVideo(m_dir.filePath(QStringLiteral("long")), true);
+        bool timedOut = false;
+        QElapsedTimer clock;
+        clock.start();
+        OpenVideo(
+            fixture, QSize(400, 300), false,
+            [&](TForm6&) { QTimer::singleShot(500, &fixture.window, &QWidget::close); }, &timedOut);
+        QVERIFY(!timedOut);
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void closingTheWindowWhileTheClipOpensEndsAtOnce()
+    {
+        ScopedDialogSeam seam; // a wrong "Video not enabled" is recorded, not shown
+        QWidget owner;
+        TForm6 form(&owner);
+        form.VideoFile = m_clipBase + QStringLiteral(".mpg");
+        QElapsedTimer clock;
+        clock.start();
+        form.show();
+        // Queued after the window's own set-up, so it lands while the clip opens.
+        QTimer::singleShot(0, &form, [&] {
+            QVERIFY(form.Movie() != nullptr);
+            form.reject();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+        QTest::qWait(50);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(!form.Movie()->IsOpen());
+    }
+
+    void aVideoThatCannotOpenSaysSoAndStays_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("noise") << QByteArray(50000, '\x33');
+        QTest::newRow("empty") << QByteArray();
+    }
+    void aVideoThatCannotOpenSaysSoAndStays()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("bad.mpg")), bytes));
+        ScopedDialogSeam seam;
+        MainWindowFixture fixture;
+        QVERIFY(fixture.media->CheckVideo(dir.filePath(QStringLiteral("bad")), true));
+        bool stayedOpen = false;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            auto& form = static_cast<TForm6&>(dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(!DialogSeam::Boxes().isEmpty(), 15000);
+            QTest::qWait(100);
+            stayedOpen = form.isVisible();
+        });
+        fixture.media->OpenVideoWindow(QSize(400, 300), true);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().first().text, QStringLiteral("Video not enabled"));
+        QVERIFY(stayedOpen);
+    }
+
+    void closingAnimationTakesItsSteps_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::newRow("640 x 480") << QSize(640, 480) << 79 << 3 << 4;
+        QTest::newRow("1000 x 750") << QSize(1000, 750) << 62 << 6 << 8;
+    }
+    void closingAnimationTakesItsSteps()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, steps);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        ScopedDialogSeam seam; // no clip: "Video not enabled" must not block
+        QWidget owner;
+        TForm6 form(&owner);
+        form.setGeometry(QRect(QPoint(40, 30), size));
+        form.show();
+        const QRect start = form.geometry();
+        QList<QRect> shown;
+        connect(&form, &TForm6::CloseStepShown, &form, [&](int index, const QRect& rect) {
+            QCOMPARE(index, shown.size());
+            shown.append(rect);
+            // Each pass really moves the window.
+            QCOMPARE(form.geometry().topLeft(), rect.topLeft());
+        });
+        form.StartClosingAnimation();
+        QVERIFY(form.IsClosingDown());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+        QCOMPARE(shown.size(), steps);
+        QCOMPARE(shown.first(), start.adjusted(dx, dy, -dx, -dy));
+        QCOMPARE(shown.last(), VideoCloseSteps(start).StepAt(steps - 1));
+    }
+};
+
+MORVELL_TEST_MAIN(TestMediaVideo)
+#include "test_mediavideo.moc"
