@@ -1,5 +1,6 @@
 // The picture frame's components and their places.
 #include "imagescrollbox.h"
+#include "named.h"
 #include "pictureframe.h"
 #include "shelldialogs.h"
 #include "spinedit.h"
@@ -18,16 +19,9 @@ namespace {
 // The field column of Panel2.
 constexpr int LabelWidth = 62, FieldLeft = 66, FieldWidth = 287, RowHeight = 22, Gap = 2;
 
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QAction* AddAction(QWidget* owner, const char* name, const QString& text)
 {
-    auto* action = new QAction(text, owner);
-    action->setObjectName(QLatin1String(name));
+    auto* action = Named<QAction>(name, text, owner);
     action->setToolTip(text);
     return action;
 }
@@ -49,7 +43,7 @@ QPixmap DeletedPicture()
 void TKest::BuildComponents()
 {
     setFixedSize(DesignWidth, DesignHeight);
-    Panel1 = Named(new QFrame(this), "Panel1");
+    Panel1 = Named<QFrame>("Panel1", this);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Panel1->setLineWidth(2);
     Panel1->setGeometry(0, 0, DesignWidth, DesignHeight);
@@ -57,10 +51,10 @@ void TKest::BuildComponents()
     BuildMenus();
     BuildFields();
 
-    Panel3 = Named(new QFrame(Panel1), "Panel3");
+    Panel3 = Named<QFrame>("Panel3", Panel1);
     Panel3->setAutoFillBackground(true);
     Panel3->setGeometry(361, 30, DesignWidth - 361 - 2, DesignHeight - 32);
-    IS1 = Named(new TImageScrollBox(Panel3), "IS1");
+    IS1 = Named<TImageScrollBox>("IS1", Panel3);
     IS1->setToolTip(QStringLiteral("Picture panel"));
     IS1->SetZoomMode(zmFullPage);
     IS1->SetScrollBarsVisible(false);
@@ -68,25 +62,25 @@ void TKest::BuildComponents()
     IS1->setAcceptDrops(true);
     IS1->viewport()->setAcceptDrops(true);
     IS1->viewport()->installEventFilter(this);
-    ImgDel = Named(new QLabel(Panel3), "ImgDel");
+    ImgDel = Named<QLabel>("ImgDel", Panel3);
     ImgDel->setGeometry(40, 32, 105, 105);
     ImgDel->setPixmap(DeletedPicture());
     ImgDel->hide();
 
-    OpenVid = Named(new TPTOpenDlg(this), "OpenVid");
+    OpenVid = Named<TPTOpenDlg>("OpenVid", this);
     OpenVid->Filter = QStringLiteral("Mpeg files (*.mpg)|*.mpg");
     OpenVid->DefaultExt = QStringLiteral("mpg");
-    OpenWp = Named(new TPTOpenDlg(this), "OpenWp");
+    OpenWp = Named<TPTOpenDlg>("OpenWp", this);
     OpenWp->Filter = QStringLiteral("Wp files (*.doc)|*.doc");
     OpenWp->DefaultExt = QStringLiteral("*.doc");
-    OpenSound = Named(new TPTOpenDlg(this), "OpenSound");
+    OpenSound = Named<TPTOpenDlg>("OpenSound", this);
     OpenSound->Filter = QStringLiteral("Sound files (*.wav)|*.wav");
     OpenSound->DefaultExt = QStringLiteral("wav");
 }
 
 void TKest::BuildToolBar()
 {
-    ToolBar1 = Named(new QToolBar(Panel1), "ToolBar1");
+    ToolBar1 = Named<QToolBar>("ToolBar1", Panel1);
     ToolBar1->setGeometry(2, 2, DesignWidth - 4, 28);
     ToolBar1->setEnabled(false);
     auto add = [this](const char* name, const QString& hint) {
@@ -120,7 +114,7 @@ void TKest::BuildToolBar()
 
 void TKest::BuildMenus()
 {
-    PopImage = Named(new QMenu(this), "PopImage");
+    PopImage = Named<QMenu>("PopImage", this);
     auto item = [](QMenu* menu, const char* name, const QString& text) {
         QAction* action = AddAction(menu, name, text);
         menu->addAction(action);
@@ -137,7 +131,7 @@ void TKest::BuildMenus()
     Undo2 = item(PopImage, "Undo2", QStringLiteral("Undo"));
 
     // Kept for its names; nothing opens it.
-    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    PopupMenu1 = Named<QMenu>("PopupMenu1", this);
     item(PopupMenu1, "Blackandwhite1", QStringLiteral("Black and white"));
     item(PopupMenu1, "Emboss1", QStringLiteral("Emboss"));
     item(PopupMenu1, "Convolution1", QStringLiteral("Convolution"));
@@ -150,22 +144,22 @@ void TKest::BuildMenus()
 
 void TKest::BuildFields()
 {
-    Panel2 = Named(new QFrame(Panel1), "Panel2");
+    Panel2 = Named<QFrame>("Panel2", Panel1);
     Panel2->setGeometry(2, 30, 359, DesignHeight - 32);
     int top = 2;
     auto label = [this, &top](const char* name, const QString& caption) {
-        auto* widget = Named(new QLabel(caption, Panel2), name);
+        auto* widget = Named<QLabel>(name, caption, Panel2);
         widget->setGeometry(4, top, LabelWidth, RowHeight);
         return widget;
     };
     auto line = [this, &top](const char* name, int width = FieldWidth) {
-        auto* edit = Named(new QLineEdit(Panel2), name);
+        auto* edit = Named<QLineEdit>(name, Panel2);
         edit->setGeometry(FieldLeft, top, width, RowHeight);
         top += RowHeight + Gap;
         return edit;
     };
     auto browse = [this, &top](const char* name, const QString& hint) {
-        auto* button = Named(new QToolButton(Panel2), name);
+        auto* button = Named<QToolButton>(name, Panel2);
         button->setText(QStringLiteral("..."));
         button->setToolTip(hint);
         button->setGeometry(FieldLeft + FieldWidth - RowHeight, top, RowHeight, RowHeight);
@@ -179,7 +173,7 @@ void TKest::BuildFields()
     Label3 = label("Label3", QStringLiteral("Caption"));
     EdCaption = line("EdCaption");
     Label4 = label("Label4", QStringLiteral("Description"));
-    MemDesc = Named(new QPlainTextEdit(Panel2), "MemDesc");
+    MemDesc = Named<QPlainTextEdit>("MemDesc", Panel2);
     MemDesc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     MemDesc->setGeometry(FieldLeft, top, FieldWidth, 64);
     top += 64 + Gap;
@@ -197,13 +191,13 @@ void TKest::BuildFields()
     SpeedSoundBrowse = browse("SpeedSoundBrowse", QStringLiteral("Browse"));
     EdSound = line("EdSound", browseWidth);
     Transition = label("Transition", QStringLiteral("Transition"));
-    CBTrans = Named(new QComboBox(Panel2), "CBTrans");
+    CBTrans = Named<QComboBox>("CBTrans", Panel2);
     CBTrans->addItems({ QStringLiteral("None"), QStringLiteral("Wipe from left"), QStringLiteral("Wipe from right"),
         QStringLiteral("Wipe from top"), QStringLiteral("Wipe from bottom") });
     CBTrans->setGeometry(FieldLeft, top, 150, RowHeight);
-    Label6 = Named(new QLabel(QStringLiteral("Speed"), Panel2), "Label6");
+    Label6 = Named<QLabel>("Label6", QStringLiteral("Speed"), Panel2);
     Label6->setGeometry(FieldLeft + 156, top, 40, RowHeight);
-    EdSpeed = Named(new TCSpinEdit(Panel2), "EdSpeed");
+    EdSpeed = Named<TCSpinEdit>("EdSpeed", Panel2);
     EdSpeed->SetMinValue(1);
     EdSpeed->SetMaxValue(100);
     EdSpeed->SetValue(DefaultSpeed);
