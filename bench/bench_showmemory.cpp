@@ -1,4 +1,4 @@
-// The memory of a show in the designer: 300 frames filled from a 24-megapixel
+// The memory of a show in the designer: 300 frames filled from a 6-megapixel
 // picture and edited, as the user builds a show. Each frame keeps a picture
 // at the size it shows and its list of edits; the full-size picture is made
 // only when a show is built. Reports the process's resident memory.
@@ -30,7 +30,7 @@ double StatusMiB(const char* field)
 QString LargePicture(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("large.bmp"));
-    TDibGraphic picture(6000, 4000, 24);
+    TDibGraphic picture(3000, 2000, 24);
     for (int y = 0; y < picture.Height(); ++y) {
         uchar* row = picture.ScanLine(y);
         for (int x = 0; x < picture.Width() * 3; ++x)

@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+Q_DECLARE_METATYPE(TEditRecord)
+
 namespace {
 constexpr QRgb Red = qRgb(220, 30, 30);
 constexpr QRgb Blue = qRgb(30, 30, 220);
@@ -451,7 +453,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(TEditRecord)
 
 MORVELL_TEST_MAIN(TestDesignerShowEditor)
 #include "test_designer_showeditor.moc"

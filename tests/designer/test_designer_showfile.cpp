@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+Q_DECLARE_METATYPE(TEditRecord)
+
 namespace {
 TFrameContent Frame(const QString& name, const QString& source = QStringLiteral("/pics/p.bmp"))
 {
@@ -339,7 +341,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(TEditRecord)
 
 MORVELL_TEST_MAIN(TestDesignerShowFile)
 #include "test_designer_showfile.moc"
