@@ -1,17 +1,29 @@
 #include "showeditor.h"
 
 #include "application.h"
-#include "atomicfile.h"
-#include "designermessages.h"
 #include "dialogs.h"
-#include "inifile.h"
-#include "messagebus.h"
+#include "imagescrollbox.h"
 #include "pictureframe.h"
+#include "showframe.h"
+#include "spinedit.h"
 #include "text.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolBar>
+
+namespace {
+// Transitions 5 to 15, after the five of the frame's own list.
+const QStringList AddedTransitions = { QStringLiteral("Explode"), QStringLiteral("Implode"),
+    QStringLiteral("Grow from top left"), QStringLiteral("Grow from bottom left"),
+    QStringLiteral("Grow from top right"), QStringLiteral("Grow from bottom right"),
+    QStringLiteral("Horizontal curtains"), QStringLiteral("Vertical curtains"),
+    QStringLiteral("Horizontal curtains (both)"), QStringLiteral("Vertical curtains (both)"), QStringLiteral("Merge") };
+} // namespace
 
 TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -23,14 +35,24 @@ TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidge
     setWindowTitle(QStringLiteral("The show"));
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(560, 600);
+    // Named for its items; nothing opens it.
+    PopImage = new QMenu(this);
+    PopImage->setObjectName(QStringLiteral("PopImage"));
+    for (const auto& [name, text] :
+        { std::pair { "Blackandwhite2", "Black and white" }, { "Emboss2", "Emboss" }, { "Sharpen2", "Sharpen" },
+            { "Smooth2", "Smooth" }, { "Negative2", "Negative" }, { "N2", "-" }, { "Undo2", "Undo" } }) {
+        QAction* item = QLatin1String(text) == QLatin1String("-") ? PopImage->addSeparator()
+                                                                  : PopImage->addAction(QLatin1String(text));
+        item->setObjectName(QLatin1String(name));
+    }
     ScrollBox1 = new QScrollArea;
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ScrollBox1->verticalScrollBar()->setSingleStep(233);
     m_column = new QWidget;
     m_column->resize(0, 0);
     ScrollBox1->setWidget(m_column);
     setWidget(ScrollBox1);
+    m_frames.reserve(MaxFrames);
     AddFrame();
 }
 
@@ -41,13 +63,12 @@ TKest* TForm4::Frame(int slot) const
 
 int TForm4::FrameHeight() const
 {
-    const TKest probe;
-    return probe.height();
+    return TKest::DesignHeight;
 }
 
 int TForm4::CurrentFrameWidth() const
 {
-    return m_currentFrame ? m_currentFrame->width() : 0;
+    return m_currentFrame ? m_currentFrame->width() : TKest::DesignWidth;
 }
 
 void TForm4::SetClientHeight(int height)
@@ -64,18 +85,24 @@ void TForm4::SetDefaults(int defaultTransition, int defaultSpeed)
 
 bool TForm4::AddFrame()
 {
-    if (FrameCount() >= MaxFrames)
+    if (FrameCount() >= MaxFrames) {
+        ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
         return false;
+    }
     auto* frame = new TKest(m_column);
     const int slot = FrameCount();
+    m_frames.push_back(frame);
+    m_currentFrame = frame;
     frame->setObjectName(QStringLiteral("Frame%1").arg(slot));
     frame->move(0, m_nextTop);
     frame->FrameNumber = slot;
+    frame->EdSpeed->SetValue(m_defaultSpeed);
     QPalette palette = frame->Panel3->palette();
     palette.setColor(QPalette::Window, QColor(m_frameColour));
     frame->Panel3->setPalette(palette);
-    m_frames.push_back(frame);
-    m_currentFrame = frame;
+    frame->CBTrans->addItems(AddedTransitions);
+    frame->CBTrans->setCurrentIndex(
+        m_defaultTransition >= 0 && m_defaultTransition < frame->CBTrans->count() ? m_defaultTransition : -1);
     m_nextTop += frame->height();
     m_column->resize(std::max(m_column->width(), frame->width()), m_nextTop);
     frame->show();
@@ -84,17 +111,44 @@ bool TForm4::AddFrame()
     return true;
 }
 
+QStringList TForm4::FrameNames() const
+{
+    QStringList names;
+    names.reserve(FrameCount());
+    for (const TKest* frame : m_frames)
+        names.append(frame->Name());
+    return names;
+}
+
+QString TForm4::UniqueFrameName(const QString& name) const
+{
+    return ::UniqueFrameName(name, FrameNames());
+}
+
 void TForm4::NameTrailingFrame(const QString& picturePath)
 {
-    m_currentFrame = m_frames.back();
+    m_currentFrame = TrailingFrame();
     m_currentFrame->SourcePath = picturePath;
-    m_currentFrame->SetName(ExtractFileName(picturePath));
+    m_currentFrame->SetName(UniqueFrameName(ExtractFileName(picturePath)));
 }
 
 bool TForm4::FillTrailingFrame(const QString& picturePath)
 {
-    m_currentFrame = m_frames.back();
-    m_currentFrame->SourcePath = picturePath;
+    TKest* trailing = TrailingFrame();
+    if (FrameCount() >= 2) {
+        const TKest* last = Frame(FrameCount() - 2);
+        trailing->EdCat->setText(last->EdCat->text());
+        trailing->EdCaption->setText(last->EdCaption->text());
+    }
+    m_currentFrame = trailing;
+    trailing->SourcePath = picturePath;
+    if (FrameCount() >= MaxFrames) {
+        // The trailing frame would become a picture with no slot behind it.
+        ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
+        return false;
+    }
+    if (!trailing->LoadPicture())
+        return false;
     return AddFrame();
 }
 
@@ -108,8 +162,10 @@ TKest* TForm4::FindFrame(int frameNumber) const
 
 void TForm4::DeleteFrame(int frameNumber)
 {
-    if (TKest* frame = FindFrame(frameNumber))
+    if (TKest* frame = FindFrame(frameNumber)) {
+        frame->ShowDeleted(true);
         frame->Deleted = true;
+    }
 }
 
 void TForm4::MoveFrameDown(int frameNumber)
@@ -122,6 +178,11 @@ void TForm4::MoveFrameUp(int frameNumber)
     SwapWithNeighbour(frameNumber, -1);
 }
 
+void TForm4::CopyFrame(const TKest& source, TKest& destination)
+{
+    destination.Assign(source.Content(), source.ShownPicture(), source.ToolBar1->isEnabled());
+}
+
 void TForm4::SwapWithNeighbour(int frameNumber, int step)
 {
     TKest* frame = FindFrame(frameNumber);
@@ -132,63 +193,22 @@ void TForm4::SwapWithNeighbour(int frameNumber, int step)
     // Nothing moves past the trailing frame.
     if (!neighbour || neighbour->Name().isEmpty())
         return;
-    const QString name = frame->Name();
-    frame->SetName(neighbour->Name());
-    neighbour->SetName(name);
-    std::swap(frame->SourcePath, neighbour->SourcePath);
-    std::swap(frame->FrameNumber, neighbour->FrameNumber);
-    std::swap(frame->Deleted, neighbour->Deleted);
+    // The frame's part is held as values: a spare frame would lack the
+    // editor's transition items and drop a transition above 4.
+    const TFrameContent content = frame->Content();
+    const TDibGraphic shown = frame->ShownPicture();
+    const bool toolBarEnabled = frame->ToolBar1->isEnabled();
+    CopyFrame(*neighbour, *frame);
+    neighbour->Assign(content, shown, toolBarEnabled);
 }
 
-bool TForm4::LoadShow(const QString& fileName)
+std::vector<TFrameContent> TForm4::ShowContent() const
 {
-    const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));
-    const TMemIniFile show(fileName);
-    if (!show.ErrorText().isEmpty()) {
-        TApplication::ShowException(show.ErrorText());
-        return false;
-    }
-    for (const QString& section : show.ReadSections()) {
-        TKest* trailing = m_frames.back();
-        trailing->SetName(section);
-        trailing->SourcePath = ToLocalSeparators(show.ReadString(section, QStringLiteral("SourcePic"), QString()));
-        if (!AddFrame())
-            return false;
-        if (mainWindow.IsValid())
-            PostMessage(mainWindow, DM_PROGRESS, 0, 0);
-    }
-    return true;
-}
-
-bool TForm4::SaveShow(const QString& fileName)
-{
-    if (FrameCount() < 2) {
-        ShowMessage(QStringLiteral("Nothing to save !"));
-        return false;
-    }
-    const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));
-    IniDocument show;
-    for (int slot = 0; slot < FrameCount() - 1; ++slot) {
-        const TKest* frame = m_frames[size_t(slot)];
-        if (!frame->Name().isEmpty() && !frame->Deleted) {
-            const QString problem
-                = IniDocument::WriteProblem(frame->Name(), QStringLiteral("SourcePic"), frame->SourcePath);
-            if (!problem.isEmpty()) {
-                TApplication::ShowException(problem);
-                return false;
-            }
-            show.SetValue(frame->Name(), QStringLiteral("SourcePic"), frame->SourcePath);
-        }
-        if (mainWindow.IsValid())
-            PostMessage(mainWindow, DM_PROGRESS, 0, 0);
-        TApplication::ProcessMessages();
-    }
-    QString error;
-    if (!WriteFileAtomically(fileName, show.ToBytes(), &error)) {
-        TApplication::ShowException(error);
-        return false;
-    }
-    return true;
+    std::vector<TFrameContent> content;
+    content.reserve(size_t(FrameCount()));
+    for (int slot = 0; slot < FrameCount() - 1; ++slot)
+        content.push_back(m_frames[size_t(slot)]->Content());
+    return content;
 }
 
 void TForm4::closeEvent(QCloseEvent* event)

@@ -1,15 +1,17 @@
 #pragma once
 // The show editor "The show": the column of picture frames, one per picture
 // in show order, followed by the empty trailing frame that takes the next
-// picture. This is the part the main window drives today: adding, naming,
-// deleting and moving frames, and reading and writing the frames' pictures
-// to a show file. Texts, transitions and picture edits come with the editor.
+// picture. Frames keep their slots for the editor's lifetime; moves swap the
+// frames' content, delete only marks a frame.
 #include <QMdiSubWindow>
 #include <QRgb>
+#include <QStringList>
 #include <vector>
 
+class QMenu;
 class QScrollArea;
 class TKest;
+struct TFrameContent;
 
 class TForm4 : public QMdiSubWindow {
     Q_OBJECT
@@ -19,12 +21,14 @@ public:
 
     TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent = nullptr);
 
+    QMenu* PopImage = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
 
     int FrameCount() const { return int(m_frames.size()); }
     TKest* Frame(int slot) const;
+    TKest* TrailingFrame() const { return m_frames.back(); }
     TKest* CurrentFrame() const { return m_currentFrame; }
-    // The height of one picture frame, measured on a fresh one.
+    // The height of one picture frame.
     int FrameHeight() const;
     int CurrentFrameWidth() const;
     // Sizes the window so that its client area is this high.
@@ -32,15 +36,23 @@ public:
     // Defaults for the frames made from now on.
     void SetDefaults(int defaultTransition, int defaultSpeed);
 
-    // Appends an empty trailing frame; false when the column is full.
+    // Appends an empty trailing frame; at the limit it says so and returns
+    // false.
     bool AddFrame();
-    // The trailing frame takes the chosen picture's path and its name.
+    // The trailing frame takes the chosen picture's path and a free name.
     void NameTrailingFrame(const QString& picturePath);
-    // Completes the trailing frame with the picture and adds a new one.
+    // Completes the trailing frame with the picture and adds a new one;
+    // false when the picture cannot be loaded or the column is full.
     bool FillTrailingFrame(const QString& picturePath);
+    QString UniqueFrameName(const QString& name) const;
     void DeleteFrame(int frameNumber);
     void MoveFrameDown(int frameNumber);
     void MoveFrameUp(int frameNumber);
+    // Copies the content and the shown picture of one frame into another.
+    static void CopyFrame(const TKest& source, TKest& destination);
+
+    // The content of every frame but the trailing one, in slot order.
+    std::vector<TFrameContent> ShowContent() const;
 
     // Appends the show file's pictures to the column; posts one progress
     // message per section to the main window.
@@ -54,6 +66,7 @@ protected:
 private:
     TKest* FindFrame(int frameNumber) const;
     void SwapWithNeighbour(int frameNumber, int step);
+    QStringList FrameNames() const;
 
     QWidget* m_column = nullptr;
     std::vector<TKest*> m_frames;

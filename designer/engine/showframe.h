@@ -1,0 +1,34 @@
+#pragma once
+// Everything one picture of a show carries, apart from its shown picture:
+// what a moved frame takes along and what the show file stores.
+#include "editrecord.h"
+
+#include <QString>
+#include <QStringList>
+
+// Transition numbers of the frames' lists: 0 "None" .. 15 "Merge".
+inline constexpr int TransitionCount = 16;
+inline constexpr int ExplodeTransition = 5;
+inline constexpr int MergeTransition = 15;
+inline constexpr int DefaultSpeed = 20;
+
+struct TFrameContent {
+    QString Name;
+    QString Category;
+    QString Caption;
+    QStringList Description;
+    QString Video;
+    QString Wp;
+    QString Sound;
+    QString SourcePath;
+    int Transition = 0; // -1 when none is chosen
+    int Speed = DefaultSpeed;
+    TEditRecord Record;
+    TEditList Edits;
+    int FrameNumber = 0;
+    bool Deleted = false;
+};
+
+// A name no frame bears yet: the name itself, else the name with 1, 2, ...
+// put before its first "." (in front when it has none). Exact comparison.
+QString UniqueFrameName(const QString& name, const QStringList& taken);

@@ -1,0 +1,214 @@
+// The picture frame's components and their places.
+#include "imagescrollbox.h"
+#include "named.h"
+#include "pictureframe.h"
+#include "shelldialogs.h"
+#include "spinedit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+// The field column of Panel2.
+constexpr int LabelWidth = 62, FieldLeft = 66, FieldWidth = 287, RowHeight = 22, Gap = 2;
+
+QAction* AddAction(QWidget* owner, const char* name, const QString& text)
+{
+    auto* action = Named<QAction>(name, text, owner);
+    action->setToolTip(text);
+    return action;
+}
+
+// The "deleted" picture: a struck-through circle.
+QPixmap DeletedPicture()
+{
+    QPixmap pixmap(105, 105);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 0, 0), 8));
+    painter.drawEllipse(8, 8, 89, 89);
+    painter.drawLine(22, 83, 83, 22);
+    return pixmap;
+}
+} // namespace
+
+void TKest::BuildComponents()
+{
+    setFixedSize(DesignWidth, DesignHeight);
+    Panel1 = Named<QFrame>("Panel1", this);
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel1->setLineWidth(2);
+    Panel1->setGeometry(0, 0, DesignWidth, DesignHeight);
+    BuildToolBar();
+    BuildMenus();
+    BuildFields();
+
+    Panel3 = Named<QFrame>("Panel3", Panel1);
+    Panel3->setAutoFillBackground(true);
+    Panel3->setGeometry(361, 30, DesignWidth - 361 - 2, DesignHeight - 32);
+    IS1 = Named<TImageScrollBox>("IS1", Panel3);
+    IS1->setToolTip(QStringLiteral("Picture panel"));
+    IS1->SetZoomMode(zmFullPage);
+    IS1->SetScrollBarsVisible(false);
+    IS1->setGeometry(0, 0, Panel3->width(), Panel3->height());
+    IS1->setAcceptDrops(true);
+    IS1->viewport()->setAcceptDrops(true);
+    IS1->viewport()->installEventFilter(this);
+    ImgDel = Named<QLabel>("ImgDel", Panel3);
+    ImgDel->setGeometry(40, 32, 105, 105);
+    ImgDel->setPixmap(DeletedPicture());
+    ImgDel->hide();
+
+    OpenVid = Named<TPTOpenDlg>("OpenVid", this);
+    OpenVid->Filter = QStringLiteral("Mpeg files (*.mpg)|*.mpg");
+    OpenVid->DefaultExt = QStringLiteral("mpg");
+    OpenWp = Named<TPTOpenDlg>("OpenWp", this);
+    OpenWp->Filter = QStringLiteral("Wp files (*.doc)|*.doc");
+    OpenWp->DefaultExt = QStringLiteral("*.doc");
+    OpenSound = Named<TPTOpenDlg>("OpenSound", this);
+    OpenSound->Filter = QStringLiteral("Sound files (*.wav)|*.wav");
+    OpenSound->DefaultExt = QStringLiteral("wav");
+}
+
+void TKest::BuildToolBar()
+{
+    ToolBar1 = Named<QToolBar>("ToolBar1", Panel1);
+    ToolBar1->setGeometry(2, 2, DesignWidth - 4, 28);
+    ToolBar1->setEnabled(false);
+    auto add = [this](const char* name, const QString& hint) {
+        QAction* action = AddAction(this, name, hint);
+        ToolBar1->addAction(action);
+        return action;
+    };
+    auto separator = [this](const char* name) { ToolBar1->addSeparator()->setObjectName(QLatin1String(name)); };
+    ToolRot90 = add("ToolRot90", QStringLiteral("Rotate 90"));
+    ToolRot180 = add("ToolRot180", QStringLiteral("Rotate 180"));
+    ToolRot270 = add("ToolRot270", QStringLiteral("Rotate 270"));
+    ToolFlipHorz = add("ToolFlipHorz", QStringLiteral("Flip horizontally"));
+    ToolFlipVert = add("ToolFlipVert", QStringLiteral("Flip vertically"));
+    separator("ToolButton1");
+    ToolDarken = add("ToolDarken", QStringLiteral("Darken"));
+    ToolBrighten = add("ToolBrighten", QStringLiteral("Brighten"));
+    ToolDecCont = add("ToolDecCont", QStringLiteral("Decrease contrast"));
+    ToolIncCont = add("ToolIncCont", QStringLiteral("Increase Contrast"));
+    separator("ToolButton2");
+    ToolMagic = add("ToolMagic", QStringLiteral("Magic "));
+    separator("ToolButton3");
+    ToolDelete = add("ToolDelete", QStringLiteral("Delete this picture"));
+    ToolUndelete = add("ToolUndelete", QStringLiteral("Undelete"));
+    separator("ToolButton4");
+    ToolDown = add("ToolDown", QStringLiteral("Move slide down"));
+    ToolUp = add("ToolUp", QStringLiteral("Move slide up"));
+    for (QAction* action : ToolBar1->actions())
+        if (!action->isSeparator())
+            action->setIconText(action->toolTip().left(3));
+}
+
+void TKest::BuildMenus()
+{
+    PopImage = Named<QMenu>("PopImage", this);
+    auto item = [](QMenu* menu, const char* name, const QString& text) {
+        QAction* action = AddAction(menu, name, text);
+        menu->addAction(action);
+        return action;
+    };
+    Blackandwhite2 = item(PopImage, "Blackandwhite2", QStringLiteral("Black and white"));
+    Emboss2 = item(PopImage, "Emboss2", QStringLiteral("Emboss"));
+    Sharpen2 = item(PopImage, "Sharpen2", QStringLiteral("Sharpen"));
+    Smooth2 = item(PopImage, "Smooth2", QStringLiteral("Smooth"));
+    Negative2 = item(PopImage, "Negative2", QStringLiteral("Negative"));
+    sEPIA11 = item(PopImage, "sEPIA11", QStringLiteral("Sepia1"));
+    Sepia21 = item(PopImage, "Sepia21", QStringLiteral("Sepia2"));
+    PopImage->addSeparator()->setObjectName(QStringLiteral("N2"));
+    Undo2 = item(PopImage, "Undo2", QStringLiteral("Undo"));
+
+    // Kept for its names; nothing opens it.
+    PopupMenu1 = Named<QMenu>("PopupMenu1", this);
+    item(PopupMenu1, "Blackandwhite1", QStringLiteral("Black and white"));
+    item(PopupMenu1, "Emboss1", QStringLiteral("Emboss"));
+    item(PopupMenu1, "Convolution1", QStringLiteral("Convolution"));
+    item(PopupMenu1, "Sharpen1", QStringLiteral("Sharpen"));
+    item(PopupMenu1, "Smooth1", QStringLiteral("Smooth"));
+    item(PopupMenu1, "Negative1", QStringLiteral("Negative"));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    item(PopupMenu1, "Undo1", QStringLiteral("&Undo"))->setToolTip(QStringLiteral("Undo all special effects"));
+}
+
+void TKest::BuildFields()
+{
+    Panel2 = Named<QFrame>("Panel2", Panel1);
+    Panel2->setGeometry(2, 30, 359, DesignHeight - 32);
+    int top = 2;
+    auto label = [this, &top](const char* name, const QString& caption) {
+        auto* widget = Named<QLabel>(name, caption, Panel2);
+        widget->setGeometry(4, top, LabelWidth, RowHeight);
+        return widget;
+    };
+    auto line = [this, &top](const char* name, int width = FieldWidth) {
+        auto* edit = Named<QLineEdit>(name, Panel2);
+        edit->setGeometry(FieldLeft, top, width, RowHeight);
+        top += RowHeight + Gap;
+        return edit;
+    };
+    auto browse = [this, &top](const char* name, const QString& hint) {
+        auto* button = Named<QToolButton>(name, Panel2);
+        button->setText(QStringLiteral("..."));
+        button->setToolTip(hint);
+        button->setGeometry(FieldLeft + FieldWidth - RowHeight, top, RowHeight, RowHeight);
+        return button;
+    };
+    Label1 = label("Label1", QStringLiteral("Name"));
+    EdName = line("EdName");
+    Label2 = label("Label2", QStringLiteral("Category"));
+    EdCat = line("EdCat");
+    EdCat->setEnabled(false);
+    Label3 = label("Label3", QStringLiteral("Caption"));
+    EdCaption = line("EdCaption");
+    Label4 = label("Label4", QStringLiteral("Description"));
+    MemDesc = Named<QPlainTextEdit>("MemDesc", Panel2);
+    MemDesc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemDesc->setGeometry(FieldLeft, top, FieldWidth, 64);
+    top += 64 + Gap;
+    const int browseWidth = FieldWidth - RowHeight - Gap;
+    LabVideo = label("LabVideo", QStringLiteral("Video"));
+    SpeedVidBrowse = browse("SpeedVidBrowse", QStringLiteral("Browse"));
+    EdVideo = line("EdVideo", browseWidth);
+    Wp = label("Wp", QStringLiteral("Wp"));
+    SpeedWpBrowse = browse("SpeedWpBrowse", QStringLiteral("Browse"));
+    EdWp = line("EdWp", browseWidth);
+    for (QWidget* widget :
+        { static_cast<QWidget*>(Wp), static_cast<QWidget*>(EdWp), static_cast<QWidget*>(SpeedWpBrowse) })
+        widget->setEnabled(false);
+    Label5 = label("Label5", QStringLiteral("Sound"));
+    SpeedSoundBrowse = browse("SpeedSoundBrowse", QStringLiteral("Browse"));
+    EdSound = line("EdSound", browseWidth);
+    Transition = label("Transition", QStringLiteral("Transition"));
+    CBTrans = Named<QComboBox>("CBTrans", Panel2);
+    CBTrans->addItems({ QStringLiteral("None"), QStringLiteral("Wipe from left"), QStringLiteral("Wipe from right"),
+        QStringLiteral("Wipe from top"), QStringLiteral("Wipe from bottom") });
+    CBTrans->setGeometry(FieldLeft, top, 150, RowHeight);
+    Label6 = Named<QLabel>("Label6", QStringLiteral("Speed"), Panel2);
+    Label6->setGeometry(FieldLeft + 156, top, 40, RowHeight);
+    EdSpeed = Named<TCSpinEdit>("EdSpeed", Panel2);
+    EdSpeed->SetMinValue(1);
+    EdSpeed->SetMaxValue(100);
+    EdSpeed->SetValue(DefaultSpeed);
+    EdSpeed->setGeometry(FieldLeft + 198, top, FieldWidth - 198, RowHeight);
+
+    setTabOrder(EdCat, EdCaption);
+    setTabOrder(EdCaption, MemDesc);
+    setTabOrder(MemDesc, EdVideo);
+    setTabOrder(EdVideo, EdWp);
+    setTabOrder(EdWp, EdName);
+    setTabOrder(EdName, EdSound);
+    setTabOrder(EdSound, CBTrans);
+    setTabOrder(CBTrans, EdSpeed);
+}

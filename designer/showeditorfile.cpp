@@ -1,0 +1,79 @@
+// The show editor's show file: writing the column and appending a show to it.
+#include "application.h"
+#include "designermessages.h"
+#include "dialogs.h"
+#include "messagebus.h"
+#include "pictureframe.h"
+#include "showeditor.h"
+#include "showfile.h"
+#include "spinedit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+bool TForm4::SaveShow(const QString& fileName)
+{
+    if (FrameCount() < 2) {
+        ShowMessage(QStringLiteral("Nothing to save !"));
+        return false;
+    }
+    const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));
+    const std::vector<TFrameContent> frames = ShowContent();
+    if (ShowEndsOnMerge(frames))
+        MessageBox(QStringLiteral("You have chosen the merge transition for your last slide.\r\n"
+                                  "Sadly this is not possible so Morvell has substituted explode"),
+            QStringLiteral("Information"), MB_ICONINFORMATION | MB_OK);
+    QString error;
+    const bool written = SaveShowFile(
+        fileName, frames,
+        [&mainWindow] {
+            if (mainWindow.IsValid())
+                PostMessage(mainWindow, DM_PROGRESS, 0, 0);
+            TApplication::ProcessMessages();
+        },
+        &error);
+    if (!written)
+        TApplication::ShowException(error);
+    return written;
+}
+
+bool TForm4::LoadShow(const QString& fileName)
+{
+    const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));
+    QString error;
+    const std::vector<TFrameContent> sections = ReadShowFile(fileName, &error);
+    if (!error.isEmpty()) {
+        TApplication::ShowException(error);
+        return false;
+    }
+    for (const TFrameContent& section : sections) {
+        if (FrameCount() >= MaxFrames) {
+            ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
+            return false;
+        }
+        TKest* frame = TrailingFrame();
+        m_currentFrame = frame;
+        frame->SetName(section.Name);
+        frame->EdCat->setText(section.Category);
+        frame->EdCaption->setText(section.Caption);
+        frame->EdVideo->setText(section.Video);
+        frame->EdWp->setText(section.Wp);
+        frame->EdSound->setText(section.Sound);
+        frame->SourcePath = section.SourcePath;
+        if (!frame->LoadPicture())
+            return false;
+        frame->Record.RotationSum = section.Record.RotationSum;
+        frame->CBTrans->setCurrentIndex(section.Transition);
+        frame->EdSpeed->SetValue(section.Speed);
+        for (const TEditStep& step : ReplaySteps(section.Record))
+            if (!frame->ApplyStep(step))
+                return false;
+        frame->MemDesc->setPlainText(section.Description.join(QLatin1Char('\n')));
+        if (!AddFrame())
+            return false;
+        if (mainWindow.IsValid())
+            PostMessage(mainWindow, DM_PROGRESS, 0, 0);
+    }
+    return true;
+}

@@ -1,0 +1,458 @@
+// The show editor and its picture frames as the user drives them: filling
+// the column, unique names, moves and deletes that keep each frame's content
+// together, the frame limit, the edit tools, the file dialogs and a show
+// saved and opened again.
+#include "designerfixture.h"
+#include "dialogs.h"
+#include "imagescrollbox.h"
+#include "pictureframe.h"
+#include "showeditor.h"
+#include "spinedit.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(TEditRecord)
+
+namespace {
+constexpr QRgb Red = qRgb(220, 30, 30);
+constexpr QRgb Blue = qRgb(30, 30, 220);
+
+// A picture whose left half is red and right half blue, so turns and flips
+// show in its corner pixels.
+void MakeHalvesPicture(const QString& path, int width = 80, int height = 40)
+{
+    TDibGraphic picture = FlatPicture(width, height, Blue);
+    PaintColumns(picture, 0, width / 2, Red);
+    QVERIFY(SavePictureFile(picture, path, 0));
+}
+
+QRgb PixelAt(const TKest* frame, double fx, double fy)
+{
+    const QImage image = frame->ShownPicture().ToQImage();
+    return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1)));
+}
+
+QAction* FrameAction(TKest* frame, const QString& name)
+{
+    return frame->findChild<QAction*>(name);
+}
+
+struct EditorFixture {
+    ScratchFolder scratch;
+    TForm4 editor { 0, 20, qRgb(158, 158, 158) };
+
+    // Adds a picture the way a double-click in the browser does.
+    TKest* Add(const QString& path)
+    {
+        editor.NameTrailingFrame(path);
+        TKest* frame = editor.TrailingFrame();
+        return editor.FillTrailingFrame(path) ? frame : nullptr;
+    }
+    QString Picture(const QString& name, QRgb colour = Red)
+    {
+        const QString path = scratch.file(name);
+        MakePicture(path, 40, 30, colour);
+        return path;
+    }
+};
+} // namespace
+
+class TestDesignerShowEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ClearSettingsStore(); }
+
+    void newFrameTakesTheDefaults_data()
+    {
+        QTest::addColumn<int>("transition");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("expectedTransition");
+        QTest::addColumn<int>("expectedSpeed");
+        QTest::newRow("ordinary") << 6 << 35 << 6 << 35;
+        QTest::newRow("merge") << 15 << 1 << 15 << 1;
+        QTest::newRow("beyond the list") << 16 << 101 << -1 << 100;
+        QTest::newRow("below the list") << -1 << 0 << -1 << 1;
+    }
+    void newFrameTakesTheDefaults()
+    {
+        QFETCH(int, transition);
+        QFETCH(int, speed);
+        QFETCH(int, expectedTransition);
+        QFETCH(int, expectedSpeed);
+        TForm4 editor(transition, speed, qRgb(1, 2, 3));
+        TKest* frame = editor.Frame(0);
+        QCOMPARE(frame->objectName(), QStringLiteral("Frame0"));
+        QCOMPARE(frame->CBTrans->count(), TransitionCount);
+        QCOMPARE(frame->CBTrans->itemText(15), QStringLiteral("Merge"));
+        QCOMPARE(frame->CBTrans->currentIndex(), expectedTransition);
+        QCOMPARE(frame->EdSpeed->Value(), expectedSpeed);
+        QVERIFY(!frame->ToolBar1->isEnabled());
+    }
+
+    void samePictureThreeTimesGetsThreeNames()
+    {
+        EditorFixture f;
+        const QString one = f.Picture(QStringLiteral("a.bmp"));
+        const QString other = f.scratch.folder(QStringLiteral("other")) + QStringLiteral("/a.bmp");
+        MakePicture(other);
+        QVERIFY(f.Add(one) && f.Add(other) && f.Add(one));
+        QCOMPARE(f.editor.FrameCount(), 4);
+        QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("a.bmp"));
+        QCOMPARE(f.editor.Frame(1)->Name(), QStringLiteral("a1.bmp"));
+        QCOMPARE(f.editor.Frame(2)->Name(), QStringLiteral("a2.bmp"));
+        QCOMPARE(f.editor.Frame(1)->SourcePath, other);
+        QVERIFY(f.editor.Frame(2)->ToolBar1->isEnabled());
+        QVERIFY(f.editor.TrailingFrame()->Name().isEmpty());
+        // A drag that ended nowhere named the trailing frame; the next pick
+        // finds that name taken by the trailing frame itself.
+        f.editor.NameTrailingFrame(f.scratch.file(QStringLiteral("b.bmp")));
+        f.editor.NameTrailingFrame(f.scratch.file(QStringLiteral("b.bmp")));
+        QCOMPARE(f.editor.TrailingFrame()->Name(), QStringLiteral("b1.bmp"));
+    }
+
+    void fillCopiesCategoryAndCaptionOfLastPicture()
+    {
+        EditorFixture f;
+        TKest* first = f.Add(f.Picture(QStringLiteral("a.bmp")));
+        QVERIFY(first->EdCaption->text().isEmpty());
+        first->EdCat->setText(QStringLiteral("Trip"));
+        first->EdCaption->setText(QStringLiteral("Day one"));
+        TKest* second = f.Add(f.Picture(QStringLiteral("b.bmp")));
+        QCOMPARE(second->EdCat->text(), QStringLiteral("Trip"));
+        QCOMPARE(second->EdCaption->text(), QStringLiteral("Day one"));
+    }
+
+    void brokenPictureStopsTheFill()
+    {
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        const QString broken = f.scratch.file(QStringLiteral("broken.bmp"));
+        MakeFile(broken, 100);
+        QVERIFY(!f.Add(broken));
+        QCOMPARE(f.editor.FrameCount(), 1);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(!f.editor.TrailingFrame()->ToolBar1->isEnabled());
+    }
+
+    void movesCarryTheWholeContent()
+    {
+        EditorFixture f;
+        TKest* a = f.Add(f.Picture(QStringLiteral("a.bmp"), Red));
+        TKest* b = f.Add(f.Picture(QStringLiteral("b.bmp"), Blue));
+        TKest* c = f.Add(f.Picture(QStringLiteral("c.bmp"), qRgb(20, 200, 20)));
+        a->EdCaption->setText(QStringLiteral("caption a"));
+        a->MemDesc->setPlainText(QStringLiteral("line 1\nline 2"));
+        a->EdSound->setText(QStringLiteral("/s/a.wav"));
+        a->CBTrans->setCurrentIndex(9);
+        a->EdSpeed->SetValue(77);
+        QVERIFY(a->MakeNegative() && a->Sharpen());
+        b->CBTrans->setCurrentIndex(2);
+        const TFrameContent contentA = a->Content();
+        const TFrameContent contentB = b->Content();
+        const QRgb shownA = PixelAt(a, 0.5, 0.5);
+
+        f.editor.MoveFrameDown(contentA.FrameNumber);
+        const TFrameContent slot1 = f.editor.Frame(1)->Content();
+        QCOMPARE(slot1.Caption, contentA.Caption);
+        QCOMPARE(slot1.Description, contentA.Description);
+        QCOMPARE(slot1.Sound, contentA.Sound);
+        QCOMPARE(slot1.Transition, 9);
+        QCOMPARE(slot1.Speed, 77);
+        QCOMPARE(slot1.SourcePath, contentA.SourcePath);
+        QVERIFY(slot1.Record == contentA.Record);
+        QVERIFY(slot1.Edits == contentA.Edits);
+        QCOMPARE(slot1.FrameNumber, contentA.FrameNumber);
+        QCOMPARE(PixelAt(f.editor.Frame(1), 0.5, 0.5), shownA);
+        QCOMPARE(f.editor.Frame(0)->Content().Transition, contentB.Transition);
+        QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("b.bmp"));
+
+        // The same content moves on from where it now stands.
+        f.editor.MoveFrameDown(contentA.FrameNumber);
+        QCOMPARE(f.editor.Frame(2)->Name(), QStringLiteral("a.bmp"));
+        QCOMPARE(f.editor.Frame(1)->Name(), QStringLiteral("c.bmp"));
+        // Past the trailing frame nothing moves; nor above the first slot.
+        f.editor.MoveFrameDown(contentA.FrameNumber);
+        QCOMPARE(f.editor.Frame(2)->Name(), QStringLiteral("a.bmp"));
+        f.editor.MoveFrameUp(contentB.FrameNumber);
+        QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("b.bmp"));
+        f.editor.MoveFrameUp(contentA.FrameNumber);
+        QCOMPARE(f.editor.Frame(1)->Name(), QStringLiteral("a.bmp"));
+        QCOMPARE(f.editor.Frame(1)->Content().Transition, 9);
+        f.editor.MoveFrameUp(12345); // no such frame
+        Q_UNUSED(c);
+    }
+
+    void deletedFrameMovesDeletedAndUndeletes()
+    {
+        EditorFixture f;
+        TKest* a = f.Add(f.Picture(QStringLiteral("a.bmp")));
+        f.Add(f.Picture(QStringLiteral("b.bmp")));
+        const int number = a->FrameNumber;
+        f.editor.DeleteFrame(number);
+        QVERIFY(a->Deleted);
+        QVERIFY(a->ImgDel->isVisibleTo(a) && !a->IS1->isVisibleTo(a) && !a->EdName->isVisibleTo(a));
+
+        f.editor.MoveFrameDown(number);
+        TKest* moved = f.editor.Frame(1);
+        QVERIFY(moved->Deleted);
+        QVERIFY(moved->ImgDel->isVisibleTo(moved) && !moved->IS1->isVisibleTo(moved));
+        TKest* stayed = f.editor.Frame(0);
+        QVERIFY(!stayed->Deleted && stayed->IS1->isVisibleTo(stayed) && !stayed->ImgDel->isVisibleTo(stayed));
+
+        FrameAction(moved, QStringLiteral("ToolUndelete"))->trigger();
+        QVERIFY(!moved->Deleted && moved->IS1->isVisibleTo(moved) && !moved->ImgDel->isVisibleTo(moved));
+    }
+
+    void columnStopsAtItsLimit()
+    {
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        f.Add(f.Picture(QStringLiteral("a.bmp")));
+        while (f.editor.FrameCount() < TForm4::MaxFrames)
+            QVERIFY(f.editor.AddFrame());
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(!f.editor.AddFrame());
+        QCOMPARE(f.editor.FrameCount(), TForm4::MaxFrames);
+        QVERIFY(!f.Add(f.scratch.file(QStringLiteral("a.bmp"))));
+        QCOMPARE(f.editor.FrameCount(), TForm4::MaxFrames);
+        QCOMPARE(DialogSeam::Boxes().size(), 2);
+        QCOMPARE(DialogSeam::Boxes().first().text, QStringLiteral("A show holds at most 999 pictures."));
+        QVERIFY(f.editor.TrailingFrame()->ShownPicture().IsEmpty());
+    }
+
+    void editToolsChangePictureAndRecord_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<TEditRecord>("record");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRgb>("topLeft"); // 0: only the size is checked
+        const QSize wide(80, 40), tall(40, 80);
+        QTest::newRow("rotate 90 three times")
+            << QStringList { "ToolRot90", "ToolRot90", "ToolRot90" } << TEditRecord { 270 } << tall << Red;
+        QTest::newRow("rotate 270 twice")
+            << QStringList { "ToolRot270", "ToolRot270" } << TEditRecord { 540 } << wide << Blue;
+        QTest::newRow("flip horizontally") << QStringList { "ToolFlipHorz" } << TEditRecord { 0, true } << wide << Blue;
+        QTest::newRow("flip horizontally twice")
+            << QStringList { "ToolFlipHorz", "ToolFlipHorz" } << TEditRecord {} << wide << Red;
+        QTest::newRow("flip vertically") << QStringList { "ToolFlipVert" } << TEditRecord { 0, false, true } << wide
+                                         << Red;
+        QTest::newRow("brighten twice, darken once")
+            << QStringList { "ToolBrighten", "ToolBrighten", "ToolDarken" }
+            << TEditRecord { 0, false, false, false, false, 3 } << wide << qRgb(228, 38, 38);
+        QTest::newRow("contrast") << QStringList { "ToolIncCont", "ToolIncCont", "ToolDecCont" }
+                                  << TEditRecord { 0, false, false, false, false, 0, 1 } << wide << QRgb(0);
+        QTest::newRow("negative twice") << QStringList { "Negative2", "Negative2" }
+                                        << TEditRecord { 0, false, false, false, true } << wide << Red;
+        QTest::newRow("grey") << QStringList { "Blackandwhite2" } << TEditRecord { 0, false, false, true } << wide
+                              << qRgb(87, 87, 87);
+        QTest::newRow("sharpen once, smooth twice")
+            << QStringList { "Sharpen2", "Smooth2", "Smooth2" }
+            << TEditRecord { 0, false, false, false, false, 0, 0, 0, -1 } << wide << QRgb(0);
+        QTest::newRow("emboss") << QStringList { "Emboss2", "Emboss2" }
+                                << TEditRecord { 0, false, false, false, false, 0, 0, 2 } << wide << QRgb(0);
+        QTest::newRow("sepia is not recorded")
+            << QStringList { "sEPIA11", "Sepia21" } << TEditRecord {} << wide << QRgb(0);
+    }
+    void editToolsChangePictureAndRecord()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(TEditRecord, record);
+        QFETCH(QSize, size);
+        QFETCH(QRgb, topLeft);
+        EditorFixture f;
+        const QString path = f.scratch.file(QStringLiteral("halves.bmp"));
+        MakeHalvesPicture(path);
+        TKest* frame = f.Add(path);
+        const QImage before = frame->ShownPicture().ToQImage().convertToFormat(QImage::Format_RGB32);
+        for (const QString& name : actions)
+            FrameAction(frame, name)->trigger();
+        QVERIFY(frame->Record == record);
+        QCOMPARE(frame->Edits.size(), actions.size());
+        QCOMPARE(QSize(frame->ShownPicture().Width(), frame->ShownPicture().Height()), size);
+        const QImage after = frame->ShownPicture().ToQImage().convertToFormat(QImage::Format_RGB32);
+        if (topLeft != 0)
+            QCOMPARE(after.pixel(0, 0) & 0xFFFFFF, topLeft & 0xFFFFFF);
+        else
+            QVERIFY(after != before);
+
+        // The full-size picture gets the same edits from the source.
+        TDibGraphic full;
+        QVERIFY(frame->FullSizePicture(full));
+        QCOMPARE(full.ToQImage().convertToFormat(QImage::Format_RGB32), after);
+
+        // Undo shows the source again and clears the record.
+        FrameAction(frame, QStringLiteral("Undo2"))->trigger();
+        QVERIFY(frame->Record == TEditRecord());
+        QVERIFY(frame->Edits.isEmpty());
+        QCOMPARE(frame->ShownPicture().ToQImage().convertToFormat(QImage::Format_RGB32), before);
+    }
+
+    void largePictureIsKeptSmall()
+    {
+        EditorFixture f;
+        const QString path = f.scratch.file(QStringLiteral("large.bmp"));
+        MakeHalvesPicture(path, 2000, 1000);
+        TKest* frame = f.Add(path);
+        QCOMPARE(frame->ShownPicture().Width(), FramePictureBox.width());
+        QVERIFY(frame->MakeNegative());
+        TDibGraphic full;
+        QVERIFY(frame->FullSizePicture(full));
+        QCOMPARE(full.Width(), 2000);
+        QCOMPARE(full.ToQImage().pixel(0, 0) & 0xFFFFFF, qRgb(35, 225, 225) & 0xFFFFFF);
+    }
+
+    void browseButtonsStartInTheirFolders_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("video") << "SpeedVidBrowse"
+                               << "Video directory"
+                               << "EdVideo"
+                               << "*.mpg";
+        QTest::newRow("document") << "SpeedWpBrowse"
+                                  << "Wp directory"
+                                  << "EdWp"
+                                  << "*.doc";
+        QTest::newRow("sound") << "SpeedSoundBrowse"
+                               << "Sound directory"
+                               << "EdSound"
+                               << "*.wav";
+    }
+    void browseButtonsStartInTheirFolders()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, value);
+        QFETCH(QString, edit);
+        QFETCH(QString, filter);
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        const QString start = f.scratch.folder(QStringLiteral("media"));
+        QVERIFY(DesignerKey().WriteString(QString(), value, start));
+        TKest* frame = f.editor.TrailingFrame();
+        DialogSeam::QueueFileName(start + QStringLiteral("/chosen.x"));
+        QToolButton* browse = frame->findChild<QToolButton*>(button);
+        QVERIFY(browse);
+        browse->setEnabled(true);
+        browse->click();
+        QCOMPARE(frame->findChild<QLineEdit*>(edit)->text(), start + QStringLiteral("/chosen.x"));
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Dialogs().first().initialFolder, start);
+        QVERIFY(DialogSeam::Dialogs().first().filters.join(' ').contains(filter));
+
+        // Cancelled: the text stays.
+        browse->click();
+        QCOMPARE(frame->findChild<QLineEdit*>(edit)->text(), start + QStringLiteral("/chosen.x"));
+    }
+
+    void frameRequestsNeedTheMainWindow()
+    {
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        TKest* frame = f.Add(f.Picture(QStringLiteral("a.bmp")));
+        FrameAction(frame, QStringLiteral("ToolDelete"))->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().first().text, QStringLiteral("Main window not found"));
+        QVERIFY(!frame->Deleted);
+    }
+
+    void savedShowOpensWithItsEdits()
+    {
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        const QString path = f.scratch.file(QStringLiteral("halves.bmp"));
+        MakeHalvesPicture(path);
+        TKest* a = f.Add(path);
+        TKest* b = f.Add(path);
+        TKest* c = f.Add(f.Picture(QStringLiteral("c.bmp")));
+        for (const char* name :
+            { "ToolRot90", "ToolRot180", "ToolFlipHorz", "ToolBrighten", "ToolIncCont", "Emboss2", "Sharpen2" })
+            FrameAction(a, QLatin1String(name))->trigger();
+        a->MemDesc->setPlainText(QStringLiteral("first\nsecond"));
+        a->CBTrans->setCurrentIndex(MergeTransition);
+        FrameAction(b, QStringLiteral("ToolFlipVert"))->trigger();
+        FrameAction(b, QStringLiteral("Blackandwhite2"))->trigger();
+        FrameAction(b, QStringLiteral("Negative2"))->trigger();
+        FrameAction(b, QStringLiteral("Smooth2"))->trigger();
+        b->CBTrans->setCurrentIndex(MergeTransition);
+        f.editor.DeleteFrame(c->FrameNumber);
+
+        const QString show = f.scratch.file(QStringLiteral("trip.ssh"));
+        QVERIFY(f.editor.SaveShow(show));
+        // b stands last but c, deleted, is the last slot: no substitution.
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+
+        TForm4 opened(0, 20, 0);
+        QVERIFY(opened.LoadShow(show));
+        QCOMPARE(opened.FrameCount(), 3);
+        for (int slot = 0; slot < 2; ++slot) {
+            const TKest* saved = f.editor.Frame(slot);
+            const TKest* read = opened.Frame(slot);
+            QCOMPARE(read->Name(), saved->Name());
+            QVERIFY(read->Record == saved->Record);
+            QCOMPARE(read->CBTrans->currentIndex(), MergeTransition);
+            QVERIFY(read->ToolBar1->isEnabled());
+            // The edits were made in the order the reader replays them.
+            QCOMPARE(read->ShownPicture().ToQImage().convertToFormat(QImage::Format_RGB32),
+                saved->ShownPicture().ToQImage().convertToFormat(QImage::Format_RGB32));
+        }
+        QCOMPARE(opened.Frame(0)->Record.RotationSum, 270);
+        QCOMPARE(opened.Frame(0)->MemDesc->toPlainText(), QStringLiteral("first\nsecond"));
+
+        // Undelete c: now b is no longer last, c is, with no merge; make c merge.
+        FrameAction(c, QStringLiteral("ToolUndelete"))->trigger();
+        c->CBTrans->setCurrentIndex(MergeTransition);
+        QVERIFY(f.editor.SaveShow(show));
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        const ShownBox box = DialogSeam::Boxes().first();
+        QCOMPARE(box.caption, QStringLiteral("Information"));
+        QCOMPARE(box.icon, BoxIcon::Information);
+        QCOMPARE(box.text,
+            QStringLiteral("You have chosen the merge transition for your last slide.\r\n"
+                           "Sadly this is not possible so Morvell has substituted explode"));
+        QCOMPARE(c->CBTrans->currentIndex(), MergeTransition);
+
+        // Reading appends after what the column holds, names unchanged.
+        QVERIFY(opened.LoadShow(show));
+        QCOMPARE(opened.FrameCount(), 6);
+        QCOMPARE(opened.Frame(2)->Name(), QStringLiteral("halves.bmp"));
+        QCOMPARE(opened.Frame(4)->CBTrans->currentIndex(), ExplodeTransition);
+    }
+
+    void nothingToSaveWithoutPictures()
+    {
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        const QString show = f.scratch.file(QStringLiteral("old.ssh"));
+        MakeFile(show, 10);
+        QVERIFY(!f.editor.SaveShow(show));
+        QCOMPARE(DialogSeam::Boxes().first().text, QStringLiteral("Nothing to save !"));
+        QCOMPARE(QFileInfo(show).size(), 10);
+    }
+
+    void missingPictureStopsTheRead()
+    {
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        const QString show = f.scratch.file(QStringLiteral("show.ssh"));
+        ::WriteShowFile(show,
+            QStringList { f.Picture(QStringLiteral("a.bmp")), f.scratch.file(QStringLiteral("gone.bmp")),
+                f.Picture(QStringLiteral("c.bmp")) });
+        QVERIFY(!f.editor.LoadShow(show));
+        QCOMPARE(f.editor.FrameCount(), 2);
+        QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("a.bmp"));
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+    }
+};
+
+
+MORVELL_TEST_MAIN(TestDesignerShowEditor)
+#include "test_designer_showeditor.moc"
