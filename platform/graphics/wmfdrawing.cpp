@@ -1,0 +1,225 @@
+// The drawing records of the metafile player: shapes, text and bitmaps.
+#include "dibformat.h"
+#include "wmfplayer.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace wmf {
+QRectF Player::ReadBox(TByteReader& p)
+{
+    const qreal bottom = p.I16();
+    const qreal right = p.I16();
+    const qreal top = p.I16();
+    const qreal left = p.I16();
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+}
+
+void Player::DrawBox(quint16 function, TByteReader& p)
+{
+    qreal cornerH = 0, cornerW = 0;
+    if (function == RoundRect) {
+        cornerH = p.I16();
+        cornerW = p.I16();
+    }
+    const QRectF box = ReadBox(p);
+    if (p.Short())
+        return;
+    Prepare(true);
+    if (function == Rectangle)
+        m_painter.drawRect(box);
+    else if (function == Ellipse)
+        m_painter.drawEllipse(box);
+    else
+        m_painter.drawRoundedRect(box, std::abs(cornerW) / 2, std::abs(cornerH) / 2, Qt::AbsoluteSize);
+}
+
+void Player::DrawArc(quint16 function, TByteReader& p)
+{
+    const qreal yEnd = p.I16();
+    const qreal xEnd = p.I16();
+    const qreal yStart = p.I16();
+    const qreal xStart = p.I16();
+    const QRectF box = ReadBox(p);
+    if (p.Short() || box.isEmpty())
+        return;
+    // Angles of the radial points, counter-clockwise as seen, from start to end.
+    const QPointF c = box.center();
+    auto angleOf = [&](qreal x, qreal y) {
+        return std::atan2(-(y - c.y()) / box.height(), (x - c.x()) / box.width()) * 180 / std::numbers::pi;
+    };
+    const qreal start = angleOf(xStart, yStart);
+    qreal sweep = angleOf(xEnd, yEnd) - start;
+    if (sweep <= 0)
+        sweep += 360;
+    QPainterPath path;
+    if (function == Pie)
+        path.moveTo(c);
+    else
+        path.arcMoveTo(box, start);
+    path.arcTo(box, start, sweep);
+    if (function != Arc)
+        path.closeSubpath();
+    Prepare(function != Arc);
+    m_painter.drawPath(path);
+}
+
+QPolygonF Player::ReadPoints(TByteReader& p, int count)
+{
+    QPolygonF points;
+    if (p.Short() || count <= 0 || qint64(count) * 4 > p.Remaining())
+        return points;
+    points.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const qreal x = p.I16();
+        const qreal y = p.I16();
+        points.append(QPointF(x, y));
+    }
+    return points;
+}
+
+void Player::DrawPolyPolygon(TByteReader& p)
+{
+    const int polygons = p.U16();
+    if (p.Short() || qint64(polygons) * 2 > p.Remaining())
+        return;
+    QVector<int> counts(polygons);
+    for (int& n : counts)
+        n = p.U16();
+    QPainterPath path;
+    path.setFillRule(m_dc.fillRule);
+    for (int n : counts) {
+        const QPolygonF points = ReadPoints(p, n);
+        if (points.isEmpty())
+            return; // counts claim more points than the record holds
+        path.addPolygon(points);
+        path.closeSubpath();
+    }
+    Prepare(true);
+    m_painter.drawPath(path);
+}
+
+void Player::Clip(quint16 function, TByteReader& p)
+{
+    const QRectF box = ReadBox(p);
+    if (p.Short())
+        return;
+    const QRegion area(WorldTransform().mapRect(box).toRect());
+    const QRegion whole(QRect(QPoint(0, 0), m_device));
+    const QRegion current = m_dc.clip.value_or(whole);
+    m_dc.clip = function == IntersectClipRect ? current.intersected(area) : current.subtracted(area);
+}
+
+void Player::DrawExtText(TByteReader& p)
+{
+    const qreal y = p.I16();
+    const qreal x = p.I16();
+    const int count = p.I16();
+    const int options = p.U16();
+    std::optional<QRectF> box;
+    if (options & 0x0006) { // opaque or clipped: a rectangle follows
+        const qreal left = p.I16();
+        const qreal top = p.I16();
+        const qreal right = p.I16();
+        const qreal bottom = p.I16();
+        box = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+    }
+    const uchar* text = count > 0 ? p.Take(count) : nullptr;
+    if (p.Short())
+        return;
+    if (box && (options & 0x0002)) { // opaque: fill the rectangle first
+        Prepare(false);
+        m_painter.fillRect(*box, m_dc.backColour);
+    }
+    if (text)
+        DrawText(QPointF(x, y), DecodeAnsi(text, count), (options & 0x0004) ? box : std::nullopt);
+}
+
+void Player::DrawText(QPointF at, const QString& text, std::optional<QRectF> clip)
+{
+    if (!m_canDrawText) // fonts need a GUI application
+        return;
+    const bool useCurrent = m_dc.textAlign & 1;
+    const QTransform world = WorldTransform();
+    const QPointF origin = world.map(useCurrent ? m_dc.position : at);
+    const FontSpec& spec = m_dc.font;
+    QFont font(spec.Face.isEmpty() ? QStringLiteral("Sans Serif") : spec.Face);
+    const qreal pixels = std::abs(spec.Height * world.m22());
+    font.setPixelSize(std::clamp(int(std::lround(spec.Height ? pixels : 12.0)), 1, 2000));
+    font.setWeight(QFont::Weight(std::clamp(spec.Weight > 0 ? spec.Weight : 400, 100, 900)));
+    font.setItalic(spec.Italic);
+    font.setUnderline(spec.Underline);
+    font.setStrikeOut(spec.StrikeOut);
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(text);
+
+    Prepare(false);
+    if (clip)
+        m_painter.setClipRect(*clip, Qt::IntersectClip);
+    m_painter.setTransform(QTransform());
+    m_painter.translate(origin);
+    m_painter.rotate(-spec.Escapement / 10.0);
+    const int horizontal = m_dc.textAlign & 6;
+    const int vertical = m_dc.textAlign & 24;
+    const qreal dx = horizontal == 6 ? -width / 2 : (horizontal == 2 ? -width : 0);
+    const qreal dy = vertical == 24 ? 0 : (vertical == 8 ? -metrics.descent() : metrics.ascent());
+    if (m_dc.opaque)
+        m_painter.fillRect(QRectF(dx, dy - metrics.ascent(), width, metrics.height()), m_dc.backColour);
+    m_painter.setFont(font);
+    m_painter.setPen(m_dc.textColour);
+    m_painter.drawText(QPointF(dx, dy), text);
+    if (useCurrent)
+        m_dc.position = world.inverted().map(origin + QPointF(width, 0));
+}
+
+void Player::DrawBitmap(const Record& record)
+{
+    BitmapBlit blit;
+    if (!ReadBitmapBlit(record, blit))
+        return;
+    Prepare(true);
+    if (!blit.HasDib) {
+        if (blit.RasterOp == 0x00F00021) // pattern copy: the brush
+            m_painter.fillRect(blit.Target.normalized(), m_painter.brush());
+        else if (blit.RasterOp == 0x00000042 || blit.RasterOp == 0x00FF0062) // black or white
+            m_painter.fillRect(blit.Target.normalized(), blit.RasterOp == 0x42 ? Qt::black : Qt::white);
+        return;
+    }
+    TDibGraphic dib;
+    const TDibReadResult read = ReadPackedDib(blit.Dib, -1, dib, QStringLiteral("metafile"));
+    if (!read.Error.isEmpty())
+        return;
+    QImage image = dib.ToQImage();
+    QRectF target = blit.Target;
+    const bool mirrorX = target.width() < 0;
+    const bool mirrorY = target.height() < 0;
+    if (mirrorX || mirrorY) {
+        image = image.mirrored(mirrorX, mirrorY);
+        target = target.normalized();
+    }
+    QRectF source = SourceRectTopDown(blit.Source.normalized(), dib.Height(), read.BottomUp);
+    if (source.isEmpty())
+        source = QRectF(image.rect());
+    if (mirrorX)
+        source.moveLeft(image.width() - source.right());
+    if (mirrorY)
+        source.moveTop(image.height() - source.bottom());
+    switch (blit.RasterOp) {
+    case 0x008800C6:
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case 0x00EE0086:
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        break;
+    case 0x00660046:
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    default:
+        break;
+    }
+    m_painter.drawImage(target, image, source);
+}
+} // namespace wmf

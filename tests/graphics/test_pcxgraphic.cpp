@@ -1,0 +1,178 @@
+#include "formatkit.h"
+#include "pcxgraphic.h"
+#include "testenv.h"
+
+#include <QTemporaryDir>
+
+using namespace formatkit;
+
+namespace {
+QVector<QRgb> Colours16()
+{
+    QVector<QRgb> colours;
+    for (int i = 0; i < 16; ++i)
+        colours.append(qRgb(i * 16, 255 - i * 8, (i * 50) % 256));
+    return colours;
+}
+
+Bytes PcxHeader(
+    int bits, int planes, int width, int height, int bytesPerLine, int encoding = 1, const QVector<QRgb>& palette = {})
+{
+    Bytes b;
+    b.u8(0x0A).u8(5).u8(encoding).u8(bits).u16(0).u16(0).u16(width - 1).u16(height - 1).u16(72).u16(72);
+    for (int i = 0; i < 16; ++i) {
+        const QRgb c = palette.value(i, Black);
+        b.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c));
+    }
+    b.u8(0).u8(planes).u16(bytesPerLine).u16(1).zeros(58);
+    return b;
+}
+
+Bytes PaletteTrailer(const QVector<QRgb>& colours)
+{
+    Bytes b;
+    b.u8(0x0C);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = colours.value(i, Black);
+        b.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c));
+    }
+    return b;
+}
+} // namespace
+
+class TestPcxGraphic : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void roundTripKeepsPixels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("readBits");
+        QTest::newRow("1 bpp, 33 wide") << 33 << 5 << 1 << 1;
+        QTest::newRow("4 bpp as four planes") << 17 << 9 << 4 << 4;
+        QTest::newRow("8 bpp with end palette") << 13 << 7 << 8 << 8;
+        QTest::newRow("24 bpp as three planes") << 101 << 67 << 24 << 24;
+        QTest::newRow("32 bpp comes back as 24") << 31 << 3 << 32 << 24;
+    }
+    void roundTripKeepsPixels()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, bits);
+        QFETCH(int, readBits);
+        TPcxGraphic out;
+        out.AssignPicture(MakePicture(width, height, bits));
+        out.XResolution = 300;
+        out.YResolution = 200;
+        TPcxGraphic in;
+        QVERIFY2(LoadFromBytes(in, SaveToBytes(out)), qPrintable(in.ErrorText()));
+        QCOMPARE(in.BitCount(), readBits);
+        QString why;
+        QVERIFY2(bits == readBits ? SamePixels(in, out, &why) : SameColours(in, out, &why), qPrintable(why));
+        QCOMPARE(in.XResolution, 300.0);
+        QCOMPARE(in.YResolution, 200.0);
+    }
+
+    void netpbmSeesTheSamePixels_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::newRow("1 bpp") << 1;
+        QTest::newRow("4 bpp") << 4;
+        QTest::newRow("8 bpp") << 8;
+        QTest::newRow("24 bpp") << 24;
+    }
+    void netpbmSeesTheSamePixels()
+    {
+        QFETCH(int, bits);
+        TDibGraphic picture = MakePicture(33, 7, bits);
+        if (bits == 1) // a two-colour PCX is black and white to most readers
+            picture.SetPalette({ Black, White });
+        TPcxGraphic out;
+        out.AssignPicture(picture);
+        const QString path = m_dir.filePath(QStringLiteral("independent-%1.pcx").arg(bits));
+        QVERIFY2(out.SaveToFile(path), qPrintable(out.ErrorText()));
+        QString why;
+        const TDibGraphic seen = ParsePpm(RunTool(QStringLiteral("/usr/bin/pcxtoppm"), { path }));
+        QVERIFY2(SameColours(seen, picture, &why), qPrintable(why));
+    }
+
+    void readsVariantsWeDoNotWrite_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QVector<QRgb>>("expected");
+        const QVector<QRgb> c16 = Colours16();
+
+        // Indices 0..7 split over four bit planes, two bytes per plane line.
+        QTest::newRow("four planes of one bit") << QByteArray(PcxHeader(1, 4, 8, 1, 2, 1, c16)
+                                                                  .raw(QByteArray::fromHex("5500"
+                                                                                           "3300"
+                                                                                           "0f00"
+                                                                                           "c200")))
+                                                << 8 << c16.mid(0, 8);
+        QTest::newRow("4 bpp in one plane")
+            << QByteArray(PcxHeader(4, 1, 4, 1, 2, 1, c16).raw(QByteArray::fromHex("0123"))) << 4 << c16.mid(0, 4);
+        QTest::newRow("run crossing into the next line") << QByteArray(PcxHeader(8, 1, 3, 2, 4)
+                                                                           .raw(QByteArray::fromHex("c601"
+                                                                                                    "02"
+                                                                                                    "00"))
+                                                                           .raw(PaletteTrailer({ Black, Red, Green })))
+                                                         << 3 << QVector<QRgb> { Red, Red, Red, Red, Red, Green };
+        QTest::newRow("1 bpp without palette is black and white")
+            << QByteArray(PcxHeader(1, 1, 8, 1, 2).raw(QByteArray::fromHex("c1f000"))) << 8
+            << QVector<QRgb> { White, White, White, White, Black, Black, Black, Black };
+        QTest::newRow("8 bpp without end palette is grey")
+            << QByteArray(PcxHeader(8, 1, 2, 1, 2).raw(QByteArray::fromHex("0ac1c8"))) << 2
+            << QVector<QRgb> { qRgb(10, 10, 10), qRgb(200, 200, 200) };
+        QTest::newRow("uncoded 24 bpp") << QByteArray(PcxHeader(8, 3, 2, 1, 2, 0)
+                                                          .raw(QByteArray::fromHex("ff00"
+                                                                                   "00ff"
+                                                                                   "0000")))
+                                        << 2 << QVector<QRgb> { Red, Green };
+    }
+    void readsVariantsWeDoNotWrite()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, width);
+        QFETCH(QVector<QRgb>, expected);
+        TPcxGraphic in;
+        CheckReadsAs(in, file, width, expected);
+    }
+
+    void refusesDamagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error");
+        TPcxGraphic writer;
+        writer.AssignPicture(MakePicture(40, 30, 24));
+        const QByteArray good = SaveToBytes(writer);
+
+        QTest::newRow("empty") << QByteArray() << "Not a PCX";
+        QTest::newRow("other signature") << QByteArray(200, 'x') << "Not a PCX";
+        QTest::newRow("header cut") << good.left(60) << "truncated";
+        QTest::newRow("pixels cut") << good.left(good.size() / 2) << "truncated";
+        QTest::newRow("far too little data for the size")
+            << QByteArray(PcxHeader(8, 3, 30000, 8000, 30000).zeros(100)) << "truncated";
+        QTest::newRow("line shorter than the width") << QByteArray(PcxHeader(8, 1, 20, 2, 4).zeros(100)) << "damaged";
+        QTest::newRow("two bits per pixel") << QByteArray(PcxHeader(2, 1, 4, 2, 2).zeros(100)) << "Unsupported";
+        QTest::newRow("unknown encoding") << QByteArray(PcxHeader(8, 1, 2, 2, 2, 7).zeros(100)) << "encoding";
+        QTest::newRow("end before start") << QByteArray(Bytes(PcxHeader(8, 1, 2, 2, 2))
+                                                            .data.replace(8, 2, QByteArray(2, '\xff'))
+                                                            .replace(4, 2, QByteArray("\x10\x00", 2))
+                                                            .append(QByteArray(64, '\0')))
+                                          << "not allowed";
+    }
+    void refusesDamagedFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        TPcxGraphic graphic;
+        CheckRefused(graphic, file, error);
+    }
+};
+
+MORVELL_TEST_MAIN(TestPcxGraphic)
+#include "test_pcxgraphic.moc"
