@@ -1,0 +1,41 @@
+// The operations of TQBSImg that ask first: free rotation, zoom, printing.
+#include "dialogs.h"
+#include "dibgraphicprinter.h"
+#include "formprint.h"
+#include "formrotatescale.h"
+#include "imagescrollbox.h"
+#include "qbsimg.h"
+#include "spinedit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <stdexcept>
+
+void TQBSImg::RotArb()
+{
+    TFormRotate form;
+    if (ExecModal(form) == QDialog::Accepted)
+        Rotate(StrToInt(form.EdAngle->text()));
+}
+
+void TQBSImg::Scale()
+{
+    TFormScale form;
+    if (ExecModal(form) == QDialog::Accepted)
+        ImageBox->SetZoomPercent(StrToInt(form.CBPC->currentText()));
+}
+
+void TQBSImg::Print()
+{
+    if (!PrintDialog->Execute())
+        return;
+    TFormPrint form;
+    if (ExecModal(form) != QDialog::Accepted)
+        return;
+    TDibGraphicPrinter printer;
+    printer.SetPrintMode(static_cast<TEnvisionPrintMode>(form.PrintMode));
+    printer.SetWidth(form.SpinWidth->Value());
+    printer.SetHeight(form.SpinHeight->Value());
+    if (!printer.Print(ImageBox->Graphic()))
+        throw std::runtime_error(printer.ErrorText().toStdString());
+}
