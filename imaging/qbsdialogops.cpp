@@ -1,11 +1,13 @@
 // The operations of TQBSImg that ask first: free rotation, zoom, printing.
 #include "dialogs.h"
 #include "dibgraphicprinter.h"
+#include "formcrop.h"
 #include "formprint.h"
 #include "formrotatescale.h"
 #include "imagescrollbox.h"
 #include "qbsimg.h"
 #include "spinedit.h"
+#include "stretchimage.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,4 +40,23 @@ void TQBSImg::Print()
     printer.SetHeight(form.SpinHeight->Value());
     if (!printer.Print(ImageBox->Graphic()))
         throw std::runtime_error(printer.ErrorText().toStdString());
+}
+
+void TQBSImg::Crop()
+{
+    TFormCrop form;
+    form.PicWidth = ImageBox->Graphic().Width();
+    form.PicHeight = ImageBox->Graphic().Height();
+    form.Image1->SetGraphic(ImageBox->Graphic());
+    // OK without a selection keeps the picture rather than emptying it.
+    if (ExecModal(form) != QDialog::Accepted || !form.Selected)
+        return;
+    ImageBox->Graphic() = form.Image2->Graphic();
+    ImageBox->Redraw(true);
+    CropTop = form.StartY;
+    CropLeft = form.StartX;
+    CropBottom = form.EndY;
+    CropRight = form.EndX;
+    CropViewWidth = form.Image1->width();
+    CropViewHeight = form.Image1->height();
 }

@@ -1,12 +1,15 @@
 #include "dialogs.h"
+#include "formcrop.h"
 #include "formprint.h"
 #include "imagetransforms.h"
 #include "pdfraster.h"
+#include "picturerect.h"
 #include "picturewindow.h"
 #include "printer.h"
 #include "qbsimg.h"
 #include "regstore.h"
 #include "spinedit.h"
+#include "stretchimage.h"
 #include "testenv.h"
 #include "testpictures.h"
 
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <stdexcept>
 
 namespace {
@@ -52,6 +56,41 @@ QString InstallHelpPage(const QString& root, const QString& helpFile, const QStr
     registry.OpenKey("\\Software\\quorbin\\morvell", true);
     registry.WriteString("Folder", root + "/install");
     return folder + "/" + page;
+}
+
+// A picture whose every pixel differs from its neighbours.
+TDibGraphic PatternPicture(int width, int height)
+{
+    TDibGraphic picture(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        uchar* p = picture.ScanLine(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            p[0] = uchar(x * 7 + y);
+            p[1] = uchar(y * 5);
+            p[2] = uchar(x ^ y);
+        }
+    }
+    return picture;
+}
+
+// Drags on the crop dialog's picture from one point to another (in the
+// control's pixels) and returns the form.
+TFormCrop& Drag(QDialog& dialog, QPoint from, QPoint to)
+{
+    auto& form = static_cast<TFormCrop&>(dialog);
+    QWidget* image = Find<TStretchImage>(dialog, "Image1");
+    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, from);
+    if (to != from) {
+        QTest::mouseMove(image, (from + to) / 2);
+        QTest::mouseMove(image, to);
+    }
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, to);
+    return form;
+}
+
+QPushButton* CropButton(QDialog& dialog, const char* name)
+{
+    return Find<QPushButton>(dialog, name);
 }
 } // namespace
 
@@ -221,9 +260,151 @@ private slots:
         QCOMPARE(DialogSeam::Dialogs().size(), 0);
     }
 
+    void cropTakesTheDraggedPart_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("selected");
+        QTest::newRow("down and right") << QPoint(10, 12) << QPoint(60, 50) << QRect(10, 12, 50, 38);
+        QTest::newRow("up and left") << QPoint(60, 50) << QPoint(10, 12) << QRect(10, 12, 50, 38);
+        QTest::newRow("beyond the picture") << QPoint(70, 60) << QPoint(300, 300) << QRect(70, 60, 30, 20);
+    }
+    void cropTakesTheDraggedPart()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QRect, selected);
+        PictureWindow parts;
+        TQBSImg img(parts.view, parts.status, parts.gauge);
+        const TDibGraphic picture = PatternPicture(100, 80);
+        parts.view->Graphic() = picture;
+        float scale = 0;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            scale = Drag(dialog, from, to).ScaleToScreen;
+            CropButton(dialog, "BitBtn1")->click();
+        });
+        img.Crop();
+        QCOMPARE(scale, 1.0f); // a small picture is shown at its own size
+        QVERIFY(SamePicture(parts.view->Graphic(), CopyPictureRect(picture, selected)));
+        QCOMPARE(QRect(QPoint(img.CropLeft, img.CropTop), QPoint(img.CropRight - 1, img.CropBottom - 1)), selected);
+        QCOMPARE(img.CropViewWidth, 100);
+        QCOMPARE(img.CropViewHeight, 80);
+    }
+
+    void cropOfALargePictureWorksInPicturePixels()
+    {
+        PictureWindow parts;
+        TQBSImg img(parts.view, parts.status, parts.gauge);
+        const TDibGraphic picture = PatternPicture(4000, 1000);
+        parts.view->Graphic() = picture;
+        float scale = 0;
+        int shownWidth = 0;
+        int room = 0;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            room = dialog.width();
+            shownWidth = Find<TStretchImage>(dialog, "Image1")->width();
+            scale = Drag(dialog, QPoint(20, 10), QPoint(120, 60)).ScaleToScreen;
+            CropButton(dialog, "BitBtn1")->click();
+        });
+        img.Crop();
+        QCOMPARE(scale, float(room) / 4000);
+        QCOMPARE(shownWidth, int(4000 * scale));
+        // 100 screen pixels are 100 / scale picture pixels.
+        QCOMPARE(img.CropLeft, int(20 * (1 / scale)));
+        QCOMPARE(img.CropRight, int(120 * (1 / scale)));
+        QCOMPARE(parts.view->Graphic().Width(), img.CropRight - img.CropLeft);
+        QVERIFY(SamePicture(parts.view->Graphic(),
+            CopyPictureRect(picture,
+                QRect(img.CropLeft, img.CropTop, img.CropRight - img.CropLeft, img.CropBottom - img.CropTop))));
+    }
+
+    void cropWithoutASelectionKeepsThePicture_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("ok at once") << "ok";
+        QTest::newRow("click without moving") << "click ok";
+        QTest::newRow("undo the selection") << "drag undo ok";
+        QTest::newRow("close after a selection") << "drag close";
+        QTest::newRow("tool bar close") << "drag toolclose";
+    }
+    void cropWithoutASelectionKeepsThePicture()
+    {
+        QFETCH(QString, steps);
+        PictureWindow parts;
+        TQBSImg img(parts.view, parts.status, parts.gauge);
+        const TDibGraphic picture = PatternPicture(100, 80);
+        parts.view->Graphic() = picture;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            for (const QString& step : steps.split(' ')) {
+                if (step == "drag")
+                    Drag(dialog, QPoint(10, 10), QPoint(40, 40));
+                else if (step == "click")
+                    Drag(dialog, QPoint(10, 10), QPoint(10, 10));
+                else if (step == "undo")
+                    CropButton(dialog, "BitBtn3")->click();
+                else if (step == "ok")
+                    CropButton(dialog, "BitBtn1")->click();
+                else if (step == "close")
+                    CropButton(dialog, "ButClose")->click();
+                else
+                    Find<QToolButton>(dialog, "ToolButton4")->click();
+            }
+        });
+        img.Crop();
+        QVERIFY(SamePicture(parts.view->Graphic(), picture));
+        QCOMPARE(img.CropRight, 0);
+    }
+
+    void cropAfterUndoTakesTheNewSelection()
+    {
+        PictureWindow parts;
+        TQBSImg img(parts.view, parts.status, parts.gauge);
+        const TDibGraphic picture = PatternPicture(100, 80);
+        parts.view->Graphic() = picture;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            Drag(dialog, QPoint(10, 10), QPoint(40, 40));
+            Find<QToolButton>(dialog, "ToolButton2")->click();
+            Drag(dialog, QPoint(50, 20), QPoint(90, 70));
+            Find<QToolButton>(dialog, "ToolButton1")->click();
+        });
+        img.Crop();
+        QVERIFY(SamePicture(parts.view->Graphic(), CopyPictureRect(picture, QRect(50, 20, 40, 50))));
+    }
+
+    void partOfAPictureKeepsItsDepth_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("1 bpp") << 1;
+        QTest::newRow("4 bpp") << 4;
+        QTest::newRow("8 bpp") << 8;
+        QTest::newRow("24 bpp") << 24;
+        QTest::newRow("32 bpp") << 32;
+    }
+    void partOfAPictureKeepsItsDepth()
+    {
+        QFETCH(int, depth);
+        TDibGraphic picture(37, 9, depth);
+        if (depth <= 8) {
+            QVector<QRgb> palette(1 << depth);
+            for (int i = 0; i < palette.size(); ++i)
+                palette[i] = qRgb(i * 13 % 256, 255 - i, i * 3 % 256);
+            picture.SetPalette(palette);
+        }
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int i = 0; i < picture.Stride(); ++i)
+                picture.ScanLine(y)[i] = uchar(i * 29 + y * 7);
+        const QRect area(3, 2, 21, 5); // starts inside a byte at 1 and 4 bpp
+        const TDibGraphic part = CopyPictureRect(picture, area);
+        QCOMPARE(part.BitCount(), depth);
+        QCOMPARE(part.Palette(), picture.Palette());
+        QCOMPARE(part.ToQImage().convertToFormat(QImage::Format_RGB32),
+            picture.ToQImage().convertToFormat(QImage::Format_RGB32).copy(area));
+        QVERIFY(CopyPictureRect(picture, QRect(40, 0, 5, 5)).IsEmpty());
+    }
+
     void helpButtonsOpenTheirPages_data()
     {
-        QTest::addColumn<int>("dialog"); // 0 rotate, 1 scale, 2 print
+        QTest::addColumn<int>("dialog"); // 0 rotate, 1 scale, 2 print, 3 crop
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("helpFile");
         QTest::addColumn<QString>("page");
@@ -236,6 +417,9 @@ private slots:
         QTest::newRow("print") << 2 << "ButHelp"
                                << "capture"
                                << "printing_options.htm";
+        QTest::newRow("crop") << 3 << "BitBtn2"
+                              << "capture"
+                              << "crop.htm";
     }
     void helpButtonsOpenTheirPages()
     {
@@ -252,8 +436,10 @@ private slots:
             img.RotArb();
         else if (dialog == 1)
             img.Scale();
-        else
+        else if (dialog == 2)
             img.Print();
+        else
+            img.Crop();
         QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(expected) });
     }
 };
