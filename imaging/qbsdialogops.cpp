@@ -8,6 +8,7 @@
 #include "qbsimg.h"
 #include "spinedit.h"
 #include "stretchimage.h"
+#include "toneforms.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,4 +60,33 @@ void TQBSImg::Crop()
     CropRight = form.EndX;
     CropViewWidth = form.Image1->width();
     CropViewHeight = form.Image1->height();
+}
+
+void TQBSImg::RunToneForm(TToneForm& form)
+{
+    form.SetPicture(ImageBox->Graphic().ConvertedTo32());
+    ExecModal(form);
+    // Closing in any way but Cancel keeps the preview.
+    if (form.Cancelled)
+        return;
+    ImageBox->Graphic() = form.PreviewPicture();
+    ImageBox->Redraw(true);
+}
+
+void TQBSImg::Tint()
+{
+    TFormTint form;
+    RunToneForm(form);
+}
+
+void TQBSImg::Brightness()
+{
+    TFormBrightness form;
+    RunToneForm(form);
+}
+
+void TQBSImg::Contrast()
+{
+    TFormContrast form;
+    RunToneForm(form);
 }

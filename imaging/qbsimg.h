@@ -21,9 +21,12 @@
 
 #include <QObject>
 
+class QIODevice;
+class TDibGraphic;
 class TImageScrollBox;
 class TCGauge;
 class TImageTransform;
+class TToneForm;
 class TJpegGraphic;
 class TBitmapGraphic;
 class TTiffGraphic;
@@ -169,8 +172,13 @@ private:
     void RunTransform(TImageTransform& transform, const QString& verb, const TransformSteps& steps);
     QString StatusText() const;
     void SetStatusText(const QString& text);
+    // Runs a tone dialog on a 32 bpp copy; the view takes its preview
+    // unless the dialog was cancelled.
+    void RunToneForm(TToneForm& form);
     void CreateGraphics();
     void DeleteGraphics();
+    // Reads page tiffPage of a TIFF; false when the stream holds none.
+    bool LoadTiffPage(QIODevice& stream, const QString& path, int tiffPage, TDibGraphic& picture, int& pages);
 };
 
 // The number of pages (image directories) of a TIFF file: 0 when it is no
