@@ -1,5 +1,13 @@
-// Stand-in until the picture formats land: no readers/writers yet.
+// Stand-in until the JPEG and TIFF formats land: only the BMP reader/writer.
+#include "bmpgraphic.h"
 #include "qbsimg.h"
 
-void TQBSImg::CreateGraphics() { }
-void TQBSImg::DeleteGraphics() { }
+void TQBSImg::CreateGraphics()
+{
+    BitmapGraphic = new TBitmapGraphic;
+}
+void TQBSImg::DeleteGraphics()
+{
+    delete BitmapGraphic;
+    BitmapGraphic = nullptr;
+}
