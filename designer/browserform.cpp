@@ -1,0 +1,385 @@
+#include "browserform.h"
+
+#include "application.h"
+#include "browserpanels.h"
+#include "imagescrollbox.h"
+#include "mainform.h"
+#include "showeditor.h"
+#include "sourcepicturemodel.h"
+#include "text.h"
+#include "thumbnailpicture.h"
+
+#include <QCloseEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+// Sizes a splitter's leading parts once it has its first real size; the last
+// part takes the rest.
+class InitialSplit : public QObject {
+public:
+    InitialSplit(QSplitter* splitter, QList<int> leading)
+        : QObject(splitter)
+        , m_splitter(splitter)
+        , m_leading(std::move(leading))
+    {
+        splitter->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_splitter || event->type() != QEvent::Resize)
+            return false;
+        const int total = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
+        if (total <= 0)
+            return false;
+        m_splitter->removeEventFilter(this);
+        QList<int> sizes = m_leading;
+        int used = 0;
+        for (int size : m_leading)
+            used += size + m_splitter->handleWidth();
+        sizes.append(std::max(0, total - used));
+        m_splitter->setSizes(sizes);
+        return false;
+    }
+
+private:
+    QSplitter* m_splitter;
+    QList<int> m_leading;
+};
+
+void SetInitialSizes(QSplitter* splitter, QList<int> leading)
+{
+    new InitialSplit(splitter, std::move(leading));
+}
+
+QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* splitter = new QSplitter(orientation, parent);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(3);
+    return splitter;
+}
+} // namespace
+
+TForm3::TForm3(TForm1* mainForm)
+    : m_mainForm(mainForm)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Available files"));
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(331, 600);
+    BuildComponents();
+}
+
+void TForm3::BuildComponents()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* split = MakeSplitter(Qt::Vertical, content);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    column->addWidget(split);
+    split->addWidget(BuildListPart());
+    split->addWidget(BuildThumbnailPart());
+    split->setStretchFactor(1, 1);
+    SetInitialSizes(split, { 377 });
+    setWidget(content);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Refresh1 = PopupMenu1->addAction(QStringLiteral("&Refresh"), this, &TForm3::Refresh1Click);
+    Refresh1->setObjectName(QStringLiteral("Refresh1"));
+    Addallpictures1 = PopupMenu1->addAction(QStringLiteral("&Add all pictures"), this, &TForm3::Addallpictures1Click);
+    Addallpictures1->setObjectName(QStringLiteral("Addallpictures1"));
+    SG1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SG1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& point) { PopupMenu1->popup(SG1->viewport()->mapToGlobal(point)); });
+
+    m_redecode = new QTimer(this);
+    m_redecode->setSingleShot(true);
+    m_redecode->setInterval(150);
+    connect(m_redecode, &QTimer::timeout, this, [this] {
+        if (!m_thumbnailPath.isEmpty())
+            ShowThumbnail(m_thumbnailPath);
+    });
+}
+
+QWidget* TForm3::BuildListPart()
+{
+    Panel1 = new QWidget;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = MakeSplitter(Qt::Horizontal, Panel1);
+    Panel3 = header;
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(20);
+    const auto headerPanel = [header](const char* name, const QString& caption) {
+        auto* panel = new THeaderPanel(caption, header);
+        panel->setObjectName(QLatin1String(name));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setMinimumWidth(8);
+        header->addWidget(panel);
+        return panel;
+    };
+    PanName = headerPanel("PanName", QStringLiteral("Name"));
+    PanDate = headerPanel("PanDate", QStringLiteral("Date"));
+    PanSize = headerPanel("PanSize", QStringLiteral("Size"));
+    header->setStretchFactor(2, 1);
+    SetInitialSizes(header, { 136, 120 });
+    column->addWidget(Panel3);
+
+    SG1 = new QTableView(Panel1);
+    SG1->setObjectName(QStringLiteral("SG1"));
+    m_model = new TSourcePictureModel(SG1);
+    SG1->setModel(m_model);
+    SG1->horizontalHeader()->hide();
+    SG1->verticalHeader()->hide();
+    SG1->verticalHeader()->setMinimumSectionSize(1);
+    SG1->verticalHeader()->setDefaultSectionSize(15);
+    QFont small = SG1->font();
+    small.setPixelSize(11);
+    SG1->setFont(small);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SG1->setSelectionMode(QAbstractItemView::SingleSelection);
+    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SG1->setWordWrap(false);
+    SG1->setToolTip(QStringLiteral("Double click to add picture to slide show"));
+    SG1->setColumnWidth(0, 128);
+    SG1->setColumnWidth(1, 120);
+    SG1->setColumnWidth(2, 50);
+    column->addWidget(SG1, 1);
+
+    connect(SG1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { SG1SelectCell(current.row()); });
+    connect(SG1, &QAbstractItemView::doubleClicked, this, [this] { SG1DblClick(); });
+    connect(PanName, &THeaderPanel::Clicked, this, [this] { SortBy(TPictureSortKey::Name); });
+    connect(PanDate, &THeaderPanel::Clicked, this, [this] { SortBy(TPictureSortKey::Time); });
+    connect(PanSize, &THeaderPanel::Clicked, this, [this] { SortBy(TPictureSortKey::Size); });
+    connect(PanName, &THeaderPanel::Resized, this, [this](int width) { SG1->setColumnWidth(0, width); });
+    connect(PanDate, &THeaderPanel::Resized, this, [this](int width) { SG1->setColumnWidth(1, width); });
+    connect(PanSize, &THeaderPanel::Resized, this, [this](int width) { SG1->setColumnWidth(2, width); });
+    return Panel1;
+}
+
+QWidget* TForm3::BuildThumbnailPart()
+{
+    Panel2 = new QWidget;
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* column = new QVBoxLayout(Panel2);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* split = MakeSplitter(Qt::Vertical, Panel2);
+    split->setObjectName(QStringLiteral("Splitter2"));
+    column->addWidget(split);
+
+    PanIS1 = new TDragPanel(split);
+    PanIS1->setObjectName(QStringLiteral("PanIS1"));
+    PanIS1->setAutoFillBackground(true);
+    PanIS1->setToolTip(QStringLiteral("Drag here to add to show"));
+    Bevel1 = new QFrame(PanIS1);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->hide();
+    IS1 = new TImageScrollBox(PanIS1);
+    IS1->setObjectName(QStringLiteral("IS1"));
+    IS1->SetScrollBarsVisible(false);
+    IS1->SetZoomMode(zmFullPage);
+    IS1->setToolTip(QStringLiteral(
+        "To add this picture to the show  position your cursor on the picture frame and drag to the picture panel"));
+    IS1->hide();
+    PanIS1->WatchChild(IS1->viewport());
+    PanThumbName = new QLabel(PanIS1);
+    PanThumbName->setObjectName(QStringLiteral("PanThumbName"));
+    PanThumbName->setAlignment(Qt::AlignCenter);
+    QFont bold = PanThumbName->font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    PanThumbName->setFont(bold);
+    Panel4 = new QWidget(split);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    split->addWidget(PanIS1);
+    split->addWidget(Panel4);
+    split->setStretchFactor(1, 1);
+    SetInitialSizes(split, { 248 });
+
+    connect(PanIS1, &TDragPanel::Resized, this, &TForm3::PanIS1Resize);
+    connect(PanIS1, &TDragPanel::StartDrag, this, [this] {
+        if (m_mainForm->Busy() || m_currentPicture.isEmpty())
+            return;
+        PanIS1StartDrag();
+        auto* drag = new QDrag(PanIS1);
+        auto* mime = new QMimeData;
+        mime->setUrls({ QUrl::fromLocalFile(m_mainForm->ChosenPicture()) });
+        drag->setMimeData(mime);
+        drag->exec(Qt::CopyAction);
+    });
+    return Panel2;
+}
+
+void TForm3::SetFrameColour(QRgb colour)
+{
+    QPalette palette = PanIS1->palette();
+    palette.setColor(QPalette::Window, QColor(colour));
+    PanIS1->setPalette(palette);
+}
+
+QString TForm3::PathOfRow(int row) const
+{
+    return JoinPath(m_mainForm->PictureFolder(), m_model->NameAt(row));
+}
+
+void TForm3::FillBrowser()
+{
+    m_model->SetPictures(m_mainForm->SourcePictures());
+    TApplication::ProcessMessages();
+    if (m_model->rowCount() == 0) {
+        m_currentPicture.clear();
+        m_thumbnailPath.clear();
+        PanThumbName->clear();
+        IS1->Clear();
+        IS1->hide();
+        Bevel1->hide();
+        return;
+    }
+    SelectRow(0);
+    SG1SelectCell(0);
+}
+
+void TForm3::SelectRow(int row)
+{
+    const QSignalBlocker quiet(SG1->selectionModel());
+    SG1->setCurrentIndex(m_model->index(row, 0));
+}
+
+void TForm3::SG1SelectCell(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_currentPicture = PathOfRow(row);
+    PanThumbName->setText(m_model->NameAt(row));
+    ShowThumbnail(m_currentPicture);
+}
+
+QSize TForm3::ThumbnailBox() const
+{
+    return QSize(PanIS1->contentsRect().width() - 20, PanIS1->height() - 20);
+}
+
+void TForm3::ShowThumbnail(const QString& path)
+{
+    m_redecode->stop();
+    TDibGraphic picture;
+    QSize originalSize;
+    QString error;
+    if (!LoadThumbnailPicture(path, ThumbnailBox(), picture, &originalSize, &error)) {
+        // No picture under a name it does not belong to.
+        m_thumbnailPath.clear();
+        IS1->Clear();
+        IS1->hide();
+        Bevel1->hide();
+        TApplication::ShowException(error);
+        return;
+    }
+    m_thumbnailPath = path;
+    m_thumbnailOriginalSize = originalSize;
+    IS1->Graphic() = picture;
+    PlaceThumbnail();
+}
+
+void TForm3::PlaceThumbnail()
+{
+    const TDibGraphic& picture = IS1->Graphic();
+    if (picture.IsEmpty())
+        return;
+    IS1->SetAlignClient(false);
+    IS1->resize(ThumbnailBox());
+    const double percent = IS1->ZoomPercent();
+    const int width = int(std::lround(picture.Width() * percent / 100));
+    const int height = int(std::lround(picture.Height() * percent / 100));
+    IS1->setGeometry((PanIS1->width() - width) / 2, (PanIS1->height() - height) / 2, width, height);
+    IS1->show();
+    Bevel1->setGeometry(IS1->geometry().adjusted(-1, -1, 1, 1));
+    Bevel1->show();
+    IS1->Redraw(true);
+}
+
+void TForm3::PanIS1Resize()
+{
+    PanThumbName->setGeometry(0, PanIS1->height() - 20, PanIS1->width(), 20);
+    PanThumbName->raise();
+    if (IS1->Graphic().IsEmpty())
+        return;
+    PlaceThumbnail();
+    // A panel grown past the reduced picture gets it decoded again, once the
+    // resizing has settled.
+    const QSize held(IS1->Graphic().Width(), IS1->Graphic().Height());
+    const QSize wanted = FittedSize(m_thumbnailOriginalSize, ThumbnailBox());
+    if (held.width() < m_thumbnailOriginalSize.width() && wanted.width() > held.width())
+        m_redecode->start();
+}
+
+void TForm3::SortBy(TPictureSortKey key)
+{
+    if (m_mainForm->SortSourcePictures(key))
+        FillBrowser();
+}
+
+void TForm3::SG1DblClick()
+{
+    TForm4* editor = m_mainForm->Editor();
+    if (m_mainForm->Busy() || !editor || m_currentPicture.isEmpty())
+        return;
+    TForm1::LongCommand busy(m_mainForm);
+    m_mainForm->ChoosePicture();
+    editor->FillTrailingFrame(m_mainForm->ChosenPicture());
+}
+
+void TForm3::PanIS1StartDrag()
+{
+    m_mainForm->ChoosePicture();
+}
+
+void TForm3::Refresh1Click()
+{
+    m_mainForm->ScanPictureFolder();
+    FillBrowser();
+}
+
+void TForm3::Addallpictures1Click()
+{
+    TForm4* editor = m_mainForm->Editor();
+    if (m_mainForm->Busy() || !editor)
+        return;
+    TForm1::LongCommand busy(m_mainForm);
+    const QString shown = m_currentPicture;
+    const TSourcePictureList pictures = m_model->Pictures();
+    for (const TSourcePicture& picture : pictures) {
+        m_currentPicture = JoinPath(m_mainForm->PictureFolder(), picture.Name);
+        m_mainForm->ChoosePicture();
+        if (!editor->FillTrailingFrame(m_mainForm->ChosenPicture()))
+            break;
+    }
+    // The thumbnail still shows its picture, and a drag from it adds that one.
+    m_currentPicture = shown;
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    // The browser lives as long as the program.
+    event->ignore();
+}

@@ -1,0 +1,16 @@
+// kestrum, the show designer.
+#include "application.h"
+#include "mainform.h"
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TApplication::SetTitle(QStringLiteral("Morvell! create show"));
+    // The wizard may still be open when the main window closes; the program
+    // ends with the main window all the same.
+    app.setQuitOnLastWindowClosed(false);
+    TForm1 form(QCoreApplication::arguments().value(1));
+    QObject::connect(&form, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    form.show();
+    return app.Run();
+}

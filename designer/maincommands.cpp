@@ -1,0 +1,124 @@
+// The main window's commands: New, Open, Save, Change folder, Exit, Help,
+// and the entry points of the commands that later parts of the designer run.
+#include "browserform.h"
+#include "dialogs.h"
+#include "gauge.h"
+#include "mainform.h"
+#include "programstart.h"
+#include "shelldialogs.h"
+#include "showeditor.h"
+#include "wizardform.h"
+
+void TForm1::ActNewExecute()
+{
+    if (Busy())
+        return;
+    if (m_pictureFolder.isEmpty()) {
+        FB1->Title = QStringLiteral("Select source folder containing pictures");
+        if (FB1->Execute())
+            m_pictureFolder = FB1->SelectedFolder;
+    }
+    if (m_pictureFolder.isEmpty())
+        return;
+    if (m_editor) {
+        const int answer = MessageDlg(QStringLiteral("You must restart the program before creating a new show.\n\n"
+                                                     "Do you wish to do this now ?"),
+            mtConfirmation, mbYesNo);
+        if (answer == mrYes) {
+            close();
+            return;
+        }
+    }
+    LongCommand busy(this);
+    CreatePanes();
+    if (m_browser && m_editor)
+        EnableShowCommands();
+}
+
+void TForm1::ActOpenExecute()
+{
+    if (Busy())
+        return;
+    if (!OpenDialog1->Execute())
+        return;
+    if (m_editor) {
+        const int answer
+            = MessageDlg(QStringLiteral("This will append to the existing show.  Are you sure this is what you want to "
+                                        "do?\r\nIf you do not wish to append you should exit the program and then "
+                                        "reload it"),
+                mtConfirmation, mbYesNo);
+        if (answer != mrYes)
+            return;
+    }
+    OpenShowFile(OpenDialog1->FileName);
+}
+
+void TForm1::ActSaveExecute()
+{
+    if (Busy() || !m_editor)
+        return;
+    SaveDialog1->InitialDir = m_programFolder;
+    if (!SaveDialog1->Execute())
+        return;
+    LongCommand busy(this);
+    ShowGauge(m_editor->FrameCount());
+    SetStatusText(QStringLiteral("Saving show"));
+    const bool written = m_editor->SaveShow(SaveDialog1->FileName);
+    HideGauge();
+    SetStatusText(QString());
+    // A show that was not written is still unsaved.
+    if (written)
+        m_saved = true;
+}
+
+void TForm1::ActChangeFolderExecute()
+{
+    if (Busy())
+        return;
+    if (!FB1->Execute())
+        return;
+    m_pictureFolder = FB1->SelectedFolder;
+    ScanPictureFolder();
+    if (m_browser)
+        m_browser->FillBrowser();
+}
+
+void TForm1::ActHelpExecute()
+{
+    StartProgram(
+        QStringLiteral("hh.exe ") + m_programFolder + QStringLiteral("morvell.chm::/what_you_can_do.htm"), false);
+}
+
+void TForm1::ToolExitClick()
+{
+    if (m_saved) {
+        close();
+        return;
+    }
+    const int answer = MessageBox(QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"),
+        QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES)
+        close();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::ToolWizardClick()
+{
+    m_wizard->show();
+}
+
+// Build show, View current show, Try auto show, Set as screen saver, Generate
+// and test, Create CD, the preferences and the about box come with the show
+// folder writer, the CD writer and their dialogs.
+void TForm1::ActExportExecute() { }
+void TForm1::ActViewExecute() { }
+void TForm1::ActTestExecute() { }
+void TForm1::ActScreenExecute() { }
+void TForm1::ActExportTestExecute() { }
+void TForm1::ActCDExecuteExecute() { }
+void TForm1::ToolFavClick() { }
+void TForm1::ToolInfoClick() { }

@@ -1,0 +1,374 @@
+#include "mainform.h"
+
+#include "application.h"
+#include "browserform.h"
+#include "designermessages.h"
+#include "designersettings.h"
+#include "dialogs.h"
+#include "gauge.h"
+#include "inifile.h"
+#include "panelayout.h"
+#include "paths.h"
+#include "shelldialogs.h"
+#include "showeditor.h"
+#include "text.h"
+#include "windowbus.h"
+#include "wizardform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
+    : QMainWindow(parent)
+    , m_commandLineShowFile(commandLineShowFile)
+{
+    setObjectName(QStringLiteral("Form1"));
+    // Other windows and programs find the designer by this caption.
+    setWindowTitle(QLatin1String(DesignerCaption));
+    resize(697, 519);
+    BuildComponents();
+
+    m_frameColour = DefaultFrameColour;
+    m_programFolder = ProgramFolder();
+    m_wizard = new TForm2(this);
+    m_wizard->BindActions(ActOpen, ActNew);
+
+    // A player state key left over would override the built show's timing.
+    DeletePlayerStateKey();
+    WindowBus::Attach(this);
+    ApplyCommandState();
+}
+
+TForm1::~TForm1()
+{
+    if (m_hubInstalled)
+        SetApplicationMessageHook({});
+}
+
+QRgb TForm1::FrameColour() const
+{
+    return RgbFromColourValue(m_frameColour);
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RequestDocking();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    StoreClosingSettings(m_pictureFolder, m_wizard->CBShowWizard->isChecked());
+    event->accept();
+    emit Closed();
+}
+
+void TForm1::FormShow()
+{
+    if (m_hubInstalled)
+        return;
+    m_hubInstalled = true;
+    SetApplicationMessageHook([this](const WindowMessage& message) { HubMessage(message); });
+}
+
+void TForm1::RequestDocking()
+{
+    const WindowHandle launcher = FindWindow(QLatin1String(LauncherCaption));
+    if (launcher.IsValid())
+        PostMessage(launcher, WM_DOCK_REQUEST, 0, 0);
+}
+
+void TForm1::FormActivate()
+{
+    RequestDocking();
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    ReadDesignerSettings();
+    m_programFolder = ProgramFolder();
+    FB1->SelectedFolder = m_pictureFolder;
+    m_wizardRunning = false;
+    if (m_commandLineShowFile.isEmpty()) {
+        if (m_wizard->CBShowWizard->isChecked()) {
+            m_wizardRunning = true;
+            ApplyCommandState();
+            m_wizard->show();
+        }
+        return;
+    }
+    OpenShowFile(m_commandLineShowFile);
+}
+
+void TForm1::ReadDesignerSettings()
+{
+    const TDesignerSettings settings = ::ReadDesignerSettings();
+    m_wizard->CBShowWizard->setChecked(settings.ShowWizard);
+    m_pictureFolder = settings.PictureDirectory;
+    m_leftHand = settings.LeftHand;
+    m_outputFolder = settings.AutoDirectory;
+    m_defaultTransition = settings.DefaultTransition;
+    m_defaultTransitionSpeed = settings.DefaultTransitionSpeed;
+    m_frameColour = settings.FrameColour;
+}
+
+void TForm1::StorePictureFolder()
+{
+    ::StorePictureFolder(m_pictureFolder);
+}
+
+void TForm1::SetStatusText(const QString& text)
+{
+    if (text.isEmpty())
+        SB1->clearMessage();
+    else
+        SB1->showMessage(text);
+}
+
+void TForm1::ShowGauge(int maximum)
+{
+    CG1->SetProgress(0);
+    CG1->SetMaxValue(maximum);
+    CG1->show();
+}
+
+void TForm1::HideGauge()
+{
+    CG1->hide();
+}
+
+void TForm1::OpenShowFile(const QString& fileName)
+{
+    LongCommand busy(this);
+    SetStatusText(QStringLiteral("Loading"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TApplication::ShowException(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        return;
+    }
+    const IniDocument show = IniDocument::FromBytes(file.readAll());
+    file.close();
+
+    // The show's picture folder is the folder of its first picture.
+    const QStringList sections = show.SectionNames();
+    m_sections = int(sections.size());
+    if (m_sections > 0) {
+        QString firstPicture;
+        show.FindValue(sections.first(), QStringLiteral("SourcePic"), &firstPicture);
+        m_pictureFolder = ExtractFilePath(ToLocalSeparators(firstPicture));
+        if (!m_commandLineShowFile.isEmpty())
+            StorePictureFolder();
+    }
+    ShowGauge(m_sections);
+
+    CreatePanes();
+    if (!m_browser) {
+        HideGauge();
+        ShowMessage(QStringLiteral("The source folder referred to in this file does not appear to be online.\n\n"
+                                   "Perhaps you have removed the disk ?"));
+        return;
+    }
+    m_editor->LoadShow(fileName);
+    EnableShowCommands();
+    HideGauge();
+    SetStatusText(QString());
+}
+
+void TForm1::ScanPictureFolder()
+{
+    m_sourcePictures = ::ScanPictureFolder(m_pictureFolder);
+}
+
+bool TForm1::SortSourcePictures(TPictureSortKey key)
+{
+    return ::SortSourcePictures(m_sourcePictures, key);
+}
+
+int TForm1::ClientHeight() const
+{
+    const QWidget* menu = menuWidget();
+    return height() - (menu && menu->isVisible() ? menu->height() : 0);
+}
+
+int TForm1::ClientWidth() const
+{
+    return width();
+}
+
+int TForm1::AvailableHeight() const
+{
+    return AvailablePaneHeight(ClientHeight(), ToolCreate->height(), SB1->height());
+}
+
+void TForm1::CreatePanes()
+{
+    ScanPictureFolder();
+    if (PictureCount() == 0)
+        return;
+    const int available = AvailableHeight();
+    if (!m_browser) {
+        m_browser = new TForm3(this);
+        MdiClient->addSubWindow(m_browser);
+        m_browser->SetFrameColour(FrameColour());
+        m_browser->setGeometry(
+            BrowserPaneLeft(m_leftHand, ClientWidth(), BrowserPaneWidth), 0, BrowserPaneWidth, available);
+        m_browser->show();
+    }
+    if (!m_editor) {
+        m_editor = new TForm4(m_defaultTransition, m_defaultTransitionSpeed, FrameColour());
+        MdiClient->addSubWindow(m_editor);
+        const int frameHeight = m_editor->FrameHeight();
+        m_editor->SetClientHeight(WholeFramesHeight(available, frameHeight));
+        m_editor->resize(m_editor->CurrentFrameWidth() + EditorExtraWidth, m_editor->height());
+        m_editor->move(EditorPaneLeft(m_leftHand, ClientWidth(), m_editor->width()), 0);
+        m_editor->show();
+    }
+    ApplyCommandState();
+    m_browser->FillBrowser();
+}
+
+void TForm1::LayoutPanes()
+{
+    const int available = AvailableHeight();
+    if (m_browser)
+        m_browser->setGeometry(
+            BrowserPaneLeft(m_leftHand, ClientWidth(), m_browser->width()), 0, m_browser->width(), available);
+    if (m_editor)
+        m_editor->setGeometry(
+            EditorPaneLeft(m_leftHand, ClientWidth(), m_editor->width()), 0, m_editor->width(), available);
+}
+
+void TForm1::EnableShowCommands()
+{
+    m_showCommandsEnabled = true;
+    ApplyCommandState();
+}
+
+void TForm1::ChoosePicture()
+{
+    m_chosenPicture = m_browser ? m_browser->CurrentPicture() : QString();
+    if (m_editor)
+        m_editor->NameTrailingFrame(m_chosenPicture);
+    m_saved = false;
+}
+
+void TForm1::ApplyCommandState()
+{
+    const bool idle = !Busy();
+    ActNew->setEnabled(idle);
+    ActOpen->setEnabled(idle);
+    for (QAction* action : { ActSave, ActExport, ActExportTest, ActView, ActTest, ActScreen, ActChangeFolder })
+        action->setEnabled(idle && m_showCommandsEnabled);
+    ActCDExecute->setEnabled(idle && m_built);
+    ToolFav->setEnabled(idle);
+    Preferences1->setEnabled(idle);
+
+    ToolCreate->setEnabled(!m_wizardRunning);
+    for (QMenu* menu : { File1, Show1, Options1, Help1 })
+        menu->menuAction()->setEnabled(!m_wizardRunning);
+    // The panes stay enabled, so a long command does not take the keyboard
+    // focus away; their adding commands check Busy() instead.
+    if (m_browser) {
+        m_browser->setEnabled(!m_wizardRunning);
+        m_browser->Addallpictures1->setEnabled(idle);
+    }
+    if (m_editor)
+        m_editor->setEnabled(!m_wizardRunning);
+}
+
+TForm1::LongCommand::LongCommand(TForm1* form)
+    : m_form(form)
+{
+    if (m_form->m_busyDepth++ == 0)
+        m_form->ApplyCommandState();
+}
+
+TForm1::LongCommand::~LongCommand()
+{
+    if (--m_form->m_busyDepth > 0)
+        return;
+    m_form->ApplyCommandState();
+    // Frame requests that came in meanwhile run now, in their order.
+    std::vector<WindowMessage> waiting;
+    waiting.swap(m_form->m_deferredFrameMessages);
+    for (const WindowMessage& message : waiting)
+        m_form->RunFrameMessage(message);
+}
+
+void TForm1::HubMessage(const WindowMessage& message)
+{
+    switch (message.Message) {
+    case WM_DOCK_LAYOUT:
+        LayoutPanes();
+        break;
+    case WM_DOCK_NOTIFY:
+        break;
+    case DM_ADD_FRAME:
+    case DM_DELETE_FRAME:
+    case DM_MOVE_FRAME_DOWN:
+    case DM_MOVE_FRAME_UP:
+        if (Busy())
+            m_deferredFrameMessages.push_back(message);
+        else
+            RunFrameMessage(message);
+        break;
+    case DM_PROGRESS:
+        CG1->AddProgress(1);
+        TApplication::ProcessMessages();
+        break;
+    case DM_WIZARD_CLOSED:
+        WizardClosed();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::RunFrameMessage(const WindowMessage& message)
+{
+    if (!m_editor)
+        return;
+    const int frameNumber = int(message.WParam);
+    switch (message.Message) {
+    case DM_ADD_FRAME:
+        m_editor->AddFrame();
+        break;
+    case DM_DELETE_FRAME:
+        m_editor->DeleteFrame(frameNumber);
+        break;
+    case DM_MOVE_FRAME_DOWN:
+        m_editor->MoveFrameDown(frameNumber);
+        break;
+    case DM_MOVE_FRAME_UP:
+        m_editor->MoveFrameUp(frameNumber);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::WizardClosed()
+{
+    m_wizardRunning = false;
+    ApplyCommandState();
+}

@@ -1,0 +1,198 @@
+#pragma once
+// The designer's main window "Create slide show": the frame that holds the
+// picture browser and the show editor side by side, carries the show
+// commands, keeps the designer settings, and is the hub that the designer's
+// own windows and the launcher reach by posted messages.
+#include "messagebus.h"
+#include "sourcepictures.h"
+
+#include <QMainWindow>
+#include <QRgb>
+#include <vector>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TCGauge;
+class TForm2;
+class TForm3;
+class TForm4;
+class TPTFolderBrowseDlg;
+class TPTOpenDlg;
+class TPTSaveDlg;
+class TTimer;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // commandLineShowFile: the show file the program was started with, or empty.
+    explicit TForm1(const QString& commandLineShowFile = QString(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components, named as the forms name them.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Show1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Preferences1 = nullptr;
+    QAction* About1 = nullptr;
+    QToolBar* ToolCreate = nullptr;
+    QToolButton* ToolFav = nullptr;
+    QToolButton* ToolNew = nullptr;
+    QToolButton* ToolOpen = nullptr;
+    QToolButton* ToolSave = nullptr;
+    QToolButton* ToolExport = nullptr;
+    QToolButton* ToolSaver = nullptr;
+    QToolButton* ToolView = nullptr;
+    QToolButton* ToolTest = nullptr;
+    QToolButton* ToolExportTest = nullptr;
+    QToolButton* ToolCD = nullptr;
+    QToolButton* ToolWizard = nullptr;
+    QToolButton* ToolChangeFolder = nullptr;
+    QToolButton* ToolInfo = nullptr;
+    QToolButton* ToolHelp = nullptr;
+    QToolButton* ToolExit = nullptr;
+    QAction* ActNew = nullptr;
+    QAction* ActOpen = nullptr;
+    QAction* ActSave = nullptr;
+    QAction* ActExport = nullptr;
+    QAction* ActView = nullptr;
+    QAction* ActTest = nullptr;
+    QAction* ActScreen = nullptr;
+    QAction* ActChangeFolder = nullptr;
+    QAction* ActExportTest = nullptr;
+    QAction* ActHelp = nullptr;
+    QAction* ActCDExecute = nullptr;
+    QMdiArea* MdiClient = nullptr;
+    QWidget* Panel1 = nullptr;
+    QStatusBar* SB1 = nullptr;
+    TCGauge* CG1 = nullptr;
+    TPTFolderBrowseDlg* FB1 = nullptr;
+    TPTFolderBrowseDlg* FB2 = nullptr;
+    TPTSaveDlg* SaveDialog1 = nullptr;
+    TPTOpenDlg* OpenDialog1 = nullptr;
+    TTimer* Timer1 = nullptr;
+
+    TForm2* Wizard() const { return m_wizard; }
+    TForm3* Browser() const { return m_browser; }
+    TForm4* Editor() const { return m_editor; }
+
+    // The picture folder and its pictures as the last scan found them.
+    QString PictureFolder() const { return m_pictureFolder; }
+    const TSourcePictureList& SourcePictures() const { return m_sourcePictures; }
+    int PictureCount() const { return int(m_sourcePictures.size()); }
+    // Sorts the list by a column, as a header click does; false when it
+    // holds fewer than two pictures.
+    bool SortSourcePictures(TPictureSortKey key);
+    void ScanPictureFolder();
+
+    // The picture the browser last chose for the show.
+    QString ChosenPicture() const { return m_chosenPicture; }
+    void ChoosePicture();
+    bool Saved() const { return m_saved; }
+    bool LeftHand() const { return m_leftHand; }
+    QRgb FrameColour() const;
+    QString OutputFolder() const { return m_outputFolder; }
+
+    void OpenShowFile(const QString& fileName);
+    void CreatePanes();
+    void LayoutPanes();
+    void EnableShowCommands();
+    void ReadDesignerSettings();
+    void StorePictureFolder();
+    void SetStatusText(const QString& text);
+
+    // While a long command (open, save, adding pictures) runs, the commands
+    // that change the column are disabled or refuse to start, and frame
+    // requests that arrive meanwhile wait until it ends; so processing
+    // pending messages inside it cannot start a second one halfway.
+    class LongCommand {
+    public:
+        explicit LongCommand(TForm1* form);
+        ~LongCommand();
+        LongCommand(const LongCommand&) = delete;
+        LongCommand& operator=(const LongCommand&) = delete;
+
+    private:
+        TForm1* m_form;
+    };
+    bool Busy() const { return m_busyDepth > 0; }
+
+    // Command handlers.
+    void ActNewExecute();
+    void ActOpenExecute();
+    void ActSaveExecute();
+    void ActChangeFolderExecute();
+    void ActHelpExecute();
+    void ActExportExecute();
+    void ActViewExecute();
+    void ActTestExecute();
+    void ActScreenExecute();
+    void ActExportTestExecute();
+    void ActCDExecuteExecute();
+    void ToolExitClick();
+    void Exit1Click();
+    void ToolFavClick();
+    void ToolInfoClick();
+    void ToolWizardClick();
+
+signals:
+    // The window closed; the program ends.
+    void Closed();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildComponents();
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusPanel();
+    void FormShow();
+    void FormActivate();
+    void RequestDocking();
+    void HubMessage(const WindowMessage& message);
+    void RunFrameMessage(const WindowMessage& message);
+    void WizardClosed();
+    void ApplyCommandState();
+    void ShowGauge(int maximum);
+    void HideGauge();
+    int ClientHeight() const;
+    int ClientWidth() const;
+    int AvailableHeight() const;
+
+    TForm2* m_wizard = nullptr;
+    TForm3* m_browser = nullptr;
+    TForm4* m_editor = nullptr;
+
+    bool m_firstActivation = true;
+    bool m_hubInstalled = false;
+    bool m_saved = false;
+    int m_defaultTransition = 0;
+    int m_defaultTransitionSpeed = 20;
+    QString m_commandLineShowFile;
+    bool m_wizardRunning = false;
+    int m_sections = 0;
+    bool m_leftHand = false;
+    bool m_built = false;
+    int m_frameColour = 0;
+    QString m_outputFolder;
+    QString m_chosenPicture;
+    TSourcePictureList m_sourcePictures;
+    QString m_programFolder;
+    QString m_pictureFolder;
+
+    bool m_showCommandsEnabled = false;
+    int m_busyDepth = 0;
+    std::vector<WindowMessage> m_deferredFrameMessages;
+};

@@ -1,0 +1,224 @@
+// The main window's components: actions, menus, tool bar and status panel.
+#include "gauge.h"
+#include "mainform.h"
+#include "shelldialogs.h"
+#include "ttimer.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int ToolBarHeight = 29;
+constexpr int StatusPanelHeight = 20;
+constexpr int StatusTextWidth = 240;
+constexpr char ShowFileFilter[] = "Slide show files (*.ssh)|*.ssh";
+
+QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+    const QKeySequence& shortcut, bool enabled)
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setShortcut(shortcut);
+    action->setEnabled(enabled);
+    // Shortcuts work from anywhere in the window, also while the tool bar and
+    // the menus are disabled.
+    owner->addAction(action);
+    return action;
+}
+} // namespace
+
+void TForm1::BuildComponents()
+{
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    MdiClient = new QMdiArea(client);
+    MdiClient->setObjectName(QStringLiteral("MdiClient"));
+    MdiClient->setFrameShape(QFrame::NoFrame);
+    column->addWidget(MdiClient, 1);
+    BuildStatusPanel();
+    Panel1->setParent(client);
+    column->addWidget(Panel1);
+    setCentralWidget(client);
+
+    FB1 = new TPTFolderBrowseDlg(this);
+    FB1->setObjectName(QStringLiteral("FB1"));
+    FB2 = new TPTFolderBrowseDlg(this);
+    FB2->setObjectName(QStringLiteral("FB2"));
+    SaveDialog1 = new TPTSaveDlg(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->DefaultExt = QStringLiteral("ssh");
+    SaveDialog1->Filter = QLatin1String(ShowFileFilter);
+    OpenDialog1 = new TPTOpenDlg(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->DefaultExt = QStringLiteral("ssh");
+    OpenDialog1->Filter = QLatin1String(ShowFileFilter);
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(500);
+}
+
+void TForm1::BuildActions()
+{
+    using K = QKeySequence;
+    ActNew = MakeAction(this, "ActNew", "Create new show", "Create new show", K(Qt::CTRL | Qt::Key_N), true);
+    ActOpen = MakeAction(this, "ActOpen", "Open existing show", "Open existing show", K(Qt::CTRL | Qt::Key_O), true);
+    ActSave = MakeAction(this, "ActSave", "Save show", "Save show", K(Qt::CTRL | Qt::Key_S), false);
+    ActExport = MakeAction(this, "ActExport", "&Build show", "Build show", K(Qt::CTRL | Qt::Key_B), false);
+    ActView = MakeAction(this, "ActView", "View current show", "View current show", K(Qt::CTRL | Qt::Key_V), false);
+    ActView->setVisible(false);
+    ActTest = MakeAction(this, "ActTest", "Try auto show", "Try auto show", K(Qt::CTRL | Qt::Key_T), false);
+    ActScreen = MakeAction(
+        this, "ActScreen", "Set as screen saver", "Set as screen saver", K(Qt::CTRL | Qt::ALT | Qt::Key_S), false);
+    ActChangeFolder = MakeAction(this, "ActChangeFolder", "&Change folder", "Change source folder", K(), false);
+    ActExportTest
+        = MakeAction(this, "ActExportTest", "Generate and &test", "Generate and test", K(Qt::CTRL | Qt::Key_G), false);
+    ActHelp = MakeAction(this, "ActHelp", "&Help", "Help", K(), true);
+    ActCDExecute = MakeAction(this, "ActCDExecute", "&Create  CD", "Create CD", K(), false);
+
+    connect(ActNew, &QAction::triggered, this, &TForm1::ActNewExecute);
+    connect(ActOpen, &QAction::triggered, this, &TForm1::ActOpenExecute);
+    connect(ActSave, &QAction::triggered, this, &TForm1::ActSaveExecute);
+    connect(ActExport, &QAction::triggered, this, &TForm1::ActExportExecute);
+    connect(ActView, &QAction::triggered, this, &TForm1::ActViewExecute);
+    connect(ActTest, &QAction::triggered, this, &TForm1::ActTestExecute);
+    connect(ActScreen, &QAction::triggered, this, &TForm1::ActScreenExecute);
+    connect(ActChangeFolder, &QAction::triggered, this, &TForm1::ActChangeFolderExecute);
+    connect(ActExportTest, &QAction::triggered, this, &TForm1::ActExportTestExecute);
+    connect(ActHelp, &QAction::triggered, this, &TForm1::ActHelpExecute);
+    connect(ActCDExecute, &QAction::triggered, this, &TForm1::ActCDExecuteExecute);
+}
+
+void TForm1::BuildMenus()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->addActions({ ActNew, ActOpen, ActSave, ActExport, ActExportTest });
+    File1->addSeparator();
+    Exit1 = File1->addAction(QStringLiteral("E&xit"), this, &TForm1::Exit1Click);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+
+    Show1 = MainMenu1->addMenu(QStringLiteral("&Show"));
+    Show1->setObjectName(QStringLiteral("Show1"));
+    Show1->addActions({ ActView, ActTest });
+
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Preferences1 = Options1->addAction(QStringLiteral("&Preferences"), this, &TForm1::ToolFavClick);
+    Preferences1->setObjectName(QStringLiteral("Preferences1"));
+    Preferences1->setToolTip(QStringLiteral("Update preferences"));
+    Preferences1->setStatusTip(QStringLiteral("Update preferences"));
+    Options1->addAction(ActChangeFolder);
+
+    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help1->addAction(ActHelp);
+    About1 = Help1->addAction(QStringLiteral("&About"), this, &TForm1::ToolInfoClick);
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TForm1::BuildToolBar()
+{
+    ToolCreate = new QToolBar(this);
+    ToolCreate->setObjectName(QStringLiteral("ToolCreate"));
+    ToolCreate->setMovable(false);
+    ToolCreate->setFloatable(false);
+    ToolCreate->setFixedHeight(ToolBarHeight);
+    ToolCreate->setIconSize(QSize(20, 20));
+    ToolCreate->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, ToolCreate);
+
+    const auto button = [this](const char* name, QStyle::StandardPixmap icon, QAction* action, const QString& hint) {
+        auto* tool = new QToolButton(ToolCreate);
+        tool->setObjectName(QLatin1String(name));
+        tool->setAutoRaise(true);
+        if (action) {
+            action->setIcon(style()->standardIcon(icon));
+            tool->setDefaultAction(action);
+        } else {
+            tool->setIcon(style()->standardIcon(icon));
+            tool->setToolTip(hint);
+        }
+        QAction* placed = ToolCreate->addWidget(tool);
+        // A hidden action hides its button too.
+        if (action)
+            connect(action, &QAction::changed, placed, [placed, action] { placed->setVisible(action->isVisible()); });
+        if (action)
+            placed->setVisible(action->isVisible());
+        return tool;
+    };
+    ToolFav = button("ToolFav", QStyle::SP_FileDialogDetailedView, nullptr, QStringLiteral("Preferences"));
+    ToolCreate->addSeparator();
+    ToolNew = button("ToolNew", QStyle::SP_FileIcon, ActNew, {});
+    ToolOpen = button("ToolOpen", QStyle::SP_DialogOpenButton, ActOpen, {});
+    ToolSave = button("ToolSave", QStyle::SP_DialogSaveButton, ActSave, {});
+    ToolExport = button("ToolExport", QStyle::SP_DriveHDIcon, ActExport, {});
+    ToolSaver = button("ToolSaver", QStyle::SP_DesktopIcon, ActScreen, {});
+    ToolCreate->addSeparator();
+    ToolView = button("ToolView", QStyle::SP_FileDialogContentsView, ActView, {});
+    ToolTest = button("ToolTest", QStyle::SP_MediaPlay, ActTest, {});
+    ToolExportTest = button("ToolExportTest", QStyle::SP_MediaSeekForward, ActExportTest, {});
+    ToolCD = button("ToolCD", QStyle::SP_DriveCDIcon, ActCDExecute, {});
+    ToolCreate->addSeparator();
+    ToolWizard = button("ToolWizard", QStyle::SP_TitleBarContextHelpButton, nullptr, QStringLiteral("Show wizard"));
+    ToolCreate->addSeparator();
+    ToolChangeFolder = button("ToolChangeFolder", QStyle::SP_DirOpenIcon, ActChangeFolder, {});
+    ToolCreate->addSeparator();
+    ToolInfo = button("ToolInfo", QStyle::SP_MessageBoxInformation, nullptr, QStringLiteral("About"));
+    ToolHelp = button("ToolHelp", QStyle::SP_DialogHelpButton, ActHelp, {});
+    ToolExit = button("ToolExit", QStyle::SP_DialogCloseButton, nullptr, QStringLiteral("Exit program"));
+
+    connect(ToolFav, &QToolButton::clicked, this, &TForm1::ToolFavClick);
+    connect(ToolWizard, &QToolButton::clicked, this, &TForm1::ToolWizardClick);
+    connect(ToolInfo, &QToolButton::clicked, this, &TForm1::ToolInfoClick);
+    connect(ToolExit, &QToolButton::clicked, this, &TForm1::ToolExitClick);
+}
+
+void TForm1::BuildStatusPanel()
+{
+    Panel1 = new QWidget;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(StatusPanelHeight);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, Panel1);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setChildrenCollapsible(false);
+    row->addWidget(splitter);
+
+    SB1 = new QStatusBar(splitter);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    SB1->setSizeGripEnabled(false);
+    SB1->setFixedHeight(StatusPanelHeight);
+    CG1 = new TCGauge(splitter);
+    CG1->setObjectName(QStringLiteral("CG1"));
+    CG1->SetForeColor(Qt::green);
+    CG1->SetBackColor(Qt::red);
+    CG1->hide();
+    splitter->addWidget(SB1);
+    splitter->addWidget(CG1);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    SB1->resize(StatusTextWidth, StatusPanelHeight);
+    splitter->setSizes({ StatusTextWidth, 10000 });
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Starting the designer's main window in a test, with its settings and
+// picture folder prepared.
+#include "designerfixture.h"
+#include "dialogs.h"
+#include "mainform.h"
+
+#include <QTest>
+#include <memory>
+
+// Shows the main window and waits for its first activation, which reads the
+// settings and opens the show file or shows the wizard.
+inline std::unique_ptr<TForm1> StartDesigner(const QString& showFile = QString())
+{
+    auto form = std::make_unique<TForm1>(showFile);
+    form->show();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the designer's window did not become active");
+    return form;
+}
+
+// A folder with the pictures a.bmp, b.bmp and c.bmp (sizes differ).
+inline QString MakePictureFolder(const ScratchFolder& scratch, const QString& name = QStringLiteral("pics"))
+{
+    const QString folder = scratch.folder(name);
+    MakePicture(folder + QStringLiteral("/a.bmp"), 40, 30);
+    MakePicture(folder + QStringLiteral("/b.bmp"), 400, 300);
+    MakePicture(folder + QStringLiteral("/c.bmp"), 60, 60);
+    return folder;
+}
+
+// Stores the settings a returning user has: a picture folder, no wizard.
+inline void StoreReturningUser(const QString& pictureFolder, bool leftHand = false)
+{
+    TRegIniFile key = DesignerKey();
+    QVERIFY(key.WriteString(QString(), QStringLiteral("Picture Directory"), pictureFolder));
+    QVERIFY(key.WriteBool(QString(), QStringLiteral("Show wizard"), false));
+    QVERIFY(key.WriteBool(QString(), QStringLiteral("Left hand"), leftHand));
+}
+
+// Each window test starts without settings and with boxes answered by the seam.
+inline void BeginWindowTest()
+{
+    ClearSettingsStore();
+    DialogSeam::Reset();
+    DialogSeam::Enable();
+}
+
+inline void EndWindowTest()
+{
+    DialogSeam::Disable();
+    DialogSeam::Reset();
+}

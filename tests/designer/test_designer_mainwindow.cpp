@@ -1,0 +1,517 @@
+// The designer's main window: start-up with and without a show file, the
+// wizard's hold on the commands, the settings written at close, the two
+// panes' layout, the message hub and the commands New, Open, Save, Change
+// folder, Exit and Help.
+#include "browserform.h"
+#include "designermessages.h"
+#include "designerwindow.h"
+#include "dialogs.h"
+#include "gauge.h"
+#include "inifile.h"
+#include "pictureframe.h"
+#include "showeditor.h"
+#include "sourcepicturemodel.h"
+#include "testenv.h"
+#include "windowbus.h"
+#include "wizardform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+QString StoredValue(const QString& name)
+{
+    return DesignerKey(false).ReadString(QString(), name, "<missing>");
+}
+
+bool MenusEnabled(const TForm1& form)
+{
+    for (const QMenu* menu : { form.File1, form.Show1, form.Options1, form.Help1 })
+        if (!menu->menuAction()->isEnabled())
+            return false;
+    return true;
+}
+
+bool ShowCommandsEnabled(const TForm1& form)
+{
+    // View current show stays hidden, and a hidden action is never enabled.
+    for (const QAction* action :
+        { form.ActSave, form.ActExport, form.ActExportTest, form.ActTest, form.ActScreen, form.ActChangeFolder })
+        if (!action->isEnabled())
+            return false;
+    return true;
+}
+
+void Post(quint32 message, qint64 wParam = 0)
+{
+    QVERIFY(PostMessage(FindWindow(QLatin1String(DesignerCaption)), message, wParam, 0));
+}
+
+// The designer with its panes made from a stored folder of three pictures.
+std::unique_ptr<TForm1> StartWithPanes(const ScratchFolder& scratch, bool leftHand = false)
+{
+    StoreReturningUser(MakePictureFolder(scratch), leftHand);
+    auto form = StartDesigner();
+    form->ActNew->trigger();
+    return form;
+}
+
+// A window standing for the launcher that records what reaches it.
+class FakeLauncher {
+public:
+    FakeLauncher()
+    {
+        widget.setWindowTitle(QLatin1String(LauncherCaption));
+        WindowBus::Attach(&widget)->SetMessageHandler([this](const WindowMessage& message) -> std::optional<qint64> {
+            received.append(message.Message);
+            return 0;
+        });
+    }
+    QWidget widget;
+    QList<quint32> received;
+};
+} // namespace
+
+class TestDesignerMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { BeginWindowTest(); }
+    void cleanup() { EndWindowTest(); }
+
+    void windowCarriesCaptionCommandsAndShortcuts()
+    {
+        auto form = StartDesigner();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Create slide show"));
+        QCOMPARE(form->size(), QSize(697, 519));
+        QCOMPARE(form->ActExport->text(), QStringLiteral("&Build show"));
+        QCOMPARE(form->ActCDExecute->text(), QStringLiteral("&Create  CD"));
+        QCOMPARE(form->ActChangeFolder->toolTip(), QStringLiteral("Change source folder"));
+        QCOMPARE(form->ActScreen->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+        QCOMPARE(form->ActExportTest->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QVERIFY(!form->ActView->isVisible());
+        QVERIFY(form->ToolCreate->findChild<QToolButton*>("ToolExit"));
+        QCOMPARE(form->ToolCreate->height(), 29);
+        QCOMPARE(form->SB1->height(), 20);
+        QVERIFY(!form->CG1->isVisible());
+    }
+
+    void startWithShowFileLoadsItWithoutWizard()
+    {
+        ScratchFolder scratch;
+        const QString pics = MakePictureFolder(scratch);
+        const QString show = WriteShowFile(scratch.file("two.ssh"), { pics + "/a.bmp", pics + "/c.bmp" });
+        auto form = StartDesigner(show);
+        QVERIFY(!form->Wizard()->isVisible());
+        QVERIFY(form->Browser());
+        QCOMPARE(form->Browser()->Pictures()->rowCount(), 3);
+        QCOMPARE(form->Editor()->FrameCount(), 3); // two pictures and the trailing frame
+        QCOMPARE(form->Editor()->Frame(1)->Name(), QStringLiteral("c.bmp"));
+        // The show's folder is stored at once.
+        QCOMPARE(StoredValue("Picture Directory"), pics + "/");
+        QVERIFY(ShowCommandsEnabled(*form));
+        QVERIFY(!form->ActCDExecute->isEnabled());
+        QVERIFY(form->ToolCreate->isEnabled());
+        // One progress message per section reached the gauge.
+        QTRY_COMPARE(form->CG1->Progress(), 2);
+        QVERIFY(!form->CG1->isVisible());
+        QCOMPARE(form->SB1->currentMessage(), QString());
+    }
+
+    void startWithoutShowFile_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("wizard");
+        QTest::newRow("nothing stored") << "" << true;
+        QTest::newRow("wizard on") << "1" << true;
+        QTest::newRow("wizard off") << "0" << false;
+    }
+    void startWithoutShowFile()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, wizard);
+        if (!stored.isEmpty())
+            QVERIFY(DesignerKey().WriteString("", "Show wizard", stored));
+        auto form = StartDesigner();
+        QTRY_COMPARE(form->Wizard()->isVisible(), wizard);
+        QCOMPARE(form->Wizard()->CBShowWizard->isChecked(), wizard);
+        QCOMPARE(form->ToolCreate->isEnabled(), !wizard);
+        QCOMPARE(MenusEnabled(*form), !wizard);
+        QVERIFY(!form->Browser());
+        QVERIFY(!ShowCommandsEnabled(*form));
+        QVERIFY(form->ActNew->isEnabled() && form->ActOpen->isEnabled() && form->ActHelp->isEnabled());
+        if (wizard) {
+            // Closing the wizard tells the main window, which gives the commands back.
+            form->Wizard()->ButFinish->click();
+            QTRY_VERIFY(form->ToolCreate->isEnabled());
+            QVERIFY(MenusEnabled(*form));
+        }
+    }
+
+    void panesMadeWhileWizardRunsWaitForIt()
+    {
+        ScratchFolder scratch;
+        QVERIFY(DesignerKey().WriteString("", "Picture Directory", MakePictureFolder(scratch)));
+        auto form = StartDesigner();
+        QTRY_VERIFY(form->Wizard()->isVisible());
+        form->Wizard()->ButNew->click();
+        QVERIFY(form->Browser() && form->Editor());
+        QVERIFY(!form->Browser()->isEnabled());
+        QVERIFY(!form->Editor()->isEnabled());
+        QVERIFY(form->Wizard()->close());
+        QTRY_VERIFY(form->Browser()->isEnabled());
+        QVERIFY(form->Editor()->isEnabled());
+        QVERIFY(form->ToolCreate->isEnabled());
+    }
+
+    void showFileWithFolderOfflineMakesNoPanes()
+    {
+        ScratchFolder scratch;
+        const QString show = WriteShowFile(scratch.file("gone.ssh"), { scratch.path() + "/missing/a.jpg" });
+        auto form = StartDesigner(show);
+        QVERIFY(!form->Browser() && !form->Editor());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].text,
+            QStringLiteral("The source folder referred to in this file does not appear to be online.\n\n"
+                           "Perhaps you have removed the disk ?"));
+        QVERIFY(!ShowCommandsEnabled(*form));
+        QVERIFY(!form->CG1->isVisible());
+    }
+
+    void unreadableShowFileIsReportedAndChangesNothing()
+    {
+        ScratchFolder scratch;
+        const QString missing = scratch.file("missing.ssh");
+        auto form = StartDesigner(missing);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(DialogSeam::Boxes()[0].text.contains(missing));
+        QCOMPARE(DialogSeam::Boxes()[0].icon, BoxIcon::Error);
+        QVERIFY(!form->Browser());
+        QCOMPARE(form->SB1->currentMessage(), QStringLiteral("Loading"));
+        QCOMPARE(StoredValue("Picture Directory"), QStringLiteral("<missing>"));
+    }
+
+    void playerStateKeyDeletedAtStart()
+    {
+        QVERIFY(TRegIniFile("\\Software\\Quorbin\\plaviso").WriteInteger("", "Delay", 7));
+        auto form = StartDesigner();
+        QVERIFY(!TRegistry(HKEY_CURRENT_USER).KeyExists("\\Software\\Quorbin\\plaviso"));
+    }
+
+    void everyCloseWritesFolderAndWizardBox_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("menu Exit") << 0;
+        QTest::newRow("close box") << 1;
+        QTest::newRow("launcher's WM_CLOSE") << 2;
+    }
+    void everyCloseWritesFolderAndWizardBox()
+    {
+        QFETCH(int, way);
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Wizard()->CBShowWizard->setChecked(true);
+        QSignalSpy closed(form.get(), &TForm1::Closed);
+        if (way == 0)
+            form->Exit1->trigger();
+        else if (way == 1)
+            QVERIFY(form->close());
+        else
+            QVERIFY(SendMessage(FindWindow(QLatin1String(DesignerCaption)), WM_CLOSE, 0, 0).has_value());
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!form->isVisible());
+        // An unsaved show is not asked about on these roads.
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(StoredValue("Picture Directory"), form->PictureFolder());
+        QCOMPARE(StoredValue("Show wizard"), QStringLiteral("1"));
+    }
+
+    void toolExitAsksUntilSaved()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Browser()->Addallpictures1->trigger();
+        DialogSeam::QueueAnswer(mrNo);
+        form->ToolExit->click();
+        QVERIFY(form->isVisible());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].caption, QStringLiteral("Confirm"));
+        QCOMPARE(DialogSeam::Boxes()[0].icon, BoxIcon::Question);
+        QCOMPARE(DialogSeam::Boxes()[0].text,
+            QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"));
+
+        const QString saved = scratch.file("saved.ssh");
+        DialogSeam::QueueFileName(saved);
+        form->ActSave->trigger();
+        QVERIFY(form->Saved());
+        form->ToolExit->click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+    }
+
+    void saveWritesShowAndResetsGauge()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Browser()->Addallpictures1->trigger();
+        const QString file = scratch.file("mine");
+        DialogSeam::QueueFileName(file);
+        form->ActSave->trigger();
+        const ShownDialog dialog = DialogSeam::Dialogs().last();
+        QCOMPARE(dialog.kind, ShownDialog::Save);
+        QCOMPARE(dialog.filters, QStringList({ "Slide show files (*.ssh)" }));
+        QCOMPARE(TMemIniFile(file + ".ssh").ReadSections(), QStringList({ "a.bmp", "b.bmp", "c.bmp" }));
+        QVERIFY(form->Saved());
+        QVERIFY(!form->CG1->isVisible());
+        QCOMPARE(form->SB1->currentMessage(), QString());
+
+        // A picture chosen afterwards makes the show unsaved again.
+        form->ChoosePicture();
+        QVERIFY(!form->Saved());
+    }
+
+    void failedSaveLeavesShowUnsaved()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Browser()->Addallpictures1->trigger();
+        DialogSeam::QueueFileName(scratch.file("no/such/folder/show.ssh"));
+        form->ActSave->trigger();
+        QVERIFY(!form->Saved());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(!form->CG1->isVisible());
+    }
+
+    void paneLayout_data()
+    {
+        QTest::addColumn<bool>("leftHand");
+        QTest::newRow("right hand") << false;
+        QTest::newRow("left hand") << true;
+    }
+    void paneLayout()
+    {
+        QFETCH(bool, leftHand);
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch, leftHand);
+        TForm3* browser = form->Browser();
+        TForm4* editor = form->Editor();
+        QVERIFY(browser && editor);
+        const auto check = [&](bool editorWholeFrames) {
+            const int clientWidth = form->MdiClient->width();
+            const int available = form->height() - form->menuBar()->height() - (29 + 20 + 10);
+            QCOMPARE(browser->geometry(), QRect(leftHand ? 0 : clientWidth - 316 - 20, 0, 316, available));
+            QCOMPARE(editor->y(), 0);
+            QCOMPARE(editor->x(), leftHand ? clientWidth - editor->width() - 20 : 0);
+            if (editorWholeFrames) {
+                const int client = editor->contentsRect().height();
+                QVERIFY(client > 0);
+                QCOMPARE(client % form->Editor()->FrameHeight(), 0);
+                QVERIFY(client <= available);
+            } else {
+                QCOMPARE(editor->height(), available);
+            }
+        };
+        QCOMPARE(editor->width(), editor->Frame(0)->width() + 30);
+        check(true);
+        // After the launcher placed the window, the layout message gives both
+        // panes the new height.
+        form->resize(1100, 800);
+        Post(WM_DOCK_LAYOUT);
+        QTRY_COMPARE(editor->height(), form->height() - form->menuBar()->height() - 59);
+        check(false);
+    }
+
+    void hubRoutesFrameMessagesToEditor()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Browser()->Addallpictures1->trigger();
+        TForm4* editor = form->Editor();
+        QCOMPARE(editor->FrameCount(), 4);
+
+        Post(DM_ADD_FRAME);
+        QTRY_COMPARE(editor->FrameCount(), 5);
+
+        Post(DM_MOVE_FRAME_DOWN, 0); // a.bmp changes places with b.bmp
+        QTRY_COMPARE(editor->Frame(1)->Name(), QStringLiteral("a.bmp"));
+        QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("b.bmp"));
+        // The frame number travels with the content.
+        Post(DM_MOVE_FRAME_UP, 0);
+        QTRY_COMPARE(editor->Frame(0)->Name(), QStringLiteral("a.bmp"));
+
+        Post(DM_DELETE_FRAME, 2);
+        QTRY_VERIFY(editor->Frame(2)->Deleted);
+        QVERIFY(!editor->Frame(0)->Deleted);
+
+        // The launcher's notice changes nothing.
+        const QRect before = editor->geometry();
+        Post(WM_DOCK_NOTIFY);
+        QTest::qWait(20);
+        QCOMPARE(editor->geometry(), before);
+        QCOMPARE(editor->FrameCount(), 5);
+    }
+
+    void hubAdvancesGauge()
+    {
+        auto form = StartDesigner();
+        form->CG1->SetMaxValue(10);
+        Post(DM_PROGRESS);
+        Post(DM_PROGRESS);
+        QTRY_COMPARE(form->CG1->Progress(), 2);
+    }
+
+    void frameMessagesWaitWhileLongCommandRuns()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Browser()->Addallpictures1->trigger();
+        {
+            TForm1::LongCommand busy(form.get());
+            QVERIFY(!form->ActOpen->isEnabled() && !form->ActNew->isEnabled() && !form->ActSave->isEnabled());
+            QVERIFY(!form->ActChangeFolder->isEnabled() && !form->Browser()->Addallpictures1->isEnabled());
+            // Adding by double-click waits as well.
+            form->Browser()->SG1DblClick();
+            QCOMPARE(form->Editor()->FrameCount(), 4);
+            Post(DM_DELETE_FRAME, 0);
+            QTest::qWait(30);
+            QVERIFY(!form->Editor()->Frame(0)->Deleted);
+        }
+        QVERIFY(form->Editor()->Frame(0)->Deleted);
+        QVERIFY(form->ActSave->isEnabled() && form->Browser()->Addallpictures1->isEnabled());
+    }
+
+    void activationAndResizeAskLauncherToPlaceDesigner()
+    {
+        FakeLauncher launcher;
+        auto form = StartDesigner();
+        QTRY_VERIFY(launcher.received.contains(WM_DOCK_REQUEST));
+        launcher.received.clear();
+        form->resize(800, 600);
+        QTRY_VERIFY(!launcher.received.isEmpty());
+        QCOMPARE(launcher.received.count(WM_DOCK_REQUEST), launcher.received.size());
+    }
+
+    void newUsesStoredFolderWithoutDialog()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        QVERIFY(DialogSeam::Dialogs().isEmpty());
+        QCOMPARE(form->Browser()->Pictures()->rowCount(), 3);
+        QCOMPARE(form->Editor()->FrameCount(), 1);
+        QVERIFY(ShowCommandsEnabled(*form));
+    }
+
+    void newAsksForFolderWhenNoneStored()
+    {
+        ScratchFolder scratch;
+        const QString pics = MakePictureFolder(scratch);
+        QVERIFY(DesignerKey().WriteBool("", "Show wizard", false));
+        auto form = StartDesigner();
+        DialogSeam::QueueFileName(pics);
+        form->ActNew->trigger();
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Dialogs()[0].title, QStringLiteral("Select source folder containing pictures"));
+        QCOMPARE(form->PictureFolder(), pics);
+        QVERIFY(form->Browser());
+    }
+
+    void newWithoutPicturesMakesNoPanes_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("folder dialog cancelled") << true;
+        QTest::newRow("folder without pictures") << false;
+    }
+    void newWithoutPicturesMakesNoPanes()
+    {
+        QFETCH(bool, cancel);
+        ScratchFolder scratch;
+        const QString empty = scratch.folder("empty");
+        MakeFile(empty + "/notes.txt", 5);
+        QVERIFY(DesignerKey().WriteBool("", "Show wizard", false));
+        auto form = StartDesigner();
+        DialogSeam::QueueFileName(cancel ? QString() : empty);
+        form->ActNew->trigger();
+        QVERIFY(!form->Browser() && !form->Editor());
+        QVERIFY(!ShowCommandsEnabled(*form));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    void secondNewAsksToRestart_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes closes") << int(mrYes);
+        QTest::newRow("no keeps the show") << int(mrNo);
+    }
+    void secondNewAsksToRestart()
+    {
+        QFETCH(int, answer);
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Browser()->Addallpictures1->trigger();
+        DialogSeam::QueueAnswer(answer);
+        form->ActNew->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].caption, QStringLiteral("Confirm"));
+        QCOMPARE(DialogSeam::Boxes()[0].text,
+            QStringLiteral("You must restart the program before creating a new show.\n\nDo you wish to do this now ?"));
+        QCOMPARE(form->isVisible(), answer == mrNo);
+        QCOMPARE(form->Editor()->FrameCount(), 4);
+    }
+
+    void secondOpenAppendsAfterConfirmation_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("yes appends") << int(mrYes) << 4;
+        QTest::newRow("no keeps") << int(mrNo) << 3;
+    }
+    void secondOpenAppendsAfterConfirmation()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, frames);
+        ScratchFolder scratch;
+        const QString pics = MakePictureFolder(scratch);
+        auto form = StartDesigner(WriteShowFile(scratch.file("one.ssh"), { pics + "/a.bmp", pics + "/b.bmp" }));
+        DialogSeam::QueueFileName(WriteShowFile(scratch.file("two.ssh"), { pics + "/c.bmp" }));
+        DialogSeam::QueueAnswer(answer);
+        form->ActOpen->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(DialogSeam::Boxes()[0].text.startsWith("This will append to the existing show."));
+        QCOMPARE(form->Editor()->FrameCount(), frames);
+        if (answer == mrYes)
+            QCOMPARE(form->Editor()->Frame(2)->Name(), QStringLiteral("c.bmp"));
+    }
+
+    void changeFolderListsNewFolderAndStoresItAtClose()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        const QString other = scratch.folder("other");
+        MakePicture(other + "/z.bmp");
+        DialogSeam::QueueFileName(other);
+        form->ActChangeFolder->trigger();
+        QCOMPARE(form->Browser()->Pictures()->rowCount(), 1);
+        QCOMPARE(form->Browser()->CurrentPicture(), other + "/z.bmp");
+        form->Exit1->trigger();
+        QCOMPARE(StoredValue("Picture Directory"), other);
+    }
+
+    void helpOpensWhatYouCanDoTopic()
+    {
+        auto form = StartDesigner();
+        form->ActHelp->trigger();
+        // No help pages beside the test program: the box names what was looked for.
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY2(DialogSeam::Boxes()[0].text.contains("morvell.chm"), qPrintable(DialogSeam::Boxes()[0].text));
+    }
+};
+
+MORVELL_TEST_MAIN(TestDesignerMainWindow)
+#include "test_designer_mainwindow.moc"
