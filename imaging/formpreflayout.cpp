@@ -1,5 +1,6 @@
 // The preferences dialog's widgets and their places.
 #include "formpref.h"
+#include "formsupport.h"
 #include "shelldialogs.h"
 #include "spinedit.h"
 
@@ -17,12 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename Widget> Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QCheckBox* Check(const char* name, const QString& caption)
 {
     return Named(new QCheckBox(caption), name);

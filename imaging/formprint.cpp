@@ -1,6 +1,7 @@
 #include "formprint.h"
 
 #include "dibgraphicprinter.h"
+#include "formsupport.h"
 #include "imaginghelp.h"
 #include "spinedit.h"
 
@@ -10,14 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-template <typename Widget> Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-} // namespace
 
 TFormPrint::TFormPrint(QWidget* parent)
     : QDialog(parent)

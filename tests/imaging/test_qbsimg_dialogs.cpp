@@ -1,5 +1,6 @@
 #include "dialogs.h"
 #include "formcrop.h"
+#include "formkit.h"
 #include "formprint.h"
 #include "imagetransforms.h"
 #include "pdfraster.h"
@@ -24,14 +25,6 @@
 #include <stdexcept>
 
 namespace {
-template <typename T> T* Find(QDialog& dialog, const char* name)
-{
-    T* child = dialog.findChild<T*>(name);
-    if (!child)
-        qFatal("no %s in the dialog", name);
-    return child;
-}
-
 // Types text into a dialog's field and presses OK, or presses Cancel.
 std::function<void(QDialog&)> Answer(const QString& field, const QString& text, bool ok = true)
 {
@@ -42,20 +35,6 @@ std::function<void(QDialog&)> Answer(const QString& field, const QString& text, 
             Find<QComboBox>(dialog, field.toLatin1())->setEditText(text);
         Find<QPushButton>(dialog, ok ? "ButOk" : "BitBtn3")->click();
     };
-}
-
-// Makes a help page below an install folder and names that folder in the
-// store, so the dialogs' help can be followed to a file.
-QString InstallHelpPage(const QString& root, const QString& helpFile, const QString& page)
-{
-    const QString folder = root + "/install/" + helpFile;
-    QDir().mkpath(folder);
-    QFile file(folder + "/" + page);
-    file.open(QIODevice::WriteOnly);
-    TRegistry registry;
-    registry.OpenKey("\\Software\\quorbin\\morvell", true);
-    registry.WriteString("Folder", root + "/install");
-    return folder + "/" + page;
 }
 
 // A picture whose every pixel differs from its neighbours.

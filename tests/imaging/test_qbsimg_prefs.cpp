@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "formkit.h"
 #include "imagescrollbox.h"
 #include "paths.h"
 #include "qbsimg.h"
@@ -52,14 +53,6 @@ QStringList StoredNames(const QString& key)
 {
     TRegistry registry;
     return registry.OpenKeyReadOnly(key) ? registry.GetValueNames() : QStringList();
-}
-
-template <typename T> T* Find(QDialog& dialog, const char* name)
-{
-    T* child = dialog.findChild<T*>(name);
-    if (!child)
-        qFatal("no %s in the dialog", name);
-    return child;
 }
 
 QStringList ShownTabs(QDialog& dialog)
@@ -427,16 +420,11 @@ private slots:
 
     void helpOpensThePreferencesPageOfTheInstallFolder()
     {
-        const QString install
-            = QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)).filePath("install");
-        QVERIFY(QDir().mkpath(install + "/capture"));
-        QFile page(install + "/capture/pref.htm");
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.close();
-        Store("\\Software\\quorbin\\morvell", "Folder", install);
+        const QString page
+            = InstallHelpPage(QStandardPaths::writableLocation(QStandardPaths::HomeLocation), "capture", "pref.htm");
         TQBSImg img(&m_view);
         RunPreferences(img, FileTypeQuestion, [](QDialog& dialog) { Find<QPushButton>(dialog, "ButHelp")->click(); });
-        QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(install + "/capture/pref.htm") });
+        QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(page) });
     }
 
     void refusedWriteIsToldAndKeepsTheDialogOpen()

@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "formkit.h"
 #include "imagescrollbox.h"
 #include "imagetransforms.h"
 #include "picturewindow.h"
@@ -53,14 +54,6 @@ TDibGraphic ContrastSteps(const TDibGraphic& picture, int steps)
     for (int i = 0; i < std::abs(steps); ++i)
         ChangePictureContrast(result, steps > 0);
     return result;
-}
-
-template <typename T> T* Find(QDialog& dialog, const char* name)
-{
-    T* child = dialog.findChild<T*>(name);
-    if (!child)
-        qFatal("no %s in the dialog", name);
-    return child;
 }
 
 void Trigger(QDialog& dialog, const char* action)
@@ -251,19 +244,12 @@ private slots:
     {
         QFETCH(int, dialog);
         QFETCH(QString, page);
-        const QString folder = m_env.root() + "/install/morvell";
-        QDir().mkpath(folder);
-        QFile file(folder + "/" + page);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        TRegistry registry;
-        QVERIFY(registry.OpenKey("\\Software\\quorbin\\morvell", true));
-        QVERIFY(registry.WriteString("Folder", m_env.root() + "/install"));
+        const QString expected = InstallHelpPage(m_env.root(), "morvell", page);
         PictureWindow parts;
         TQBSImg img(parts.view);
         parts.view->Graphic() = RampPicture();
         Run(img, dialog, [](QDialog& d) { Trigger(d, "ActHelp"); });
-        QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(folder + "/" + page) });
+        QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(expected) });
     }
 };
 
