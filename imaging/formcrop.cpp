@@ -74,8 +74,9 @@ void TFormCrop::FitPicture()
 {
     const int width = Image1->Graphic().Width();
     const int height = Image1->Graphic().Height();
-    const int roomWidth = this->width();
-    const int roomHeight = this->height() - Panel1->height();
+    // A window not yet at its size still leaves room for a pixel.
+    const int roomWidth = std::max(1, this->width());
+    const int roomHeight = std::max(1, this->height() - Panel1->height());
     ScaleToScreen = 1;
     ScaleToPicture = 1;
     if (width > roomWidth || height > roomHeight) {
