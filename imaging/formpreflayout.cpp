@@ -1,6 +1,6 @@
 // The preferences dialog's widgets and their places.
 #include "formpref.h"
-#include "formsupport.h"
+#include "named.h"
 #include "shelldialogs.h"
 #include "spinedit.h"
 
@@ -20,17 +20,17 @@
 namespace {
 QCheckBox* Check(const char* name, const QString& caption)
 {
-    return Named(new QCheckBox(caption), name);
+    return Named<QCheckBox>(name, caption);
 }
 
 QLineEdit* Edit(const char* name)
 {
-    return Named(new QLineEdit, name);
+    return Named<QLineEdit>(name);
 }
 
 TCSpinEdit* Spin(const char* name, int minValue, int maxValue, int value)
 {
-    auto* spin = Named(new TCSpinEdit, name);
+    auto* spin = Named<TCSpinEdit>(name);
     spin->SetMinValue(minValue);
     spin->SetMaxValue(maxValue);
     spin->SetValue(value);
@@ -39,7 +39,7 @@ TCSpinEdit* Spin(const char* name, int minValue, int maxValue, int value)
 
 QComboBox* ResolutionBox(const char* name)
 {
-    auto* box = Named(new QComboBox, name);
+    auto* box = Named<QComboBox>(name);
     box->setEditable(true);
     box->addItems({ "75", "100", "150", "200", "300", "600", "1200" });
     return box;
@@ -47,7 +47,7 @@ QComboBox* ResolutionBox(const char* name)
 
 QToolButton* BrowseButton(const char* name)
 {
-    auto* button = Named(new QToolButton, name);
+    auto* button = Named<QToolButton>(name);
     button->setText(QStringLiteral("..."));
     button->setToolTip(QStringLiteral("Browse"));
     return button;
@@ -55,7 +55,7 @@ QToolButton* BrowseButton(const char* name)
 
 QWidget* Page(QTabWidget* tabs, const char* name, const QString& caption)
 {
-    auto* page = Named(new QWidget, name);
+    auto* page = Named<QWidget>(name);
     tabs->addTab(page, caption);
     return page;
 }
@@ -76,7 +76,7 @@ void TFormPref::BuildLayout()
     setWindowTitle(QStringLiteral("Preferences"));
     resize(495, 382);
 
-    PageControl1 = Named(new QTabWidget, "PageControl1");
+    PageControl1 = Named<QTabWidget>("PageControl1");
     BuildScanTab();
     BuildFoldersTab();
     BuildImageTab();
@@ -86,10 +86,10 @@ void TFormPref::BuildLayout()
     BuildPrintTab();
     BuildHelpTab();
 
-    ButOk = Named(new QPushButton(QStringLiteral("Ok")), "ButOk");
+    ButOk = Named<QPushButton>("ButOk", QStringLiteral("Ok"));
     ButOk->setDefault(true);
-    ButHelp = Named(new QPushButton(QStringLiteral("Help")), "ButHelp");
-    ButCancel = Named(new QPushButton(QStringLiteral("Cancel")), "ButCancel");
+    ButHelp = Named<QPushButton>("ButHelp", QStringLiteral("Help"));
+    ButCancel = Named<QPushButton>("ButCancel", QStringLiteral("Cancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ButOk);
@@ -100,8 +100,8 @@ void TFormPref::BuildLayout()
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
 
-    FB1 = Named(new TPTFolderBrowseDlg(this), "FB1");
-    OpenDialog1 = Named(new TPTOpenDlg(this), "OpenDialog1");
+    FB1 = Named<TPTFolderBrowseDlg>("FB1", this);
+    OpenDialog1 = Named<TPTOpenDlg>("OpenDialog1", this);
     OpenDialog1->Filter = QStringLiteral("Executable files (*.exe)|*.exe");
 }
 
@@ -120,9 +120,9 @@ void TFormPref::BuildScanTab()
 
     auto* effects = new QGroupBox(QStringLiteral("Effects"));
     auto* effectsGrid = new QGridLayout(effects);
-    CBPixel = Named(new QComboBox, "CBPixel");
+    CBPixel = Named<QComboBox>("CBPixel");
     CBPixel->addItems({ "Black & white", "Grey 16", "Grey 256", "Colour 16", "Colour256", "True Colour" });
-    CBBit = Named(new QComboBox, "CBBit");
+    CBBit = Named<QComboBox>("CBBit");
     CBBit->setEnabled(false);
     AddRow(effectsGrid, QStringLiteral("Pixel type"), CBPixel);
     AddRow(effectsGrid, QStringLiteral("Bit depth"), CBBit);
@@ -139,7 +139,7 @@ void TFormPref::BuildScanTab()
 
     auto* options = new QGroupBox(QStringLiteral("Options"));
     auto* optionsLayout = new QVBoxLayout(options);
-    RadUseOptions = Named(new QRadioButton(QStringLiteral("Set at start up")), "RadUseOptions");
+    RadUseOptions = Named<QRadioButton>("RadUseOptions", QStringLiteral("Set at start up"));
     // A lone choice: clicking it again turns it off.
     RadUseOptions->setAutoExclusive(false);
     CBUI = Check("CBUI", QStringLiteral("Show scanner interface"));
@@ -296,9 +296,9 @@ void TFormPref::BuildHelpTab()
 {
     TabHelp = Page(PageControl1, "TabHelp", QStringLiteral("Help options"));
     auto* layout = new QVBoxLayout(TabHelp);
-    RadWin = Named(new QRadioButton(QStringLiteral("Windows help")), "RadWin");
+    RadWin = Named<QRadioButton>("RadWin", QStringLiteral("Windows help"));
     RadWin->setEnabled(false);
-    RadHtml = Named(new QRadioButton(QStringLiteral("HTML help")), "RadHtml");
+    RadHtml = Named<QRadioButton>("RadHtml", QStringLiteral("HTML help"));
     RadHtml->setChecked(true);
     layout->addWidget(RadWin);
     layout->addWidget(RadHtml);

@@ -1,8 +1,8 @@
 #include "formprint.h"
 
 #include "dibgraphicprinter.h"
-#include "formsupport.h"
 #include "imaginghelp.h"
+#include "named.h"
 #include "spinedit.h"
 
 #include <QGridLayout>
@@ -17,21 +17,21 @@ TFormPrint::TFormPrint(QWidget* parent)
 {
     setObjectName(QStringLiteral("FormPrint"));
     setWindowTitle(QStringLiteral("Print options"));
-    RadOriginal = Named(new QRadioButton(QStringLiteral("Original size (based on graphic resolution)")), "RadOriginal");
-    RadFullPage = Named(new QRadioButton(QStringLiteral("Full page (respect aspect ratio)")), "RadFullPage");
-    RadWidth = Named(new QRadioButton(QStringLiteral("Specific width (respect aspect ratio)")), "RadWidth");
-    RadHeight = Named(new QRadioButton(QStringLiteral("Specific height (respect aspect ratio)")), "RadHeight");
+    RadOriginal = Named<QRadioButton>("RadOriginal", QStringLiteral("Original size (based on graphic resolution)"));
+    RadFullPage = Named<QRadioButton>("RadFullPage", QStringLiteral("Full page (respect aspect ratio)"));
+    RadWidth = Named<QRadioButton>("RadWidth", QStringLiteral("Specific width (respect aspect ratio)"));
+    RadHeight = Named<QRadioButton>("RadHeight", QStringLiteral("Specific height (respect aspect ratio)"));
     RadWidthHeight
-        = Named(new QRadioButton(QStringLiteral("Specific width and height (ignore aspect ratio)")), "RadWidthHeight");
-    RadStretch = Named(new QRadioButton(QStringLiteral("Stretch to page (ignore aspect ratio)")), "RadStretch");
+        = Named<QRadioButton>("RadWidthHeight", QStringLiteral("Specific width and height (ignore aspect ratio)"));
+    RadStretch = Named<QRadioButton>("RadStretch", QStringLiteral("Stretch to page (ignore aspect ratio)"));
     RadOriginal->setChecked(true);
 
-    SpinWidth = Named(new TCSpinEdit, "SpinWidth");
+    SpinWidth = Named<TCSpinEdit>("SpinWidth");
     SpinWidth->SetValue(5);
-    SpinHeight = Named(new TCSpinEdit, "SpinHeight");
+    SpinHeight = Named<TCSpinEdit>("SpinHeight");
     SpinHeight->SetValue(3);
-    LabWidth = Named(new QLabel(QStringLiteral("Width (inches)")), "LabWidth");
-    LabHeight = Named(new QLabel(QStringLiteral("Height (inches)")), "LabHeight");
+    LabWidth = Named<QLabel>("LabWidth", QStringLiteral("Width (inches)"));
+    LabHeight = Named<QLabel>("LabHeight", QStringLiteral("Height (inches)"));
 
     auto* modes = new QVBoxLayout;
     for (QRadioButton* radio : { RadOriginal, RadFullPage, RadWidth, RadHeight, RadWidthHeight, RadStretch }) {
@@ -45,10 +45,10 @@ TFormPrint::TFormPrint(QWidget* parent)
     sizes->addWidget(SpinHeight, 1, 1);
     modes->addLayout(sizes);
 
-    ButOk = Named(new QPushButton(QStringLiteral("OK")), "ButOk");
+    ButOk = Named<QPushButton>("ButOk", QStringLiteral("OK"));
     ButOk->setDefault(true);
-    ButHelp = Named(new QPushButton(QStringLiteral("&Help")), "ButHelp");
-    ButCancel = Named(new QPushButton(QStringLiteral("Cancel")), "ButCancel");
+    ButHelp = Named<QPushButton>("ButHelp", QStringLiteral("&Help"));
+    ButCancel = Named<QPushButton>("ButCancel", QStringLiteral("Cancel"));
     connect(ButOk, &QPushButton::clicked, this, &TFormPrint::ButOkClick);
     connect(ButHelp, &QPushButton::clicked, this, &TFormPrint::ButHelpClick);
     connect(ButCancel, &QPushButton::clicked, this, &QDialog::reject);

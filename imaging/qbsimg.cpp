@@ -58,13 +58,13 @@ int TQBSImg::GetGrFileType(AnsiString file)
 
 QString TQBSImg::StatusText() const
 {
-    return StatusBar ? StatusBar->currentMessage() : QString();
+    return StatusBar ? StatusBar->SimpleText() : QString();
 }
 
 void TQBSImg::SetStatusText(const QString& text)
 {
     if (!StatusBar)
         return;
-    StatusBar->showMessage(text);
+    StatusBar->SetSimpleText(text);
     StatusBar->repaint();
 }

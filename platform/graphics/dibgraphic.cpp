@@ -1,6 +1,27 @@
 #include "dibgraphic.h"
 
 #include <cstring>
+#include <sys/mman.h>
+
+namespace {
+// Big pictures take their memory in 2 MB pages: the first touch of a fresh
+// 72 MB buffer then costs a few dozen page faults instead of 18,000.
+void adviseHugePages(char* data, qsizetype bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr Huge = quintptr(2) << 20;
+    if (bytes < qsizetype(4 * Huge))
+        return;
+    const quintptr start = (quintptr(data) + Huge - 1) & ~(Huge - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(Huge - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+} // namespace
 
 TDibGraphic::TDibGraphic(int width, int height, int bitCount) { NewImage(width, height, bitCount); }
 
@@ -28,7 +49,9 @@ bool TDibGraphic::NewImageForOverwrite(int width, int height, int bitCount)
     m_height = height;
     m_bitCount = bitCount;
     m_stride = StrideFor(width, bitCount);
-    m_pixels = QByteArray(qsizetype(m_stride) * height, Qt::Uninitialized);
+    const qsizetype bytes = qsizetype(m_stride) * height;
+    m_pixels = QByteArray(bytes, Qt::Uninitialized);
+    adviseHugePages(m_pixels.data(), bytes);
     m_palette.clear();
     if (bitCount <= 8)
         SetGreyPalette();

@@ -280,7 +280,7 @@ bool TPcxGraphic::SaveToStream(QIODevice& out) const
         } else if (bits == 4) {
             std::memset(line, 0, lineBuffer.size());
             for (int x = 0; x < w; ++x) {
-                const int index = (x & 1) ? src[x >> 1] & 0x0F : src[x >> 1] >> 4;
+                const int index = IndexAt(src, x, 4);
                 const uchar bit = uchar(0x80 >> (x & 7));
                 for (int p = 0; p < 4; ++p)
                     if (index & (1 << p))

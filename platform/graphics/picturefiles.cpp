@@ -1,10 +1,12 @@
 #include "picturefiles.h"
 
 #include "bmpgraphic.h"
+#include "jpeggraphic.h"
 #include "metafilegraphic.h"
 #include "pcxgraphic.h"
+#include "pnggraphic.h"
 #include "tgagraphic.h"
-// JPEG, TIFF and PNG: include jpeggraphic.h, tiffgraphic.h and pnggraphic.h here.
+#include "tiffgraphic.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -12,8 +14,6 @@
 
 namespace {
 enum TypeCode { Bmp = 0, Jpeg = 1, Tiff = 2, Wmf = 3, Pcx = 4, Png = 5, Tga = 6 };
-
-const char* const TypeNames[] = { "BMP", "JPEG", "TIFF", "metafile", "PCX", "PNG", "TGA" };
 
 bool LooksLikeBmp(const uchar* h, qsizetype n)
 {
@@ -85,9 +85,12 @@ std::unique_ptr<TGraphicFile> CreateGraphicForType(int typeCode)
         return std::make_unique<TPcxGraphic>();
     case Tga:
         return std::make_unique<TTgaGraphic>();
-    case Jpeg: // return std::make_unique<TJpegGraphic>();
-    case Tiff: // return std::make_unique<TTiffGraphic>();
-    case Png: // return std::make_unique<TPngGraphic>();
+    case Jpeg:
+        return std::make_unique<TJpegGraphic>();
+    case Tiff:
+        return std::make_unique<TTiffGraphic>();
+    case Png:
+        return std::make_unique<TPngGraphic>();
     default:
         return nullptr;
     }
@@ -130,8 +133,6 @@ bool LoadPictureFile(const QString& path, TDibGraphic& picture, QString* errorTe
     if (type < 0)
         return fail(QStringLiteral("Unsupported file type"));
     const std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(type);
-    if (!graphic)
-        return fail(QStringLiteral("%1 pictures cannot be read in this build").arg(QLatin1String(TypeNames[type])));
     if (!graphic->LoadFromStream(file))
         return fail(graphic->ErrorText());
     picture = graphic->Picture();
@@ -143,9 +144,7 @@ bool SavePictureFile(const TDibGraphic& picture, const QString& path, int typeCo
     const std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(typeCode);
     if (!graphic) {
         if (errorText)
-            *errorText = typeCode >= 0 && typeCode <= Tga
-                ? QStringLiteral("%1 pictures cannot be written in this build").arg(QLatin1String(TypeNames[typeCode]))
-                : QStringLiteral("Unknown picture type %1").arg(typeCode);
+            *errorText = QStringLiteral("Unknown picture type %1").arg(typeCode);
         return false;
     }
     graphic->AssignPicture(picture);

@@ -228,12 +228,9 @@ bool TTgaGraphic::SaveToStream(QIODevice& out) const
         const uchar* src = ConstScanLine(y);
         switch (bits) {
         case 1:
-            for (int x = 0; x < w; ++x)
-                line[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
-            break;
         case 4:
             for (int x = 0; x < w; ++x)
-                line[x] = (x & 1) ? src[x >> 1] & 0x0F : src[x >> 1] >> 4;
+                line[x] = uchar(TDibGraphic::IndexAt(src, x, bits));
             break;
         case 32:
             for (int x = 0; x < w; ++x, src += 4) {

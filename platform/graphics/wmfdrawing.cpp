@@ -1,5 +1,6 @@
 // The drawing records of the metafile player: shapes, text and bitmaps.
 #include "dibformat.h"
+#include "picturescaler.h"
 #include "wmfplayer.h"
 
 #include <QFontMetricsF>
@@ -192,21 +193,6 @@ void Player::DrawBitmap(const Record& record)
     const TDibReadResult read = ReadPackedDib(blit.Dib, -1, dib, QStringLiteral("metafile"));
     if (!read.Error.isEmpty())
         return;
-    QImage image = dib.ToQImage();
-    QRectF target = blit.Target;
-    const bool mirrorX = target.width() < 0;
-    const bool mirrorY = target.height() < 0;
-    if (mirrorX || mirrorY) {
-        image = image.mirrored(mirrorX, mirrorY);
-        target = target.normalized();
-    }
-    QRectF source = SourceRectTopDown(blit.Source.normalized(), dib.Height(), read.BottomUp);
-    if (source.isEmpty())
-        source = QRectF(image.rect());
-    if (mirrorX)
-        source.moveLeft(image.width() - source.right());
-    if (mirrorY)
-        source.moveTop(image.height() - source.bottom());
     switch (blit.RasterOp) {
     case 0x008800C6:
         m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
@@ -220,6 +206,56 @@ void Player::DrawBitmap(const Record& record)
     default:
         break;
     }
+    QRectF target = blit.Target;
+    const bool mirrorX = target.width() < 0;
+    const bool mirrorY = target.height() < 0;
+    target = target.normalized();
+    QRectF source = SourceRectTopDown(blit.Source.normalized(), dib.Height(), read.BottomUp);
+    const QRectF whole(0, 0, dib.Width(), dib.Height());
+    if (source.isEmpty())
+        source = whole;
+    if (source == whole && DrawShrunk(dib, target, mirrorX, mirrorY))
+        return;
+    QImage image = dib.ToQImage();
+    if (mirrorX || mirrorY) {
+        image = image.mirrored(mirrorX, mirrorY);
+        if (mirrorX)
+            source.moveLeft(image.width() - source.right());
+        if (mirrorY)
+            source.moveTop(image.height() - source.bottom());
+    }
     m_painter.drawImage(target, image, source);
+}
+
+bool Player::DrawShrunk(const TDibGraphic& dib, const QRectF& target, bool mirrorX, bool mirrorY)
+{
+    // A whole bitmap that shrinks on its way to the picture is scaled
+    // straight from its rows, and only the part that lands on the picture:
+    // a large DIB never gets a full-size 32 bpp copy.
+    const QTransform world = WorldTransform();
+    if (world.type() > QTransform::TxScale)
+        return false;
+    const QRectF device = world.mapRect(target);
+    if (device.width() * device.height() >= qreal(dib.Width()) * dib.Height()
+        || !TDibGraphic::SizeAllowed(qint64(device.width()) + 1, qint64(device.height()) + 1))
+        return false;
+    const int w = std::max(1, int(std::lround(device.width())));
+    const int h = std::max(1, int(std::lround(device.height())));
+    const QRect placed(QPoint(int(std::lround(device.left())), int(std::lround(device.top()))), QSize(w, h));
+    const QRect visible = placed & QRect(QPoint(0, 0), m_device);
+    if (visible.isEmpty())
+        return true;
+    // A negative extent in the record or in the window turns the picture over.
+    const bool flipX = mirrorX != (world.m11() < 0);
+    const bool flipY = mirrorY != (world.m22() < 0);
+    QRect part = visible.translated(-placed.topLeft());
+    if (flipX)
+        part.moveLeft(w - 1 - part.right());
+    if (flipY)
+        part.moveTop(h - 1 - part.bottom());
+    const QImage piece = TPictureScaler(dib, w, h).Scale(part).mirrored(flipX, flipY);
+    m_painter.setTransform(QTransform());
+    m_painter.drawImage(visible.topLeft(), piece);
+    return true;
 }
 } // namespace wmf

@@ -2,6 +2,7 @@
 // The drawing state of a metafile player: the GDI objects a metafile creates
 // and selects, the device context state that SaveDC keeps, and the player
 // that turns records into QPainter calls. Internal to the metafile reader.
+#include "dibgraphic.h"
 #include "wmfrecords.h"
 
 #include <QColor>
@@ -92,6 +93,8 @@ private:
     void DrawExtText(TByteReader& p);
     void DrawText(QPointF at, const QString& text, std::optional<QRectF> clip);
     void DrawBitmap(const Record& record);
+    // Draws a whole DIB that shrinks on the way; false when it does not.
+    bool DrawShrunk(const TDibGraphic& dib, const QRectF& target, bool mirrorX, bool mirrorY);
 
     QPainter& m_painter;
     QSize m_device;

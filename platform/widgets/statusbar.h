@@ -1,6 +1,36 @@
 #pragma once
-// The status bar of the forms. What the program code calls the bar's simple
-// text is the bar's message: showMessage() sets it, currentMessage() reads it.
-#include <QStatusBar>
+// The status bar of the forms: a row of panels of fixed widths, each with
+// its own text (the last panel takes what is left), or one simple text
+// across the whole bar.
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
 
-using TStatusBar = QStatusBar;
+class TStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+
+    // One panel per width; texts of panels that stay keep their text.
+    void SetPanelWidths(const QVector<int>& widths);
+    int PanelCount() const { return int(m_widths.size()); }
+    // Setting a panel that does not exist changes nothing.
+    void SetPanelText(int index, const QString& text);
+    QString PanelText(int index) const;
+
+    // While on, the bar shows SimpleText instead of its panels.
+    void SetSimplePanel(bool on);
+    void SetSimpleText(const QString& text);
+    QString SimpleText() const { return m_simpleText; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVector<int> m_widths;
+    QStringList m_texts;
+    bool m_simple = false;
+    QString m_simpleText;
+};

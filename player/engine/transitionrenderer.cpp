@@ -66,7 +66,7 @@ void TransitionRenderer::PromoteNewPicture()
     m_oldLayer = m_newLayer;
 }
 
-void TransitionRenderer::DrawBevel(QImage& target, const QRect& outer) const
+void TransitionRenderer::DrawBevel(QImage& target, const QRect& outer)
 {
     DrawRing(target, outer, BevelOuterLight, BevelOuterDark);
     DrawRing(target, outer.adjusted(1, 1, -1, -1), BevelInnerLight, BevelInnerDark);

@@ -40,9 +40,11 @@ public:
     const QImage& OldLayer() const { return m_oldLayer; }
     const QImage& NewLayer() const { return m_newLayer; }
 
-private:
-    void DrawBevel(QImage& target, const QRect& outer) const;
+    // The raised bevel around a picture, two pixels wide, inside `outer`;
+    // the frame panel's bevel between transitions draws the same.
+    static void DrawBevel(QImage& target, const QRect& outer);
 
+private:
     QRgb m_frameColour = 0x9E9E9E;
     QRgb m_curtainColour = 0x9E9E9E;
     QImage m_oldLayer;

@@ -192,6 +192,41 @@ private slots:
             << QVector<Sample> { { 62, 12, Red }, { 87, 12, Green }, { 62, 37, Blue }, { 87, 37, White },
                    { 25, 75, White } };
 
+        QTest::newRow("bitmap stretched upside down by a negative height")
+            << Metafile()
+                   .Record(0x0F43, { 0x0020, 0x00CC, 0, 2, 2, 0, 0, -50, 50, 50, 50 }, dib)
+                   .Placeable(0, 0, 100, 100, 96)
+            << QSize(100, 100)
+            << QVector<Sample> { { 62, 12, Blue }, { 87, 12, White }, { 62, 37, Red }, { 87, 37, Green } };
+
+        // A 40 x 40 bitmap of four quadrants shrunk into 20 x 20 pixels.
+        QVector<QRgb> quadrants;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                quadrants.append(y < 20 ? (x < 20 ? Red : Green) : (x < 20 ? Blue : White));
+        const QByteArray large = PackedDib(FromColours(40, 40, quadrants));
+        QTest::newRow("large bitmap shrunk into part of the frame")
+            << Metafile()
+                   .Record(0x0F43, { 0x0020, 0x00CC, 0, 40, 40, 0, 0, 20, 20, 10, 10 }, large)
+                   .Placeable(0, 0, 100, 100, 96)
+            << QSize(100, 100)
+            << QVector<Sample> { { 14, 14, Red }, { 25, 14, Green }, { 14, 25, Blue }, { 25, 25, White },
+                   { 5, 5, White } };
+        QTest::newRow("shrunk bitmap upside down by a negative height")
+            << Metafile()
+                   .Record(0x0F43, { 0x0020, 0x00CC, 0, 40, 40, 0, 0, -20, 20, 30, 10 }, large)
+                   .Placeable(0, 0, 100, 100, 96)
+            << QSize(100, 100)
+            << QVector<Sample> { { 14, 14, Blue }, { 25, 14, White }, { 14, 25, Red }, { 25, 25, Green } };
+        QTest::newRow("shrunk bitmap under a window whose y axis points up")
+            << Metafile()
+                   .WindowOrg(0, 100)
+                   .WindowExt(100, -100)
+                   .Record(0x0F43, { 0x0020, 0x00CC, 0, 40, 40, 0, 0, 20, 20, 70, 10 }, large)
+                   .Placeable(0, 0, 100, 100, 96)
+            << QSize(100, 100)
+            << QVector<Sample> { { 14, 14, Blue }, { 25, 14, White }, { 14, 25, Red }, { 25, 25, Green } };
+
         QTest::newRow("polygon claiming more points than it holds is skipped")
             << Metafile()
                    .Brush(Red)

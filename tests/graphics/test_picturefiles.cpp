@@ -1,11 +1,14 @@
 #include "bmpgraphic.h"
 #include "filesizelimit.h"
 #include "formatkit.h"
+#include "jpeggraphic.h"
 #include "metafilegraphic.h"
 #include "pcxgraphic.h"
+#include "pnggraphic.h"
 #include "picturefiles.h"
 #include "testenv.h"
 #include "tgagraphic.h"
+#include "tiffgraphic.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -62,6 +65,9 @@ private slots:
         QVERIFY(dynamic_cast<TMetaFileGraphic*>(CreateGraphicForType(3).get()));
         QVERIFY(dynamic_cast<TPcxGraphic*>(CreateGraphicForType(4).get()));
         QVERIFY(dynamic_cast<TTgaGraphic*>(CreateGraphicForType(6).get()));
+        QVERIFY(dynamic_cast<TJpegGraphic*>(CreateGraphicForType(1).get()));
+        QVERIFY(dynamic_cast<TTiffGraphic*>(CreateGraphicForType(2).get()));
+        QVERIFY(dynamic_cast<TPngGraphic*>(CreateGraphicForType(5).get()));
         QVERIFY(!CreateGraphicForType(-1));
         QVERIFY(!CreateGraphicForType(7));
     }
@@ -110,6 +116,8 @@ private slots:
         QTest::newRow("metafile named .jpg") << 3 << "b.jpg";
         QTest::newRow("PCX named .tga") << 4 << "c.tga";
         QTest::newRow("TGA named .bmp") << 6 << "d.bmp";
+        QTest::newRow("TIFF named .png") << 2 << "e.png";
+        QTest::newRow("PNG named .tif") << 5 << "f.tif";
     }
     void loadsByContentWhateverTheName()
     {
@@ -132,6 +140,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(DetectPictureType(file), 1);
+        TDibGraphic picture;
+        QString error;
+        QVERIFY2(LoadPictureFile(path, picture, &error), qPrintable(error));
+        QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(8, 8));
     }
 
     void failedLoadLeavesThePicture_data()
@@ -167,6 +179,8 @@ private slots:
         QTest::newRow("metafile") << 3;
         QTest::newRow("PCX") << 4;
         QTest::newRow("TGA") << 6;
+        QTest::newRow("TIFF") << 2;
+        QTest::newRow("PNG") << 5;
     }
     void savesByTypeCode()
     {
@@ -200,10 +214,20 @@ private slots:
         const QString path = folder + QStringLiteral("/picture");
         QVERIFY(SavePictureFile(MakePicture(7, 5, 24), path, type));
         const QByteArray old = ReadFile(path);
+        // Noise, so that even the compressing formats write far more than the limit.
+        TDibGraphic noisy(300, 300, 24);
+        quint32 seed = 12345;
+        for (int y = 0; y < noisy.Height(); ++y) {
+            uchar* row = noisy.ScanLine(y);
+            for (int x = 0; x < noisy.Width() * 3; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = uchar(seed >> 24);
+            }
+        }
         QString error;
         {
             const FileSizeLimit limit(4096);
-            QVERIFY(!SavePictureFile(MakePicture(300, 300, 24), path, type, &error));
+            QVERIFY(!SavePictureFile(noisy, path, type, &error));
         }
         QVERIFY(!error.isEmpty());
         QCOMPARE(ReadFile(path), old);

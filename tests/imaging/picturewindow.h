@@ -11,27 +11,29 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
-// Records the gauge's progress at every paint.
-class GaugePaints : public QObject {
+// Records what a control shows at every paint: operations repaint their
+// gauge and status bar at once, since they hold the event loop.
+template <typename Value> class PaintRecorder : public QObject {
 public:
-    explicit GaugePaints(TCGauge* gauge)
-        : m_gauge(gauge)
+    PaintRecorder(QWidget* control, std::function<Value()> read)
+        : m_read(std::move(read))
     {
-        gauge->installEventFilter(this);
+        control->installEventFilter(this);
     }
-    QList<int> values;
+    QList<Value> values;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            values << m_gauge->Progress();
+            values << m_read();
         return false;
     }
 
 private:
-    TCGauge* m_gauge;
+    std::function<Value()> m_read;
 };
 
 struct PictureWindow {
@@ -39,8 +41,8 @@ struct PictureWindow {
     TImageScrollBox* view = new TImageScrollBox;
     TStatusBar* status = new TStatusBar;
     TCGauge* gauge = new TCGauge;
-    GaugePaints gaugePaints { gauge };
-    QStringList statusTexts; // every change of the status text, in order
+    PaintRecorder<int> gaugePaints { gauge, [this] { return gauge->Progress(); } };
+    PaintRecorder<QString> statusPaints { status, [this] { return status->SimpleText(); } };
 
     PictureWindow()
     {
@@ -48,16 +50,24 @@ struct PictureWindow {
         layout->addWidget(view);
         layout->addWidget(status);
         layout->addWidget(gauge);
+        status->SetSimplePanel(true);
         window.resize(320, 240);
         window.show();
-        QObject::connect(
-            status, &QStatusBar::messageChanged, &window, [this](const QString& text) { statusTexts << text; });
+    }
+    // The status texts shown, each change once.
+    QStringList StatusTexts() const
+    {
+        QStringList texts;
+        for (const QString& text : statusPaints.values)
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+        return texts;
     }
     // Forgets what was shown so far.
     void StartRecording()
     {
         QCoreApplication::processEvents();
-        statusTexts.clear();
+        statusPaints.values.clear();
         gaugePaints.values.clear();
     }
 };

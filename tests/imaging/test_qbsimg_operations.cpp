@@ -107,7 +107,7 @@ private slots:
         img.DarkenPercent = TestDarkenStep;
         img.LightenPercent = TestLightenStep;
         parts.view->Graphic() = TwoColourPicture();
-        parts.status->showMessage("Ready");
+        parts.status->SetSimpleText("Ready");
         parts.gauge->SetProgress(37);
         parts.StartRecording();
 
@@ -116,8 +116,8 @@ private slots:
         TDibGraphic expected = TwoColourPicture();
         c.expected(expected);
         QVERIFY(SamePicture(parts.view->Graphic(), expected));
-        QCOMPARE(parts.statusTexts, c.statusTexts);
-        QCOMPARE(parts.status->currentMessage(), c.statusTexts.last());
+        QCOMPARE(parts.StatusTexts(), c.statusTexts);
+        QCOMPARE(parts.status->SimpleText(), c.statusTexts.last());
         if (c.movesGauge) {
             QVERIFY(!parts.gaugePaints.values.isEmpty());
             QCOMPARE(parts.gaugePaints.values.first(), 0);
@@ -135,7 +135,7 @@ private slots:
         TQBSImg img(parts.view);
         img.DarkenPercent = TestDarkenStep;
         img.LightenPercent = TestLightenStep;
-        parts.status->showMessage("untouched");
+        parts.status->SetSimpleText("untouched");
         parts.gauge->SetProgress(37);
         parts.StartRecording();
         for (const OperationCase& c : OperationCases()) {
@@ -146,7 +146,7 @@ private slots:
             QVERIFY2(SamePicture(parts.view->Graphic(), expected), c.name);
         }
         img.Sepia1();
-        QCOMPARE(parts.statusTexts, QStringList());
+        QCOMPARE(parts.StatusTexts(), QStringList());
         QCOMPARE(parts.gaugePaints.values, QList<int>());
         QCOMPARE(parts.gauge->Progress(), 37);
     }
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(parts.gauge->MaxValue(), 100);
         QCOMPARE(parts.gaugePaints.values.first(), 0);
         QCOMPARE(parts.gauge->Progress(), 100);
-        QCOMPARE(parts.statusTexts, QStringList()); // no status bar bound
+        QCOMPARE(parts.StatusTexts(), QStringList()); // no status bar bound
     }
 
     void otherOperationsLeaveTheGaugeRangeAlone()
@@ -195,11 +195,11 @@ private slots:
         const OperationCase c = OperationCases()[index];
         PictureWindow parts;
         TQBSImg img(parts.view, parts.status, parts.gauge);
-        parts.status->showMessage("Ready");
+        parts.status->SetSimpleText("Ready");
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, c.run(img));
         QVERIFY(parts.view->Graphic().IsEmpty());
         // The verb stays on show: the operation did not end.
-        QCOMPARE(parts.status->currentMessage(), verb);
+        QCOMPARE(parts.status->SimpleText(), verb);
     }
 
     void balanceTonesAnyDepthIntoThirtyTwoBits_data()
@@ -227,7 +227,7 @@ private slots:
             picture.ConvertTo32();
         QCOMPARE(picture.BitCount(), depth);
         parts.view->Graphic() = picture;
-        parts.status->showMessage("Ready");
+        parts.status->SetSimpleText("Ready");
         parts.gauge->SetProgress(37);
         parts.StartRecording();
 
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(result.BitCount(), 32);
         QCOMPARE(ColourAt(result, 6, 2), midGrey & 0xFFFFFF);
         QCOMPARE(ColourAt(result, 1, 1), qRgb(255, 255, 255) & 0xFFFFFF);
-        QCOMPARE(parts.statusTexts, QStringList());
+        QCOMPARE(parts.StatusTexts(), QStringList());
         QCOMPARE(parts.gaugePaints.values, QList<int>());
     }
 

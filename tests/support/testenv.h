@@ -21,13 +21,18 @@ private:
 };
 
 // Like QTEST_MAIN, but isolates the user's state before the application starts.
-#define MORVELL_TEST_MAIN(TestClass)                                                                                  \
-    int main(int argc, char** argv)                                                                                   \
-    {                                                                                                                 \
-        TestEnvironment environment;                                                                                  \
-        QApplication app(argc, argv);                                                                                 \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                      \
-        TestClass tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                    \
-        return QTest::qExec(&tc, argc, argv);                                                                         \
+#define MORVELL_TEST_MAIN(TestClass) MORVELL_TEST_MAIN_PREPARED(TestClass, [] {})
+
+// The same, running prepare() before the application is made, for settings
+// that must come first (the web engine's).
+#define MORVELL_TEST_MAIN_PREPARED(TestClass, prepare)                                                                 \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        TestEnvironment environment;                                                                                   \
+        prepare();                                                                                                     \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

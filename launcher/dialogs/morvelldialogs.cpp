@@ -1,0 +1,27 @@
+#include "morvelldialogs.h"
+
+#include "morvell_version.h"
+#include "paths.h"
+#include "webenginebrowser.h"
+
+#include <QApplication>
+
+BrowserCopy LauncherBrowserCopy()
+{
+    return { "Morvellsoft browser", 745, "hh.exe " + ProgramFolder() + "morvell.chm::/browser.htm",
+        &TWebEngineBrowser::Make };
+}
+
+VersionResource LauncherVersionResource()
+{
+    return MakeVersionResource(
+        MORVELL_LAUNCHER_PRODUCT_NAME, MORVELL_LAUNCHER_PRODUCT_VERSION, MORVELL_LAUNCHER_FILE_VERSION);
+}
+
+std::unique_ptr<TAboutBox> CreateLauncherAboutBox(const BrowserCopy& browserCopy)
+{
+    auto box = std::make_unique<TAboutBox>(LauncherVersionResource());
+    box->setWindowIcon(QApplication::windowIcon());
+    OpenLinksInNewBrowsers(*box, browserCopy);
+    return box;
+}

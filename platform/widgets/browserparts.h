@@ -1,0 +1,42 @@
+#pragma once
+// What a form around a web-browser control has: the address box EdUrl (Enter
+// navigates), the status line SB1 and gauge CG1 that follow the control's
+// downloads, and the actions ActPrevious, ActNext, ActStop, ActRefresh,
+// ActHelp and ActClose. The browser window and the player's splash share it.
+#include "cppwebbrowser.h"
+
+#include <QObject>
+
+class QAction;
+class QLineEdit;
+class QStatusBar;
+class TCGauge;
+
+class TBrowserParts : public QObject {
+    Q_OBJECT
+public:
+    // Makes the parts as children of form, around control (which it takes
+    // into the form). helpCommand: "hh.exe ..." line, or empty for none.
+    TBrowserParts(QWidget* form, TCppWebBrowser* control, const QString& helpCommand);
+
+    // Navigates the control to the text of EdUrl.
+    void Navigate();
+    void EdUrlKeyDown(int key);
+    void Cpp1DownloadBegin();
+    void Cpp1ProgressChange(int progress, int progressMax);
+    void Cpp1DownloadComplete();
+
+    TCppWebBrowser* Cpp1 = nullptr;
+    QLineEdit* EdUrl = nullptr;
+    QStatusBar* SB1 = nullptr;
+    TCGauge* CG1 = nullptr;
+    QAction* ActPrevious = nullptr;
+    QAction* ActNext = nullptr;
+    QAction* ActStop = nullptr;
+    QAction* ActRefresh = nullptr;
+    QAction* ActHelp = nullptr;
+    QAction* ActClose = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

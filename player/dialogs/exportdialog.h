@@ -1,0 +1,31 @@
+#pragma once
+// The player's export dialog "Export": the file the picture on screen is
+// exported to. The name stays between showings; an empty name after OK
+// means nothing is exported.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TPTSaveDlg;
+
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    // The folder the save dialog starts in; the player keeps it up to date.
+    QString PicturesFolder;
+
+    // The save dialog; a chosen file that exists is confirmed, and No
+    // empties the name.
+    void SpeedButton1Click();
+    // The text of "Export to".
+    QString ExportName() const;
+
+    QLineEdit* EdExport = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QPushButton* ButOk = nullptr;
+    QPushButton* ButCancel = nullptr;
+    TPTSaveDlg* SaveDialog1 = nullptr;
+};

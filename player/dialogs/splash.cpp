@@ -1,0 +1,86 @@
+#include "splash.h"
+
+#include "gauge.h"
+#include "lightwebbrowser.h"
+#include "named.h"
+#include "text.h"
+#include "ttimer.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TFormSplash::TFormSplash(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint)
+    , Parts(new TBrowserParts(this, new TLightWebBrowser, QString()))
+    , EdUrl(Parts->EdUrl)
+{
+    setObjectName("FormSplash");
+    setWindowState(Qt::WindowMaximized);
+    EdUrl->hide();
+
+    auto* bottom = Named<QFrame>("Panel1", this);
+    bottom->setFixedHeight(20);
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(0, 0, 0, 0);
+    bottomRow->addWidget(Parts->SB1, 1);
+    bottomRow->addWidget(Parts->CG1, 1);
+
+    Panel2 = Named<QFrame>("Panel2", this);
+    Panel2->setFixedHeight(55);
+    Panel2->hide();
+    ButClose = Named<QPushButton>("ButClose", "Morvell!", Panel2);
+    ButClose->setDefault(true);
+    QFont bold = ButClose->font();
+    bold.setBold(true);
+    ButClose->setFont(bold);
+    auto* buttonRow = new QHBoxLayout(Panel2);
+    buttonRow->addStretch();
+    buttonRow->addWidget(ButClose);
+    buttonRow->addStretch();
+    connect(ButClose, &QPushButton::clicked, this, &TFormSplash::ButCloseClick);
+
+    Timer1 = Named<TTimer>("Timer1", this);
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(50);
+    Timer1->SetOnTimer([this] { Timer1Timer(); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Parts->Cpp1, 1);
+    column->addWidget(Panel2);
+    column->addWidget(bottom);
+}
+
+QString TFormSplash::SplashAddress(const QString& programFolder)
+{
+    return QUrl::fromLocalFile(JoinPath(programFolder, "morvell_splash.htm")).toString();
+}
+
+void TFormSplash::FormActivate()
+{
+    Parts->Navigate();
+    Timer1->SetEnabled(true);
+}
+
+void TFormSplash::Timer1Timer()
+{
+    Panel2->show();
+}
+
+void TFormSplash::ButCloseClick()
+{
+    close();
+}
+
+bool TFormSplash::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}

@@ -1,0 +1,168 @@
+#include "showloop.h"
+
+TShowLoop::TShowLoop(IShowStage& stage, IShowTimer& timer)
+    : m_stage(stage)
+    , m_timer(timer)
+{ }
+
+void TShowLoop::SetPictures(const QStringList& entries, int nextIndex)
+{
+    m_pictures = entries;
+    m_nextIndex = nextIndex;
+}
+
+QString TShowLoop::EntryOnScreen() const
+{
+    const int index = m_nextIndex - 1;
+    return index >= 0 && index < PictureCount() ? m_pictures[index] : QString();
+}
+
+void TShowLoop::Timer1Timer()
+{
+    if (PictureCount() > 0)
+        ShowStep();
+    else
+        m_stage.ReportNoPicturesAndClose();
+}
+
+void TShowLoop::ShowStep()
+{
+    if (m_busy) {
+        // Input let through by a running step: its step follows this one,
+        // so two steps never interleave.
+        m_stepPending = true;
+        return;
+    }
+    m_busy = true;
+    m_stepPending = true;
+    while (m_stepPending) {
+        m_stepPending = false;
+        ApplyMove(m_pendingMove);
+        m_pendingMove = Move::None;
+        RunStep();
+    }
+    m_busy = false;
+}
+
+void TShowLoop::RunStep()
+{
+    m_timer.Stop();
+    if (PictureCount() <= 0) {
+        m_stage.ReportNoPictures();
+        return;
+    }
+    if (m_nextIndex < 0)
+        m_nextIndex = 0;
+    if (m_nextIndex >= PictureCount()) {
+        if (!m_repeat) {
+            m_stage.EndShrink();
+            m_nextIndex = 0;
+            m_stage.RequestClose();
+            return;
+        }
+        m_stage.RestoreAfterEndShrink();
+        m_nextIndex = 0;
+    }
+    m_stage.StopSound();
+    const QString entry = m_pictures[m_nextIndex];
+    m_stage.ShowEntryName(entry);
+    m_stage.ShowCaption(entry);
+    m_stage.ReadTransitionSettings(entry);
+    // Advanced before loading: a picture that fails is skipped by the next step.
+    ++m_nextIndex;
+    if (!m_stage.LoadPicture(entry))
+        return;
+    m_stage.FitAndTransition();
+    m_stage.ShowCaptionAndDescription(entry);
+    m_stage.ProcessMessages();
+    m_stage.PlaySound(entry);
+    m_stage.CheckVideo(entry);
+    // The interval counts from here, after whatever the step waited for.
+    if (!m_paused)
+        m_timer.Start();
+}
+
+void TShowLoop::Pause()
+{
+    m_paused = true;
+    m_timer.Stop();
+    m_stage.ShowStateWord(QStringLiteral("Paused"));
+}
+
+void TShowLoop::ToolPauseClick()
+{
+    Pause();
+}
+
+void TShowLoop::ToolGoClick()
+{
+    m_paused = false;
+    m_timer.Start();
+    m_stage.ShowStateWord(QStringLiteral("Running"));
+}
+
+void TShowLoop::TogglePause()
+{
+    m_paused = !m_paused;
+    if (m_paused)
+        m_timer.Stop();
+    else
+        m_timer.Start();
+}
+
+void TShowLoop::ToolPreviousClick()
+{
+    Navigate(Move::Previous);
+}
+void TShowLoop::ToolNextClick()
+{
+    Navigate(Move::None);
+}
+void TShowLoop::ToolFirstClick()
+{
+    Navigate(Move::First);
+}
+void TShowLoop::ToolLastClick()
+{
+    Navigate(Move::Last);
+}
+
+void TShowLoop::Undo()
+{
+    // The Magic menu paused the show already.
+    if (m_busy)
+        m_pendingMove = Move::Undo;
+    else
+        ApplyMove(Move::Undo);
+    ShowStep();
+}
+
+void TShowLoop::Navigate(Move move)
+{
+    Pause();
+    if (m_busy)
+        m_pendingMove = move; // applied when the running step is over
+    else
+        ApplyMove(move);
+    ShowStep();
+}
+
+void TShowLoop::ApplyMove(Move move)
+{
+    switch (move) {
+    case Move::None:
+        break;
+    case Move::Previous:
+        m_nextIndex = m_nextIndex < 2 ? PictureCount() - 1 : m_nextIndex - 2;
+        break;
+    case Move::First:
+        m_nextIndex = 0;
+        break;
+    case Move::Last:
+        m_nextIndex = PictureCount() - 1;
+        break;
+    case Move::Undo:
+        m_nextIndex = m_nextIndex <= 0 ? PictureCount() - 1 : m_nextIndex - 1;
+        break;
+    }
+}

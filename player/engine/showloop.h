@@ -1,0 +1,109 @@
+#pragma once
+// The timed walk through a show's pictures: one step per timer tick, pause
+// and run, the four navigation moves, and the end of the show (start again
+// or shrink the last picture away and ask to close).
+//
+// The loop owns the order of things and the indexes; the window does the
+// showing through IShowStage and the timing through IShowTimer, so a test
+// can drive the loop with a recorded stage and a hand-stepped timer.
+#include <QString>
+#include <QStringList>
+
+// The show timer: a tick every Delay seconds while it runs.
+class IShowTimer {
+public:
+    virtual ~IShowTimer() = default;
+    // Starts the count of a full interval; while it runs, nothing changes.
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual bool Running() const = 0;
+};
+
+// What a step asks of the window, in the order the step asks it.
+class IShowStage {
+public:
+    virtual ~IShowStage() = default;
+    // No pictures: the step says so and the show stands still.
+    virtual void ReportNoPictures() = 0;
+    // A tick found no pictures: say so and close the window.
+    virtual void ReportNoPicturesAndClose() = 0;
+    // The end of a show without repeat: shrink the last picture away.
+    virtual void EndShrink() = 0;
+    // Undo what the end shrink hid, before a repeated show starts again.
+    virtual void RestoreAfterEndShrink() = 0;
+    // Ask to close the window (the end dialog decides).
+    virtual void RequestClose() = 0;
+    // Stop and close the sound of the previous picture.
+    virtual void StopSound() = 0;
+    virtual void ShowEntryName(const QString& entry) = 0; // status panel 0
+    virtual void ShowStateWord(const QString& word) = 0; // status panel 1
+    // The caption of the coming picture; the description is cleared.
+    virtual void ShowCaption(const QString& entry) = 0;
+    virtual void ReadTransitionSettings(const QString& entry) = 0;
+    // Loads the picture; false when it could not (the stage says why).
+    virtual bool LoadPicture(const QString& entry) = 0;
+    virtual void FitAndTransition() = 0;
+    virtual void ShowCaptionAndDescription(const QString& entry) = 0;
+    // Lets pending input and painting run; a handler may call the loop.
+    virtual void ProcessMessages() = 0;
+    virtual void PlaySound(const QString& entry) = 0;
+    virtual void CheckVideo(const QString& entry) = 0;
+};
+
+class TShowLoop {
+public:
+    TShowLoop(IShowStage& stage, IShowTimer& timer);
+
+    // A new picture list; the next step shows the entry at nextIndex.
+    void SetPictures(const QStringList& entries, int nextIndex);
+    const QStringList& PictureList() const { return m_pictures; }
+    int PictureCount() const { return int(m_pictures.size()); }
+    // The next picture to show; the picture on screen is the one before.
+    int NextIndex() const { return m_nextIndex; }
+    void SetNextIndex(int index) { m_nextIndex = index; }
+    // The entry on screen, or empty before the first step.
+    QString EntryOnScreen() const;
+
+    bool Paused() const { return m_paused; }
+    bool Repeat() const { return m_repeat; }
+    void SetRepeat(bool on) { m_repeat = on; }
+    // True while a step runs.
+    bool Busy() const { return m_busy; }
+
+    // The timer's tick.
+    void Timer1Timer();
+    // One step: the next picture with its caption, transition, description,
+    // sound and video; the timer runs again afterwards unless paused. A step
+    // asked for while one runs (from input it lets through) follows it.
+    void ShowStep();
+
+    void ToolPauseClick(); // pause, "Paused"
+    void ToolGoClick(); // run, "Running"; the next picture after a full interval
+    void TogglePause(); // the key "P": the status bar is left alone
+    void ToolPreviousClick();
+    void ToolNextClick();
+    void ToolFirstClick();
+    void ToolLastClick();
+    // Shows the picture on screen again, freshly loaded.
+    void Undo();
+    // Stops the timer and pauses the show, with "Paused" on the status bar.
+    void Pause();
+
+private:
+    // How a step changes the next index before it runs.
+    enum class Move { None, Previous, First, Last, Undo };
+    void Navigate(Move move);
+    void ApplyMove(Move move);
+    void RunStep();
+
+    IShowStage& m_stage;
+    IShowTimer& m_timer;
+    QStringList m_pictures;
+    int m_nextIndex = 0;
+    bool m_paused = false;
+    bool m_repeat = false;
+    bool m_busy = false;
+    // A step asked for while one ran; it runs when that one ends.
+    bool m_stepPending = false;
+    Move m_pendingMove = Move::None;
+};

@@ -1,0 +1,293 @@
+// The player window's life: start, settings, first activation, keys, tool
+// buttons and close.
+#include "form1.h"
+
+#include "application.h"
+#include "dialogs.h"
+#include "displaychoice.h"
+#include "help.h"
+#include "imagescrollbox.h"
+#include "paths.h"
+#include "playerenvironment.h"
+#include "playersettings.h"
+#include "statusbar.h"
+#include "stretchimage.h"
+#include "text.h"
+#include "ttimer.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+const char NoVideoMessage[] = "Although this show contains video clips Morvell! Plaviso has\r\n"
+                              "detected that you do not have a recent enough copy of Microsoft\r\n"
+                              "media player installed to run them. A later version may be downloaded\r\n"
+                              "from https://gstreamer.freedesktop.org/\r\n\r\n"
+                              "Video will be disabled in this show but this will not affect stills and/or music\r\n\r\n"
+                              "Enjoy your show";
+
+void ApplyFont(QWidget* widget, const TFontLook& look)
+{
+    QFont font(look.Name);
+    font.setPointSize(look.Size);
+    font.setBold(look.Bold);
+    font.setUnderline(look.Underline);
+    font.setItalic(look.Italic);
+    widget->setFont(font);
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+} // namespace
+
+TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
+    : QMainWindow(parent)
+    , m_show(picturesFolder)
+    , m_loop(*this, *this)
+{
+    CreateComponents();
+    connect(PanFrame, &TFramePanel::Resized, this, [this] { FitAndTransition(); });
+    qApp->installEventFilter(this);
+    // FormCreate
+    ReadPlayerSettings();
+    BuildPictureList();
+    ProbeLayeredWindows();
+    FirstActivation = true;
+    SetToolbarSize();
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TForm1::ReadPlayerSettings()
+{
+    CheckVideoPlayer();
+    ::ReadPlayerSettings(Settings, m_show, VideoAvailable);
+    Timer1->SetInterval(Settings.Delay * 1000);
+}
+
+void TForm1::ReadShowLook()
+{
+    const TShowLook look = m_show.ReadShowLook();
+    if (look.Present) {
+        SetColour(PanCaption, QPalette::Window, look.CaptionColour);
+        PanFrame->SetColours(look.FrameColour, look.CurtainColour);
+        SetColour(this, QPalette::Window, look.FrameColour);
+        SetColour(PanFooter, QPalette::Window, look.FooterColour);
+        SetColour(MemDescription, QPalette::Base, look.DescriptionColour);
+        ApplyFont(PanCaption, look.CaptionFont);
+        SetColour(PanCaption, QPalette::WindowText, look.CaptionFont.Colour);
+        ApplyFont(MemDescription, look.DescriptionFont);
+        SetColour(MemDescription, QPalette::Text, look.DescriptionFont.Colour);
+    }
+    MaxEnlarge = look.MaxEnlarge;
+    m_loop.SetRepeat(look.Repeat);
+    Settings.VidAutoClose = look.VidAutoClose;
+}
+
+void TForm1::BuildPictureList()
+{
+    const TPictureList list = m_show.BuildPictureList();
+    const int next = Settings.StartFromLast ? StartIndexFor(list, Settings.LastImage) : 0;
+    m_loop.SetPictures(list.Entries, next);
+}
+
+void TForm1::CheckVideoPlayer()
+{
+    VideoAvailable = MpegVideoPlayable();
+    if (VideoAvailable)
+        return;
+    const QStringList clips = QDir(PicturesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : clips)
+        if (name.size() > 3 && HasExtension(name, QStringLiteral(".mpg"))) {
+            ShowMessage(QString::fromLatin1(NoVideoMessage));
+            return;
+        }
+}
+
+void TForm1::ProbeLayeredWindows()
+{
+    LayeredAvailable = WindowCanBlend();
+}
+
+void TForm1::SetToolbarSize()
+{
+    ToolMedium->setVisible(Settings.ButSize == 1);
+    ToolLarge->setVisible(Settings.ButSize == 2);
+    ToolSmall->setVisible(Settings.ButSize != 1 && Settings.ButSize != 2);
+}
+
+void TForm1::SwitchTo1024x768()
+{
+    const QSize screen = ScreenPixelSize();
+    StartScreenWidth = screen.width();
+    StartScreenHeight = screen.height();
+    SwitchToShowMode();
+}
+
+void TForm1::RestoreDisplayMode()
+{
+    if (ScreenNeedsShowMode(StartScreenWidth, StartScreenHeight))
+        RestoreStartMode();
+}
+
+void TForm1::SaveState()
+{
+    const int count = m_loop.PictureCount();
+    if (count <= 0)
+        return;
+    if (m_loop.NextIndex() >= count)
+        m_loop.SetNextIndex(count - 1);
+    const int index = std::max(m_loop.NextIndex(), 0);
+    ::SaveState(m_loop.PictureList()[index], frameGeometry());
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // Showing the main window activates it; a desktop without a window
+    // manager never reports that, so the first showing counts as well.
+    const bool activated = event->type() == QEvent::WindowActivate
+        || (event->type() == QEvent::Show && FirstActivation && !event->spontaneous());
+    if (activated)
+        QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
+void TForm1::FormActivate()
+{
+    SetToolbarSize();
+    ProcessMessages();
+    if (!FirstActivation)
+        return;
+    // Cleared first: the first picture's step lets events through, and a
+    // second activation meanwhile must not start the show again.
+    FirstActivation = false;
+    SwitchTo1024x768();
+    ReadShowLook();
+    ShowStep();
+    Start();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PanFooter && event->type() == QEvent::Resize) {
+        PanFooterResize();
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        // The window sees keys before its controls.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1 && QStringLiteral("pPxX").contains(text[0])) {
+            FormKeyPress(text[0]);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormKeyPress(QChar key)
+{
+    if (key == u'p' || key == u'P')
+        m_loop.TogglePause();
+    else
+        close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // FormCloseQuery: the end dialog decides.
+    Stop();
+    const bool closing = EndDialog ? EndDialog() : true;
+    if (!closing) {
+        event->ignore();
+        PanFrame->Image1->show();
+        PanFrame->Image2->setVisible(SavedImage2Visible);
+        Start();
+        return;
+    }
+    // FormClose
+    RestoreDisplayMode();
+    SaveState();
+    event->accept();
+}
+
+void TForm1::ToolClick(TToolAction action)
+{
+    switch (action) {
+    case TToolAction::Pause:
+        m_loop.ToolPauseClick();
+        break;
+    case TToolAction::Go:
+        m_loop.ToolGoClick();
+        break;
+    case TToolAction::Previous:
+        m_loop.ToolPreviousClick();
+        break;
+    case TToolAction::Next:
+        m_loop.ToolNextClick();
+        break;
+    case TToolAction::First:
+        m_loop.ToolFirstClick();
+        break;
+    case TToolAction::Last:
+        m_loop.ToolLastClick();
+        break;
+    case TToolAction::OriginalSize:
+        SetZoom(zmOriginalSize);
+        break;
+    case TToolAction::FitScreen:
+        SetZoom(zmFullPage);
+        break;
+    case TToolAction::FitWidth:
+        SetZoom(zmFitWidth);
+        break;
+    case TToolAction::FitHeight:
+        SetZoom(zmFitHeight);
+        break;
+    case TToolAction::Magic:
+        m_loop.Pause();
+        if (auto* button = findChild<QToolButton*>(ToolButtonName(TToolBarSize(Settings.ButSize == 1), action)))
+            PopupMenu1->popup(button->mapToGlobal(QPoint(0, button->height())));
+        break;
+    case TToolAction::Help:
+        RunHelpCommand(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/tutviewshow.htm"));
+        break;
+    case TToolAction::Close:
+        close();
+        break;
+    default:
+        // The options, export, video, picture edits, wallpaper, print and
+        // about actions come with their own parts.
+        break;
+    }
+}
+
+void TForm1::SetZoom(TZoomMode mode)
+{
+    // Only the hidden view changes: the picture on screen stays as it is.
+    m_loop.Pause();
+    PanFrame->IS1->SetZoomMode(mode);
+}
+
+void TForm1::Start()
+{
+    Timer1->SetEnabled(true);
+}
+void TForm1::Stop()
+{
+    Timer1->SetEnabled(false);
+}
+bool TForm1::Running() const
+{
+    return Timer1->Enabled();
+}

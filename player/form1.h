@@ -1,0 +1,124 @@
+#pragma once
+// The player's main window "Slide show": a maximized window with three tool
+// bars (one shown), the caption panel, the picture frame, the description
+// below it and a status bar. It reads the show folder, steps through the
+// pictures on its timer and switches the display to 1024 x 768 while the
+// show plays.
+#include "bmpgraphic.h"
+#include "framepanel.h"
+#include "imagescrollbox.h"
+#include "showfolder.h"
+#include "showloop.h"
+#include "toolbuttons.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class TCGauge;
+class TStatusBar;
+class TTimer;
+
+class TForm1 : public QMainWindow, private IShowStage, private IShowTimer {
+    Q_OBJECT
+public:
+    // picturesFolder: the show to play (the program's own "Pictures" folder).
+    explicit TForm1(const QString& picturesFolder, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QToolBar* ToolSmall = nullptr;
+    QToolBar* ToolMedium = nullptr;
+    QToolBar* ToolLarge = nullptr;
+    QLabel* PanCaption = nullptr;
+    TFramePanel* PanFrame = nullptr;
+    QWidget* PanFooter = nullptr;
+    QPlainTextEdit* MemDescription = nullptr;
+    QWidget* Panel1 = nullptr;
+    TStatusBar* SB1 = nullptr;
+    TCGauge* CG1 = nullptr;
+    TTimer* Timer1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // The end dialog: true when the viewer chose Close, false for Run again.
+    // Until the dialog exists every close is a Close.
+    std::function<bool()> EndDialog;
+
+    // The show.
+    const TShowFolder& Show() const { return m_show; }
+    TShowLoop& Loop() { return m_loop; }
+    QString PicturesFolder() const { return m_show.Folder(); }
+
+    // Settings in force (see playersettings.h) and the look's values.
+    TPlayerSettings Settings;
+    int Transition = 0;
+    int TransitionSpeed = 20;
+    int MaxEnlarge = 150;
+    int FitLeft = 0;
+    int FitTop = 0;
+    bool FirstActivation = true;
+    bool VideoAvailable = false;
+    bool LayeredAvailable = false;
+    int StartScreenWidth = 0;
+    int StartScreenHeight = 0;
+    QString VideoFile, WavFile, MidFile;
+    TBitmapGraphic WorkBitmap; // working copy of the picture on screen (wallpaper)
+    bool SavedImage2Visible = false;
+    bool SavedFadeVisible = false;
+    bool SavedViewVisible = false;
+    int SavedImage1Height = 0;
+    int SavedImage1Width = 0;
+
+    void ReadPlayerSettings();
+    void ReadShowLook();
+    void BuildPictureList();
+    void CheckVideoPlayer();
+    void ProbeLayeredWindows();
+    void SetToolbarSize();
+    void SwitchTo1024x768();
+    void RestoreDisplayMode();
+    void SaveState();
+    void ShowStep() { m_loop.ShowStep(); }
+    void FitAndTransition() override;
+    void EndShrink() override;
+
+    // The tool buttons of the three bars.
+    void ToolClick(TToolAction action);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateComponents();
+    void FormActivate();
+    void FormKeyPress(QChar key);
+    void PanFooterResize();
+    void SetZoom(TZoomMode mode);
+
+    // IShowStage: what a show step asks of the window.
+    void ReportNoPictures() override;
+    void ReportNoPicturesAndClose() override;
+    void RestoreAfterEndShrink() override;
+    void RequestClose() override;
+    void StopSound() override;
+    void ShowEntryName(const QString& entry) override;
+    void ShowStateWord(const QString& word) override;
+    void ShowCaption(const QString& entry) override;
+    void ReadTransitionSettings(const QString& entry) override;
+    bool LoadPicture(const QString& entry) override;
+    void ShowCaptionAndDescription(const QString& entry) override;
+    void ProcessMessages() override;
+    void PlaySound(const QString& entry) override;
+    void CheckVideo(const QString& entry) override;
+
+    // IShowTimer over Timer1.
+    void Start() override;
+    void Stop() override;
+    bool Running() const override;
+
+    TShowFolder m_show;
+    TShowLoop m_loop;
+};

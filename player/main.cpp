@@ -1,0 +1,18 @@
+// plaviso, the show player: plays the "Pictures" folder beside itself.
+#include "application.h"
+#include "form1.h"
+#include "playerenvironment.h"
+
+#include <QScreen>
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TApplication::SetTitle(QStringLiteral("MorvellSoft Plaviso"));
+    TForm1 form(DefaultPicturesFolder());
+    // Maximized also where no window manager does it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
+    form.showMaximized();
+    return app.Run();
+}

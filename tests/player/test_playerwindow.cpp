@@ -1,0 +1,392 @@
+#include "dialogs.h"
+#include "fitting.h"
+#include "form1.h"
+#include "gauge.h"
+#include "imagescrollbox.h"
+#include "playerenvironment.h"
+#include "showfolderfixture.h"
+#include "statusbar.h"
+#include "stretchimage.h"
+#include "testenv.h"
+#include "ttimer.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+// Under the leak checker: GStreamer's registry, read once by the media probe,
+// lives until the end of the program.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\nleak:libgstreamer-1.0.so\n";
+}
+
+namespace {
+const QRgb Red = qRgb(220, 20, 30);
+const QRgb Blue = qRgb(20, 40, 220);
+const QRgb Green = qRgb(30, 200, 60);
+
+QRgb PixelAt(QWidget* widget, const QPoint& point)
+{
+    return widget->grab().toImage().pixel(point);
+}
+
+// Close to a colour, allowing for smooth scaling at the edges.
+bool Near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12;
+}
+} // namespace
+
+class TestPlayerWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<ShowFolderFixture> m_show;
+    std::unique_ptr<TForm1> m_form;
+
+    // Three pictures in three formats, in show order b, a, c.
+    void WriteShow(const QByteArray& options = "[General]\nDelay=5\n")
+    {
+        QVERIFY(m_show->WritePicture("a.bmp", 200, 100, Red, 0));
+        QVERIFY(m_show->WritePicture("B.TGA", 120, 120, Blue, 6));
+        QVERIFY(m_show->WritePicture("c.pcx", 60, 90, Green, 4));
+        QVERIFY(m_show->WriteCrlf("rozar.ord", "b.tga\na.bmp\nc.pcx\n"));
+        QVERIFY(m_show->Write("b.hd", "Blue <i>hour</i>"));
+        QVERIFY(m_show->WriteCrlf("b.ft", "first line\nsecond line\nthird line\n"));
+        QVERIFY(m_show->WriteCrlf("rozar.opt", options));
+    }
+
+    // Opens the window on the show and waits for its first picture.
+    void StartPlayer()
+    {
+        m_form = std::make_unique<TForm1>(m_show->Folder());
+        m_form->resize(800, 600);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QTRY_VERIFY(!m_form->FirstActivation);
+    }
+
+    QToolButton* Button(const QString& name) { return m_form->findChild<QToolButton*>(name); }
+
+private slots:
+    void initTestCase()
+    {
+        SetPlayerProbes([] { return true; }, {});
+        TFramePanel::SetFrameInterval(0);
+        DialogSeam::Enable();
+    }
+    void init()
+    {
+        DialogSeam::Reset();
+        DeletePlayerState();
+        m_root = std::make_unique<QTemporaryDir>();
+        m_show = std::make_unique<ShowFolderFixture>(m_root->filePath("trip.2024/Pictures"));
+    }
+    void cleanup() { m_form.reset(); }
+
+    void everyComponentHasItsName()
+    {
+        WriteShow();
+        m_form = std::make_unique<TForm1>(m_show->Folder());
+        for (const char* name : { "ToolSmall", "ToolMedium", "ToolLarge", "PanCaption", "PanFrame", "Bevel1", "Image1",
+                 "Image2", "IS1", "MP1", "Curtain1", "Curtain2", "PanFooter", "MemDescription", "Panel1", "SB1", "CG1",
+                 "Timer1", "PopupMenu1", "Blackandwhite1", "Emboss1", "Sharpen1", "Smooth1", "Negative1", "Undo1" })
+            QVERIFY2(m_form->findChild<QObject*>(name), name);
+        QCOMPARE(m_form->windowTitle(), QString("Slide show"));
+        QVERIFY(!m_form->Timer1->Enabled());
+        QCOMPARE(m_form->SB1->PanelCount(), 3);
+    }
+
+    void barsCarryTheirButtons_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QSize>("buttonSize");
+        QTest::addColumn<int>("butSize");
+        QTest::newRow("medium") << "ToolMedium"
+                                << QStringList { "MToolFav", "MToolPause", "MToolGo", "MToolExport", "MToolVideo",
+                                       "MToolPrevious", "MToolFirst", "MToolLast", "MToolNext", "MToolMagic",
+                                       "MToolWallpaper", "MToolPrint", "MToolInfo", "MToolHelp", "MToolClose" }
+                                << QSize(39, 38) << 1;
+        QTest::newRow("large") << "ToolLarge"
+                               << QStringList { "BToolFav", "BToolPause", "BToolGo", "BToolVideo", "BToolPrevious",
+                                      "BToolNext", "BToolFirst", "BToolLast", "BToolHelp", "BToolClose" }
+                               << QSize(71, 70) << 2;
+    }
+    void barsCarryTheirButtons()
+    {
+        QFETCH(QString, bar);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, butSize);
+        WriteShow("[General]\nButSize=" + QByteArray::number(butSize) + "\n");
+        StartPlayer();
+        QStringList found;
+        for (QToolButton* button : m_form->findChild<QToolBar*>(bar)->findChildren<QToolButton*>()) {
+            if (button->objectName().startsWith("qt_"))
+                continue; // the bar's own extension button
+            found << button->objectName();
+            QTEST(button->size(), "buttonSize");
+        }
+        QCOMPARE(found, buttons);
+        QCOMPARE(
+            m_form->findChild<QToolBar*>("ToolSmall")->findChildren<QToolButton*>(QRegularExpression("^Tool")).size(),
+            28);
+        QCOMPARE(Button("ToolFitScreen")->toolTip(), QString("Fit image to window"));
+        QCOMPARE(Button("BToolPause")->toolTip(), QString("Stop"));
+    }
+
+    void butSizeChoosesTheBar_data()
+    {
+        QTest::addColumn<int>("butSize");
+        QTest::addColumn<QString>("visibleBar");
+        QTest::newRow("2: large") << 2 << "ToolLarge";
+        QTest::newRow("1: medium") << 1 << "ToolMedium";
+        QTest::newRow("0: small") << 0 << "ToolSmall";
+        QTest::newRow("5: small") << 5 << "ToolSmall";
+        QTest::newRow("-3: small") << -3 << "ToolSmall";
+    }
+    void butSizeChoosesTheBar()
+    {
+        QFETCH(int, butSize);
+        QFETCH(QString, visibleBar);
+        WriteShow("[General]\nButSize=" + QByteArray::number(butSize) + "\n");
+        StartPlayer();
+        for (const char* bar : { "ToolSmall", "ToolMedium", "ToolLarge" })
+            QCOMPARE(m_form->findChild<QToolBar*>(bar)->isVisible(), visibleBar == bar);
+    }
+
+    // The first picture of the order file is loaded, fitted and drawn in
+    // the frame, with its caption, description and name.
+    void firstPictureReachesTheFrame()
+    {
+        WriteShow("[General]\nFrame Colour=65280\nMaxEnlarge=150\n");
+        StartPlayer();
+        QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
+        QCOMPARE(m_form->PanCaption->text(), QString("Blue <i>hour</i>"));
+        QCOMPARE(m_form->MemDescription->toPlainText(), QString("first line\nsecond line\nthird line"));
+        TFramePanel* frame = m_form->PanFrame;
+        const QRect fitted = FitPicture(120, 120, frame->width(), frame->height(), 150);
+        QCOMPARE(frame->Image1->geometry(), fitted);
+        QCOMPARE(frame->Bevel1->geometry(), fitted.adjusted(-2, -2, 2, 2));
+        QVERIFY(frame->Image2->isHidden());
+        QVERIFY(Near(PixelAt(frame, fitted.center()), Blue));
+        QCOMPARE(PixelAt(frame, QPoint(1, 1)), qRgb(0, 255, 0)); // the show's frame colour
+        // The description memo stays centred in the footer.
+        QCOMPARE(m_form->MemDescription->x(), (m_form->PanFooter->width() - m_form->MemDescription->width()) / 2);
+    }
+
+    // A transition ends with the new picture in place, over the old one.
+    void transitionBringsTheNextPicture_data()
+    {
+        QTest::addColumn<int>("transition");
+        QTest::newRow("grow from the left") << 1;
+        QTest::newRow("curtains close and open") << 13;
+        QTest::newRow("fade") << 15;
+        QTest::newRow("unknown number: at once") << 16;
+    }
+    void transitionBringsTheNextPicture()
+    {
+        QFETCH(int, transition);
+        WriteShow("[General]\n[a.bmp]\nTransition=" + QByteArray::number(transition) + "\nTransition speed=10\n");
+        StartPlayer();
+        Button("ToolNext")->click();
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
+        QCOMPARE(m_form->Transition, transition);
+        TFramePanel* frame = m_form->PanFrame;
+        QVERIFY(!frame->Image1->isHidden());
+        QVERIFY(frame->Image2->isHidden());
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Red));
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
+        QVERIFY(!m_form->Timer1->Enabled());
+    }
+
+    void keyPPausesAndResumes()
+    {
+        WriteShow();
+        StartPlayer();
+        QVERIFY(m_form->Timer1->Enabled());
+        QCOMPARE(m_form->Timer1->Interval(), 5000);
+        // The window sees the key before the control that has the focus.
+        QTest::keyClick(m_form->MemDescription, Qt::Key_P);
+        QVERIFY(m_form->Loop().Paused());
+        QVERIFY(!m_form->Timer1->Enabled());
+        QTest::keyClick(m_form.get(), 'P', Qt::ShiftModifier);
+        QVERIFY(!m_form->Loop().Paused());
+        QVERIFY(m_form->Timer1->Enabled());
+        QCOMPARE(m_form->SB1->PanelText(1), QString());
+        QCOMPARE(m_form->MemDescription->toPlainText().count('p'), 0);
+    }
+
+    void runAgainKeepsTheWindow()
+    {
+        WriteShow();
+        StartPlayer();
+        int asked = 0;
+        m_form->EndDialog = [&] {
+            ++asked;
+            return false;
+        };
+        QTest::keyClick(m_form.get(), Qt::Key_X);
+        QCOMPARE(asked, 1);
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_form->Timer1->Enabled());
+        Button("ToolClose")->click();
+        QCOMPARE(asked, 2);
+        QVERIFY(m_form->isVisible());
+    }
+
+    // Next on the last picture shrinks it away and asks to close; Close
+    // ends the window and keeps where the show stood.
+    void endOfShowClosesAndSavesState()
+    {
+        WriteShow("[General]\n[c.pcx]\nTransition=5\n");
+        StartPlayer();
+        Button("ToolLast")->click();
+        QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
+        int asked = 0;
+        m_form->EndDialog = [&] { return ++asked > 0; };
+        Button("ToolNext")->click();
+        QCOMPARE(asked, 1);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(m_form->PanFrame->Image1->isHidden());
+        QVERIFY(m_form->PanFrame->Bevel1->isHidden());
+        TRegistry registry(HKEY_CURRENT_USER);
+        QVERIFY(registry.OpenKey("Software\\Quorbin\\plaviso", false));
+        QCOMPARE(registry.ReadString("Last image"), QString("b.tga")); // the next picture to show
+        QCOMPARE(registry.ReadInteger("Width"), m_form->frameGeometry().width());
+    }
+
+    // Run again at the end: the window stays, the next step shows the first
+    // picture, and the bevel the shrink hid stays hidden.
+    void runAgainAfterTheEndStartsOver()
+    {
+        WriteShow();
+        StartPlayer();
+        m_form->EndDialog = [] { return false; };
+        Button("ToolLast")->click();
+        Button("ToolNext")->click();
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_form->Timer1->Enabled());
+        QCOMPARE(m_form->Loop().NextIndex(), 0);
+        Button("ToolNext")->click();
+        QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
+        TFramePanel* frame = m_form->PanFrame;
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+        QVERIFY(frame->Bevel1->isHidden());
+    }
+
+    void repeatWrapsWithoutAsking()
+    {
+        WriteShow("[General]\nRepeat=1\n");
+        StartPlayer();
+        int asked = 0;
+        m_form->EndDialog = [&] { return ++asked > 0; };
+        Button("ToolLast")->click();
+        Button("ToolNext")->click();
+        QCOMPARE(asked, 0);
+        QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
+        TFramePanel* frame = m_form->PanFrame;
+        QVERIFY(!frame->Bevel1->isHidden());
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+    }
+
+    // A new frame size fits the picture on screen again.
+    void resizeFitsAgain()
+    {
+        WriteShow("[General]\nMaxEnlarge=400\n");
+        StartPlayer();
+        m_form->resize(640, 700);
+        TFramePanel* frame = m_form->PanFrame;
+        QTRY_COMPARE(frame->Image1->geometry(), FitPicture(120, 120, frame->width(), frame->height(), 400));
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+    }
+
+    void startsFromTheLastPicture()
+    {
+        WriteShow();
+        QVERIFY(SetPlayerState({ { "Start from last", "1" }, { "Last image", "c.pcx" } }));
+        StartPlayer();
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
+    }
+
+    void unreadablePictureIsReportedAndSkipped()
+    {
+        WriteShow();
+        QVERIFY(m_show->Write("rozar.ord", "b.tga\r\nbroken.jpg\r\nmissing.jpg\r\nc.pcx\r\n"));
+        QVERIFY(m_show->Write("broken.jpg", "not a picture"));
+        StartPlayer();
+        Button("ToolNext")->click();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        Button("ToolNext")->click();
+        QCOMPARE(DialogSeam::Boxes().size(), 2);
+        QVERIFY(DialogSeam::Boxes().last().text.contains("missing.jpg"));
+        Button("ToolNext")->click();
+        QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
+        QVERIFY(Near(PixelAt(m_form->PanFrame, m_form->PanFrame->Image1->geometry().center()), Green));
+    }
+
+    void emptyFolderSaysSo()
+    {
+        StartPlayer();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().first().text, "No pictures found in folder " + m_show->Folder());
+        // The timer started by the first activation ends the show at its tick.
+        QVERIFY(m_form->Timer1->Enabled());
+    }
+
+    void clipsWithoutMediaLayerAreAnnounced_data()
+    {
+        QTest::addColumn<bool>("playable");
+        QTest::addColumn<bool>("withClip");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("clip, no media layer") << false << true << 1;
+        QTest::newRow("no clip, no media layer") << false << false << 0;
+        QTest::newRow("clip and media layer") << true << true << 0;
+    }
+    void clipsWithoutMediaLayerAreAnnounced()
+    {
+        QFETCH(bool, playable);
+        QFETCH(bool, withClip);
+        WriteShow();
+        if (withClip)
+            QVERIFY(m_show->Write("B.MPG", "clip"));
+        SetPlayerProbes([playable] { return playable; }, {});
+        m_form = std::make_unique<TForm1>(m_show->Folder());
+        SetPlayerProbes([] { return true; }, {});
+        QTEST(int(DialogSeam::Boxes().size()), "boxes");
+        if (!DialogSeam::Boxes().isEmpty())
+            QVERIFY(DialogSeam::Boxes().first().text.startsWith("Although this show contains video clips"));
+        QCOMPARE(m_form->VideoAvailable, playable);
+        QVERIFY(!m_form->Settings.ShowVid || playable);
+    }
+
+    // The real probes on this machine: the packages the suite installs play
+    // MPEG clips, and the fade is drawn in software.
+    void probesOfTheMediaLayer()
+    {
+        SetPlayerProbes({}, {});
+        const bool playable = MpegVideoPlayable();
+        const bool blend = WindowCanBlend();
+        SetPlayerProbes([] { return true; }, {});
+        QVERIFY(playable);
+        QVERIFY(blend);
+    }
+
+    void videoButtonsFollowThePicture()
+    {
+        WriteShow();
+        QVERIFY(m_show->Write("b.mpg", "clip"));
+        StartPlayer();
+        QVERIFY(Button("ToolVideo")->isEnabled());
+        QVERIFY(Button("BToolVideo")->isEnabled());
+        Button("ToolNext")->click();
+        QVERIFY(!Button("ToolVideo")->isEnabled());
+    }
+};
+
+MORVELL_TEST_MAIN(TestPlayerWindow)
+#include "test_playerwindow.moc"

@@ -1,0 +1,288 @@
+#include "showloop.h"
+#include "testenv.h"
+
+#include <functional>
+
+namespace {
+// Records every call the loop makes, in order, as short words.
+class RecordingStage : public IShowStage {
+public:
+    QStringList Events;
+    QStringList FailingEntries;
+    // Runs inside ProcessMessages, as input arriving during a step would.
+    std::function<void()> OnProcessMessages;
+
+    void ReportNoPictures() override { Events << "no pictures"; }
+    void ReportNoPicturesAndClose() override { Events << "no pictures, close"; }
+    void EndShrink() override { Events << "shrink"; }
+    void RestoreAfterEndShrink() override { Events << "restore"; }
+    void RequestClose() override { Events << "close"; }
+    void StopSound() override { Events << "stop sound"; }
+    void ShowEntryName(const QString& entry) override { Events << "name " + entry; }
+    void ShowStateWord(const QString& word) override { Events << "word " + word; }
+    void ShowCaption(const QString& entry) override { Events << "caption " + entry; }
+    void ReadTransitionSettings(const QString& entry) override { Events << "transition " + entry; }
+    bool LoadPicture(const QString& entry) override
+    {
+        Events << "load " + entry;
+        return !FailingEntries.contains(entry);
+    }
+    void FitAndTransition() override { Events << "fit"; }
+    void ShowCaptionAndDescription(const QString& entry) override { Events << "description " + entry; }
+    void ProcessMessages() override
+    {
+        Events << "messages";
+        if (auto handler = std::exchange(OnProcessMessages, nullptr))
+            handler();
+    }
+    void PlaySound(const QString& entry) override { Events << "sound " + entry; }
+    void CheckVideo(const QString& entry) override { Events << "video " + entry; }
+
+    // The pictures loaded, in order.
+    QStringList Loads() const
+    {
+        QStringList loads;
+        for (const QString& e : Events)
+            if (e.startsWith("load "))
+                loads << e.mid(5);
+        return loads;
+    }
+};
+
+// A timer the test fires by hand; its starts and stops go into the log.
+class SteppedTimer : public IShowTimer {
+public:
+    explicit SteppedTimer(QStringList& log)
+        : m_log(log)
+    { }
+    void Start() override
+    {
+        if (!m_running)
+            m_log << "timer start";
+        m_running = true;
+    }
+    void Stop() override { m_running = false; }
+    bool Running() const override { return m_running; }
+
+private:
+    QStringList& m_log;
+    bool m_running = false;
+};
+
+struct LoopFixture {
+    RecordingStage stage;
+    SteppedTimer timer { stage.Events };
+    TShowLoop loop { stage, timer };
+
+    explicit LoopFixture(const QStringList& pictures, int nextIndex = 0) { loop.SetPictures(pictures, nextIndex); }
+    // Fires the timer if it runs, as the clock would.
+    void Tick()
+    {
+        if (timer.Running())
+            loop.Timer1Timer();
+    }
+};
+
+const QStringList FourPictures = { "a.jpg", "b.jpg", "c.jpg", "d.jpg" };
+} // namespace
+
+class TestShowLoop : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One step does its work in a fixed order, and the interval to the next
+    // picture starts only once everything (the sound included) is done.
+    void stepOrderAndIntervalFromTheEnd()
+    {
+        LoopFixture f(FourPictures, 1);
+        f.loop.Timer1Timer();
+        QCOMPARE(f.stage.Events,
+            QStringList({ "stop sound", "name b.jpg", "caption b.jpg", "transition b.jpg", "load b.jpg", "fit",
+                "description b.jpg", "messages", "sound b.jpg", "video b.jpg", "timer start" }));
+        QCOMPARE(f.loop.NextIndex(), 2);
+        QCOMPARE(f.loop.EntryOnScreen(), QString("b.jpg"));
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<QStringList>("pictures");
+        QTest::addColumn<int>("nextIndex");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("loads");
+        QTest::addColumn<int>("nextAfter");
+        QTest::addColumn<bool>("closeAsked");
+
+        const QStringList none;
+        QTest::newRow("next") << FourPictures << 1 << false << "next" << QStringList { "b.jpg" } << 2 << false;
+        QTest::newRow("previous in the middle")
+            << FourPictures << 3 << false << "previous" << QStringList { "b.jpg" } << 2 << false;
+        QTest::newRow("previous from the first shows the last")
+            << FourPictures << 1 << false << "previous" << QStringList { "d.jpg" } << 4 << false;
+        QTest::newRow("previous right after run again")
+            << FourPictures << 0 << false << "previous" << QStringList { "d.jpg" } << 4 << false;
+        QTest::newRow("first") << FourPictures << 3 << false << "first" << QStringList { "a.jpg" } << 1 << false;
+        QTest::newRow("last") << FourPictures << 1 << false << "last" << QStringList { "d.jpg" } << 4 << false;
+        QTest::newRow("next on the last ends the show") << FourPictures << 4 << false << "next" << none << 0 << true;
+        QTest::newRow("next on the last with repeat wraps")
+            << FourPictures << 4 << true << "next" << QStringList { "a.jpg" } << 1 << false;
+        QTest::newRow("tick") << FourPictures << 2 << false << "tick" << QStringList { "c.jpg" } << 3 << false;
+        QTest::newRow("tick on the last ends the show") << FourPictures << 4 << false << "tick" << none << 0 << true;
+        QTest::newRow("undo reloads the picture on screen")
+            << FourPictures << 3 << false << "undo" << QStringList { "c.jpg" } << 3 << false;
+        QTest::newRow("undo right after run again")
+            << FourPictures << 0 << false << "undo" << QStringList { "d.jpg" } << 4 << false;
+        QTest::newRow("one picture: the next tick ends")
+            << QStringList { "a.jpg" } << 1 << false << "tick" << none << 0 << true;
+        QTest::newRow("one picture with repeat: loaded again")
+            << QStringList { "a.jpg" } << 1 << true << "tick" << QStringList { "a.jpg" } << 1 << false;
+        QTest::newRow("index past the list after a new list")
+            << FourPictures << 9 << true << "next" << QStringList { "a.jpg" } << 1 << false;
+    }
+    void navigation()
+    {
+        QFETCH(QStringList, pictures);
+        QFETCH(int, nextIndex);
+        QFETCH(bool, repeat);
+        QFETCH(QString, action);
+        QFETCH(bool, closeAsked);
+        LoopFixture f(pictures, nextIndex);
+        f.loop.SetRepeat(repeat);
+        const QMap<QString, std::function<void()>> actions = {
+            { "next", [&] { f.loop.ToolNextClick(); } },
+            { "previous", [&] { f.loop.ToolPreviousClick(); } },
+            { "first", [&] { f.loop.ToolFirstClick(); } },
+            { "last", [&] { f.loop.ToolLastClick(); } },
+            { "undo", // from the Magic menu, which paused the show when it opened
+                [&] {
+                    f.loop.Pause();
+                    f.loop.Undo();
+                } },
+            { "tick", [&] { f.loop.Timer1Timer(); } },
+        };
+        actions[action]();
+
+        QTEST(f.stage.Loads(), "loads");
+        QTEST(f.loop.NextIndex(), "nextAfter");
+        QCOMPARE(f.stage.Events.contains("close"), closeAsked);
+        QCOMPARE(f.stage.Events.contains("shrink"), closeAsked);
+        QCOMPARE(f.stage.Events.contains("restore"), repeat && f.stage.Loads() == QStringList { pictures.first() });
+        // Navigation pauses: the timer stays off; a tick leaves it running.
+        const bool navigated = action != "tick";
+        QCOMPARE(f.loop.Paused(), navigated);
+        QCOMPARE(f.timer.Running(), !navigated && !closeAsked);
+        QCOMPARE(f.stage.Events.contains("word Paused"), navigated);
+    }
+
+    void clockWalksTheShowAndEnds()
+    {
+        LoopFixture f(FourPictures);
+        f.loop.ShowStep(); // the first activation shows the first picture
+        for (int i = 0; i < 6; ++i)
+            f.Tick();
+        QCOMPARE(f.stage.Loads(), FourPictures);
+        QCOMPARE(f.stage.Events.count("close"), 1);
+        QVERIFY(!f.timer.Running());
+    }
+
+    void pauseAndGo()
+    {
+        LoopFixture f(FourPictures);
+        f.loop.ShowStep();
+        f.loop.ToolPauseClick();
+        QVERIFY(f.loop.Paused());
+        QVERIFY(!f.timer.Running());
+        f.Tick();
+        QCOMPARE(f.stage.Loads(), QStringList { "a.jpg" });
+        f.loop.ToolGoClick();
+        QVERIFY(!f.loop.Paused());
+        QVERIFY(f.timer.Running());
+        QCOMPARE(f.stage.Events.filter("word "), QStringList({ "word Paused", "word Running" }));
+        // Go keeps the picture on screen for a full interval: only a tick moves on.
+        QCOMPARE(f.stage.Loads(), QStringList { "a.jpg" });
+        f.Tick();
+        QCOMPARE(f.stage.Loads(), QStringList({ "a.jpg", "b.jpg" }));
+    }
+
+    // The key "P" pauses and resumes without a word on the status bar.
+    void keyTogglesPauseQuietly()
+    {
+        LoopFixture f(FourPictures);
+        f.loop.ShowStep();
+        f.loop.TogglePause();
+        QVERIFY(f.loop.Paused());
+        QVERIFY(!f.timer.Running());
+        f.loop.TogglePause();
+        QVERIFY(!f.loop.Paused());
+        QVERIFY(f.timer.Running());
+        QVERIFY(f.stage.Events.filter("word ").isEmpty());
+    }
+
+    // A picture that cannot be read stops the show on its error; Go carries
+    // on with the picture after it.
+    void unreadablePictureStopsUntilGo()
+    {
+        LoopFixture f(FourPictures, 1);
+        f.stage.FailingEntries << "b.jpg";
+        f.loop.Timer1Timer();
+        QVERIFY(!f.timer.Running());
+        QVERIFY(!f.stage.Events.contains("fit"));
+        QCOMPARE(f.loop.NextIndex(), 2);
+        f.loop.ToolGoClick();
+        f.Tick();
+        QCOMPARE(f.stage.Loads(), QStringList({ "b.jpg", "c.jpg" }));
+        QVERIFY(f.timer.Running());
+    }
+
+    void noPictures()
+    {
+        LoopFixture f({});
+        f.loop.ShowStep();
+        QCOMPARE(f.stage.Events, QStringList { "no pictures" });
+        QVERIFY(!f.timer.Running());
+        f.loop.ToolPreviousClick();
+        f.loop.ToolLastClick();
+        f.loop.Timer1Timer();
+        QCOMPARE(f.stage.Events.filter("no pictures"),
+            QStringList({ "no pictures", "no pictures", "no pictures", "no pictures, close" }));
+    }
+
+    // Input handled in the middle of a step does not start a second step
+    // inside it: the asked-for step follows once the first is complete.
+    void noStepInsideAnother()
+    {
+        LoopFixture f(FourPictures, 1);
+        f.stage.OnProcessMessages = [&] { f.loop.ToolPreviousClick(); };
+        f.loop.Timer1Timer();
+        const QStringList& e = f.stage.Events;
+        const qsizetype firstVideo = e.indexOf("video b.jpg");
+        const qsizetype secondLoad = e.indexOf("load a.jpg");
+        QVERIFY(firstVideo >= 0);
+        QVERIFY2(secondLoad > firstVideo, qPrintable(e.join(", ")));
+        // Previous from b on screen shows a; the navigation left the show paused.
+        QCOMPARE(f.stage.Loads(), QStringList({ "b.jpg", "a.jpg" }));
+        QCOMPARE(f.loop.NextIndex(), 1);
+        QVERIFY(f.loop.Paused());
+        QVERIFY(!f.timer.Running());
+        QVERIFY(!f.loop.Busy());
+    }
+
+    // A tick that fires while a step lets input through (Go was pressed)
+    // waits for that step too.
+    void tickDuringStepWaits()
+    {
+        LoopFixture f(FourPictures);
+        f.loop.ToolPauseClick();
+        f.stage.OnProcessMessages = [&] {
+            f.loop.ToolGoClick();
+            f.Tick();
+        };
+        f.loop.ShowStep();
+        QCOMPARE(f.stage.Loads(), QStringList({ "a.jpg", "b.jpg" }));
+        QCOMPARE(f.stage.Events.indexOf("load b.jpg") > f.stage.Events.indexOf("video a.jpg"), true);
+        QVERIFY(f.timer.Running());
+    }
+};
+
+MORVELL_TEST_MAIN(TestShowLoop)
+#include "test_showloop.moc"
