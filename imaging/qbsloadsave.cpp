@@ -1,0 +1,191 @@
+// Loading and saving the picture of TQBSImg.
+#include "application.h"
+#include "bmpgraphic.h"
+#include "dialogs.h"
+#include "imagescrollbox.h"
+#include "jpeggraphic.h"
+#include "paths.h"
+#include "picturefiles.h"
+#include "picturetype.h"
+#include "qbshelpers.h"
+#include "qbsimg.h"
+#include "tiffgraphic.h"
+#include "tifpages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace {
+const QString OpenFilter = QStringLiteral("All supported|*.jpg;*.jpeg;*.tif;*.tiff;*.bmp|Tif files|*.tif;*.tiff|"
+                                          "Jpeg files|*.jpg;*.jpeg|Bitmap files|*.bmp|Any file|*.*");
+const QString SaveFilter = QStringLiteral("Tif file|*.tif|Jpeg file|*.jpg|Bitmap file|*.bmp");
+// By LoadedType, and by the save filter's index from 0.
+const QString TypeExtensions[] = { QStringLiteral(".tif"), QStringLiteral(".jpg"), QStringLiteral(".bmp") };
+const QString MultiPageCopy = QStringLiteral("multitemp.tif");
+
+[[noreturn]] void Throw(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+// The path as given when it exists; otherwise the path that matches it
+// without regard to case (CurrentFile is lower-cased, the disk may not be).
+QString ExistingPath(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString resolved = ResolvePath(QStringLiteral("/"), absolute.mid(1));
+    return resolved.isEmpty() ? path : resolved;
+}
+
+// Hands a reader's picture to the view's picture, leaving the reader empty
+// so the view's copy is the only one and later changes need not copy it.
+TDibGraphic TakePicture(TGraphicFile& graphic)
+{
+    TDibGraphic picture = graphic.Picture();
+    graphic.Clear();
+    return picture;
+}
+} // namespace
+
+void TQBSImg::CreateGraphics()
+{
+    JpegGraphic = new TJpegGraphic;
+    BitmapGraphic = new TBitmapGraphic;
+    TiffGraphic = new TTiffGraphic;
+}
+
+void TQBSImg::DeleteGraphics()
+{
+    delete TiffGraphic;
+    delete BitmapGraphic;
+    delete JpegGraphic;
+    TiffGraphic = nullptr;
+    BitmapGraphic = nullptr;
+    JpegGraphic = nullptr;
+}
+
+void TQBSImg::LoadFile(AnsiString file, int shownPage, int shownPageCount, int tiffPage)
+{
+    const QString path = ExistingPath(file);
+    QFile stream(path);
+    if (!stream.open(QIODevice::ReadOnly))
+        Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, stream.errorString()));
+
+    // Each reader decodes aside: when none takes the file, the picture on
+    // show and the members that describe it stay as they were.
+    TDibGraphic picture;
+    int loadedType = ltNone;
+    int pages = 1;
+    if (stream.seek(0) && JpegGraphic->LoadFromStream(stream)) {
+        picture = TakePicture(*JpegGraphic);
+        loadedType = ltJpeg;
+    } else if (LoadTiffPage(stream, path, tiffPage, picture, pages)) {
+        loadedType = ltTiff;
+    } else if (stream.seek(0) && BitmapGraphic->LoadFromStream(stream)) {
+        picture = TakePicture(*BitmapGraphic);
+        loadedType = ltBmp;
+    }
+    stream.close();
+
+    if (loadedType == ltNone) {
+        ShowMessage(QStringLiteral("Unsupported file type"));
+    } else {
+        ImageBox->Graphic() = picture;
+        ImageBox->SetAlignClient(true);
+        PageCount = pages;
+        LoadedType = loadedType;
+        CurrentFile = file.toLower();
+        SetStatusText(QStringLiteral("%1 Page %2 of %3").arg(CurrentFile).arg(shownPage).arg(shownPageCount));
+        ImageBox->Redraw(true);
+    }
+    TApplication::ProcessMessages();
+}
+
+bool TQBSImg::LoadTiffPage(QIODevice& stream, const QString& path, int tiffPage, TDibGraphic& picture, int& pages)
+{
+    TiffGraphic->Page = tiffPage;
+    if (!stream.seek(0) || !TiffGraphic->LoadFromStream(stream))
+        return false;
+    if (tiffPage > 1 && !path.toLower().contains(QStringLiteral(".tif"))) {
+        // Later pages of a file not named as a TIFF are read from a copy so
+        // named; when the copy fails, the page read already stands.
+        const QString folder = HomePath;
+        if (FileCopy(ExtractFilePath(path), ExtractFileName(path), folder, MultiPageCopy, false))
+            TiffGraphic->LoadFromFile(JoinPath(folder, MultiPageCopy));
+    }
+    picture = TakePicture(*TiffGraphic);
+    pages = std::max(1, CountTiffPages(path));
+    return true;
+}
+
+void TQBSImg::LoadFile()
+{
+    OpenDialog->Filter = OpenFilter;
+    if (OpenDialog->Execute())
+        LoadFile(OpenDialog->FileName, 1, 1, 0);
+}
+
+void TQBSImg::SaveFile(AnsiString file)
+{
+    int type = GetGrFileType(file);
+    if (type == ptUnknown) {
+        file += QStringLiteral(".jpg");
+        type = ptJpeg;
+    }
+    const std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(type);
+    graphic->AssignPicture(ImageBox->Graphic());
+    // Written aside and then put in place: a failure leaves an old file whole.
+    if (!graphic->SaveToFile(file))
+        Throw(graphic->ErrorText());
+}
+
+void TQBSImg::SaveFile()
+{
+    if (ImageBox->Graphic().IsEmpty()) {
+        MessageBox(QStringLiteral("You have no graphic loaded"), QStringLiteral("Morvell!"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    SaveDialog->Filter = SaveFilter;
+    if (!CurrentFile.isEmpty()) {
+        if (CurrentFile.contains(QStringLiteral(".tif")))
+            SaveDialog->FilterIndex = 1;
+        else if (CurrentFile.contains(QStringLiteral(".jpg")))
+            SaveDialog->FilterIndex = 2;
+        else
+            SaveDialog->FilterIndex = 3;
+        QString proposed = CurrentFile;
+        if (LoadedType >= ltTiff && LoadedType <= ltBmp) {
+            const QString& extension = TypeExtensions[LoadedType];
+            if (proposed.length() >= 4 && proposed.indexOf(extension) == proposed.length() - 4)
+                proposed.chop(4);
+        }
+        SaveDialog->FileName = ExtractFileName(proposed);
+        // The folder as it is on the disk, though CurrentFile is lower-cased.
+        SaveDialog->InitialDir = ExistingPath(ExtractFilePath(proposed));
+    }
+    if (!SaveDialog->Execute())
+        return;
+    const int index = std::clamp(SaveDialog->FilterIndex - 1, 0, 2);
+    QString name = SaveDialog->FileName;
+    if (!name.toLower().contains(TypeExtensions[index]))
+        name += TypeExtensions[index];
+    TGraphicFile* const graphics[] = { TiffGraphic, JpegGraphic, BitmapGraphic };
+    TGraphicFile& graphic = *graphics[index];
+    graphic.AssignPicture(ImageBox->Graphic());
+    const bool saved = graphic.SaveToFile(name);
+    graphic.Clear();
+    if (!saved)
+        Throw(graphic.ErrorText());
+}
+
+int GetTifPages(AnsiString file)
+{
+    QFile stream(ExistingPath(file));
+    if (!stream.open(QIODevice::ReadOnly))
+        Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, stream.errorString()));
+    return CountTiffPages(stream);
+}

@@ -1,0 +1,236 @@
+#include "toneforms.h"
+
+#include "imagescrollbox.h"
+#include "imaginghelp.h"
+#include "spinedit.h"
+#include "stretchimage.h"
+#include "tonepreview.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int ShiftRange = 255;
+constexpr int ShiftPage = 32;
+constexpr int ContrastRange = 100;
+constexpr int ContrastPage = 3;
+constexpr int TickInterval = 32;
+} // namespace
+
+TToneForm::TToneForm(const QString& caption, const QString& helpText, QWidget* parent)
+    : QDialog(parent)
+    , m_helpText(helpText)
+{
+    setWindowTitle(caption);
+    resize(640, 480);
+    ToolBar1 = new QToolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    const auto addAction
+        = [this](const char* name, const QString& text, const QString& hint, void (TToneForm::*run)()) {
+              QAction* action = ToolBar1->addAction(text, this, run);
+              action->setObjectName(QLatin1String(name));
+              action->setToolTip(hint);
+              return action;
+          };
+    ActOk = addAction("ActOk", QStringLiteral("&O.K."), QStringLiteral("Save changes"), &TToneForm::ActOkExecute);
+    ActCancel = addAction(
+        "ActCancel", QStringLiteral("&Cancel"), QStringLiteral("Discard changes"), &TToneForm::ActCancelExecute);
+    ActUndo = addAction(
+        "ActUndo", QStringLiteral("&Undo changes"), QStringLiteral("Undo changes"), &TToneForm::ActUndoExecute);
+    ActHelp = addAction("ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), &TToneForm::ActHelpExecute);
+
+    m_leftPanel = new QVBoxLayout;
+    m_sliders = new QWidget;
+    new QHBoxLayout(m_sliders);
+    m_leftPanel->addWidget(m_sliders);
+    m_body = new QHBoxLayout;
+    m_body->addLayout(m_leftPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ToolBar1);
+    layout->addLayout(m_body, 1);
+}
+
+void TToneForm::SetPreview(QWidget* preview)
+{
+    m_body->addWidget(preview, 1);
+}
+
+void TToneForm::AddSlider(QSlider*& slider, TCSpinEdit*& spin, const char* sliderName, const char* spinName, int range,
+    int pageStep, const QString& top, const QString& bottom, void (TToneForm::*changed)())
+{
+    slider = new QSlider(Qt::Vertical);
+    slider->setObjectName(QLatin1String(sliderName));
+    slider->setRange(-range, range);
+    slider->setPageStep(pageStep);
+    slider->setTickInterval(TickInterval);
+    slider->setTickPosition(QSlider::TicksBothSides);
+    slider->setInvertedAppearance(true); // the minimum at the top
+    spin = new TCSpinEdit;
+    spin->setObjectName(QLatin1String(spinName));
+    spin->SetMinValue(-range);
+    spin->SetMaxValue(range);
+
+    QSlider* const theSlider = slider;
+    TCSpinEdit* const theSpin = spin;
+    connect(slider, &QSlider::valueChanged, this, [this, theSpin, changed](int position) {
+        theSpin->SetValue(-position);
+        (this->*changed)();
+    });
+    connect(spin, &QSpinBox::valueChanged, this, [theSlider](int value) { theSlider->setValue(-value); });
+
+    auto* column = new QVBoxLayout;
+    if (!top.isEmpty())
+        column->addWidget(new QLabel(top), 0, Qt::AlignHCenter);
+    column->addWidget(slider, 1, Qt::AlignHCenter);
+    if (!bottom.isEmpty())
+        column->addWidget(new QLabel(bottom), 0, Qt::AlignHCenter);
+    column->addWidget(spin);
+    static_cast<QHBoxLayout*>(m_sliders->layout())->addLayout(column);
+}
+
+void TToneForm::ActOkExecute()
+{
+    close();
+}
+
+void TToneForm::ActCancelExecute()
+{
+    Cancelled = true;
+    close();
+}
+
+void TToneForm::ActHelpExecute()
+{
+    ShowImagingHelp(m_helpText);
+}
+
+void TToneForm::keyPressEvent(QKeyEvent* event)
+{
+    // The tool bar holds the only commands: Escape neither keeps nor
+    // discards the preview.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TFormTint::TFormTint(QWidget* parent)
+    : TToneForm(QStringLiteral("Tint"), QStringLiteral("\\morvell.chm::/tint.htm"), parent)
+{
+    setObjectName(QStringLiteral("FormTint"));
+    LeftPanel()->insertWidget(0, new QLabel(QStringLiteral("Colour balance")));
+    const auto changed = static_cast<void (TToneForm::*)()>(&TFormTint::TBChange);
+    AddSlider(TBRed, SpinRed, "TBRed", "SpinRed", ShiftRange, ShiftPage, QStringLiteral("Red"), QString(), changed);
+    AddSlider(
+        TBGreen, SpinGreen, "TBGreen", "SpinGreen", ShiftRange, ShiftPage, QStringLiteral("Green"), QString(), changed);
+    AddSlider(
+        TBBlue, SpinBlue, "TBBlue", "SpinBlue", ShiftRange, ShiftPage, QStringLiteral("Blue"), QString(), changed);
+    Image1 = new TStretchImage;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    SetPreview(Image1);
+}
+
+void TFormTint::SetPicture(const TDibGraphic& picture32)
+{
+    StartPicture = picture32;
+    Image1->SetGraphic(picture32);
+}
+
+const TDibGraphic& TFormTint::PreviewPicture() const
+{
+    return Image1->Graphic();
+}
+
+void TFormTint::TBChange()
+{
+    Image1->SetGraphic(MapChannels(
+        StartPicture, ShiftTable(-TBRed->value()), ShiftTable(-TBGreen->value()), ShiftTable(-TBBlue->value())));
+}
+
+void TFormTint::ActUndoExecute()
+{
+    SpinRed->SetValue(0);
+    SpinBlue->SetValue(0);
+    SpinGreen->SetValue(0);
+    Image1->SetGraphic(StartPicture);
+}
+
+TFormBrightness::TFormBrightness(QWidget* parent)
+    : TToneForm(QStringLiteral("Brightness"), QStringLiteral("\\morvell.chm::/brightness.htm"), parent)
+{
+    setObjectName(QStringLiteral("FormBrightness"));
+    AddSlider(TBBright, SpinBright, "TBBright", "SpinBright", ShiftRange, ShiftPage, QStringLiteral("Lighter"),
+        QStringLiteral("Darker"), static_cast<void (TToneForm::*)()>(&TFormBrightness::TBBrightChange));
+    Image1 = new TStretchImage;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    SetPreview(Image1);
+}
+
+void TFormBrightness::SetPicture(const TDibGraphic& picture32)
+{
+    StartPicture = picture32;
+    Image1->SetGraphic(picture32);
+}
+
+const TDibGraphic& TFormBrightness::PreviewPicture() const
+{
+    return Image1->Graphic();
+}
+
+void TFormBrightness::TBBrightChange()
+{
+    const ToneTable shift = ShiftTable(-TBBright->value());
+    Image1->SetGraphic(MapChannels(StartPicture, shift, shift, shift));
+}
+
+void TFormBrightness::ActUndoExecute()
+{
+    SpinBright->SetValue(0);
+    Image1->SetGraphic(StartPicture);
+}
+
+TFormContrast::TFormContrast(QWidget* parent)
+    : TToneForm(QStringLiteral("Contrast"), QStringLiteral("\\morvell.chm::/contrast.htm"), parent)
+{
+    setObjectName(QStringLiteral("FormContrast"));
+    AddSlider(TBContrast, SpinContrast, "TBContrast", "SpinContrast", ContrastRange, ContrastPage,
+        QStringLiteral("Increase"), QStringLiteral("Decrease"),
+        static_cast<void (TToneForm::*)()>(&TFormContrast::TBContrastChange));
+    IS1 = new TImageScrollBox;
+    IS1->setObjectName(QStringLiteral("IS1"));
+    IS1->SetScrollBarsVisible(false);
+    IS1->SetZoomMode(zmFullPage);
+    SetPreview(IS1);
+}
+
+void TFormContrast::SetPicture(const TDibGraphic& picture32)
+{
+    StartPicture = picture32;
+    IS1->Graphic() = picture32;
+    IS1->Redraw(true);
+}
+
+const TDibGraphic& TFormContrast::PreviewPicture() const
+{
+    return IS1->Graphic();
+}
+
+void TFormContrast::TBContrastChange()
+{
+    const ToneTable steps = ContrastStepsTable(-TBContrast->value());
+    IS1->Graphic() = MapChannels(StartPicture, steps, steps, steps);
+    IS1->Redraw(true);
+}
+
+void TFormContrast::ActUndoExecute()
+{
+    SpinContrast->SetValue(0);
+    IS1->Graphic() = StartPicture;
+    IS1->Redraw(true);
+}

@@ -1,0 +1,10 @@
+#include "printdialog.h"
+
+#include "printer.h"
+
+#include <QApplication>
+
+bool TPrintDialog::Execute()
+{
+    return ExecutePrintDialog(QApplication::activeWindow());
+}
