@@ -67,14 +67,20 @@ struct BurnJob {
             // memory.
             if (fifo->cancel)
                 fifo->cancel(fifo);
-            for (int waited = 0; waited < 3000; waited += 10) {
+            bool over = false;
+            for (int waited = 0; waited < 3000 && !over; waited += 10) {
                 int size = 0;
                 int freeBytes = 0;
                 char* text = nullptr;
                 const int status = burn_fifo_inquire_status(fifo, &size, &freeBytes, &text);
-                if (status < 0 || status >= 2) // input or consumption over
-                    break;
-                QThread::msleep(10);
+                over = status < 0 || status >= 2; // input or consumption over
+                if (!over)
+                    QThread::msleep(10);
+            }
+            if (!over) {
+                // Its thread may still read both sources: keeping them (a
+                // small leak once per burn) is better than a crash later.
+                return;
             }
             burn_source_free(fifo);
         }
