@@ -17,20 +17,28 @@ QString withSlash(QString p)
 }
 } // namespace
 
-QString ProgramFolder() { return withSlash(QCoreApplication::applicationDirPath()); }
+QString ProgramFolder()
+{
+    return withSlash(QCoreApplication::applicationDirPath());
+}
 
 QString WindowsFolder()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorbin");
+    const QString dir
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorbin");
     QDir().mkpath(dir);
     return withSlash(dir);
 }
 
-QString HomeFolder() { return withSlash(QDir::homePath()); }
+QString HomeFolder()
+{
+    return withSlash(QDir::homePath());
+}
 
 QString PrivateTempFolder(const QString& name)
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Quorbin");
+    const QString base
+        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Quorbin");
     const QString dir = base + u'/' + name;
     QDir().mkpath(dir);
     // Owner only, so nobody else can plant files or links in it.
@@ -71,4 +79,7 @@ bool HasExtension(const QString& fileName, const QString& ext)
     return ExtractFileExt(fileName).compare(ext, Qt::CaseInsensitive) == 0;
 }
 
-bool ForceFolder(const QString& folder) { return QDir().mkpath(folder); }
+bool ForceFolder(const QString& folder)
+{
+    return QDir().mkpath(folder);
+}

@@ -4,7 +4,10 @@
 #include <QStringEncoder>
 
 namespace {
-bool isSeparator(QChar c) { return c == u'/' || c == u'\\' || c == u':'; }
+bool isSeparator(QChar c)
+{
+    return c == u'/' || c == u'\\' || c == u':';
+}
 
 qsizetype lastSeparator(const QString& s)
 {
@@ -27,7 +30,10 @@ QString ExtractFileExt(const QString& fileName)
     return {};
 }
 
-QString ExtractFileName(const QString& fileName) { return fileName.mid(lastSeparator(fileName) + 1); }
+QString ExtractFileName(const QString& fileName)
+{
+    return fileName.mid(lastSeparator(fileName) + 1);
+}
 
 QString ExtractFilePath(const QString& fileName)
 {

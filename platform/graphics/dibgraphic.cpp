@@ -23,12 +23,14 @@ void adviseHugePages(char* data, qsizetype bytes)
 }
 } // namespace
 
-TDibGraphic::TDibGraphic(int width, int height, int bitCount) { NewImage(width, height, bitCount); }
+TDibGraphic::TDibGraphic(int width, int height, int bitCount)
+{
+    NewImage(width, height, bitCount);
+}
 
 bool TDibGraphic::SizeAllowed(qint64 width, qint64 height)
 {
-    return width > 0 && height > 0 && width <= MaxDimension && height <= MaxDimension
-        && width * height <= MaxPixels;
+    return width > 0 && height > 0 && width <= MaxDimension && height <= MaxDimension && width * height <= MaxPixels;
 }
 
 bool TDibGraphic::NewImage(int width, int height, int bitCount)
@@ -139,7 +141,10 @@ TDibGraphic TDibGraphic::ConvertedTo24() const
 }
 
 namespace {
-void releaseBuffer(void* info) { delete static_cast<QByteArray*>(info); }
+void releaseBuffer(void* info)
+{
+    delete static_cast<QByteArray*>(info);
+}
 } // namespace
 
 QImage TDibGraphic::ToQImage() const
@@ -164,8 +169,8 @@ QImage TDibGraphic::ToQImage() const
         return ConvertedTo32().ToQImage();
     }
     auto* keep = new QByteArray(m_pixels); // shares, never copies
-    QImage image(reinterpret_cast<const uchar*>(keep->constData()), m_width, m_height, m_stride, format,
-        releaseBuffer, keep);
+    QImage image(
+        reinterpret_cast<const uchar*>(keep->constData()), m_width, m_height, m_stride, format, releaseBuffer, keep);
     if (m_bitCount <= 8)
         image.setColorTable(QList<QRgb>(m_palette.begin(), m_palette.end()));
     if (XResolution > 0)

@@ -453,6 +453,5 @@ private slots:
     }
 };
 
-
 MORVELL_TEST_MAIN(TestDesignerShowEditor)
 #include "test_designer_showeditor.moc"

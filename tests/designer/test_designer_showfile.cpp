@@ -341,6 +341,5 @@ private slots:
     }
 };
 
-
 MORVELL_TEST_MAIN(TestDesignerShowFile)
 #include "test_designer_showfile.moc"

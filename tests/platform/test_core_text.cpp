@@ -1,8 +1,8 @@
 #include "atomicfile.h"
+#include "filesizelimit.h"
 #include "paths.h"
 #include "testenv.h"
 #include "text.h"
-#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +17,26 @@ private slots:
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("unix") << "/a/b/c.JPG" << ".JPG" << "c.JPG" << "/a/b/";
-        QTest::newRow("windows") << "C:\\Pics\\x.tga" << ".tga" << "x.tga" << "C:/Pics/";
-        QTest::newRow("dot in folder") << "/a.b/c" << "" << "c" << "/a.b/";
-        QTest::newRow("bare") << "pic.bmp" << ".bmp" << "pic.bmp" << "";
-        QTest::newRow("drive only") << "c:x.png" << ".png" << "x.png" << "c:/";
+        QTest::newRow("unix") << "/a/b/c.JPG"
+                              << ".JPG"
+                              << "c.JPG"
+                              << "/a/b/";
+        QTest::newRow("windows") << "C:\\Pics\\x.tga"
+                                 << ".tga"
+                                 << "x.tga"
+                                 << "C:/Pics/";
+        QTest::newRow("dot in folder") << "/a.b/c"
+                                       << ""
+                                       << "c"
+                                       << "/a.b/";
+        QTest::newRow("bare") << "pic.bmp"
+                              << ".bmp"
+                              << "pic.bmp"
+                              << "";
+        QTest::newRow("drive only") << "c:x.png"
+                                    << ".png"
+                                    << "x.png"
+                                    << "c:/";
     }
     void fileNameParts()
     {
@@ -54,11 +69,11 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"};
-        QTest::newRow("lf") << "a\nb" << QStringList{"a", "b"};
-        QTest::newRow("cr") << "a\rb\r" << QStringList{"a", "b"};
-        QTest::newRow("blank line kept") << "a\r\n\r\nb" << QStringList{"a", "", "b"};
-        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList { "a", "b" };
+        QTest::newRow("lf") << "a\nb" << QStringList { "a", "b" };
+        QTest::newRow("cr") << "a\rb\r" << QStringList { "a", "b" };
+        QTest::newRow("blank line kept") << "a\r\n\r\nb" << QStringList { "a", "", "b" };
+        QTest::newRow("empty") << "" << QStringList {};
     }
     void splitLines()
     {
@@ -108,7 +123,7 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"show.ssh"});
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList { "show.ssh" });
     }
 
     void privateTempFolderIsOwnerOnly()

@@ -65,7 +65,7 @@ private slots:
     void convertsEveryDepthTo32()
     {
         TDibGraphic mono(9, 1, 1);
-        mono.SetPalette({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        mono.SetPalette({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
         mono.ScanLine(0)[1] = 0x80; // pixel 8 white
         const TDibGraphic wide = mono.ConvertedTo32();
         const quint32* px = reinterpret_cast<const quint32*>(wide.ConstScanLine(0));

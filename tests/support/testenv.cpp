@@ -10,11 +10,11 @@ TestEnvironment::TestEnvironment()
         const char* var;
         const char* sub;
     } folders[] = {
-        {"HOME", "home"},
-        {"XDG_CONFIG_HOME", "config"},
-        {"XDG_DATA_HOME", "data"},
-        {"XDG_CACHE_HOME", "cache"},
-        {"XDG_RUNTIME_DIR", "runtime"},
+        { "HOME", "home" },
+        { "XDG_CONFIG_HOME", "config" },
+        { "XDG_DATA_HOME", "data" },
+        { "XDG_CACHE_HOME", "cache" },
+        { "XDG_RUNTIME_DIR", "runtime" },
     };
     for (const auto& f : folders) {
         const QString path = base + u'/' + QLatin1String(f.sub);
