@@ -146,14 +146,14 @@ void Player::DrawText(QPointF at, const QString& text, std::optional<QRectF> cli
     const bool useCurrent = m_dc.textAlign & 1;
     const QTransform world = WorldTransform();
     const QPointF origin = world.map(useCurrent ? m_dc.position : at);
-    const FontSpec& fontSpec = m_dc.font;
-    QFont font(fontSpec.Face.isEmpty() ? QStringLiteral("Sans Serif") : fontSpec.Face);
-    const qreal pixels = std::abs(fontSpec.Height * world.m22());
-    font.setPixelSize(std::clamp(int(std::lround(fontSpec.Height ? pixels : 12.0)), 1, 2000));
-    font.setWeight(QFont::Weight(std::clamp(fontSpec.Weight > 0 ? fontSpec.Weight : 400, 100, 900)));
-    font.setItalic(fontSpec.Italic);
-    font.setUnderline(fontSpec.Underline);
-    font.setStrikeOut(fontSpec.StrikeOut);
+    const FontSpec& fontRecord = m_dc.font;
+    QFont font(fontRecord.Face.isEmpty() ? QStringLiteral("Sans Serif") : fontRecord.Face);
+    const qreal pixels = std::abs(fontRecord.Height * world.m22());
+    font.setPixelSize(std::clamp(int(std::lround(fontRecord.Height ? pixels : 12.0)), 1, 2000));
+    font.setWeight(QFont::Weight(std::clamp(fontRecord.Weight > 0 ? fontRecord.Weight : 400, 100, 900)));
+    font.setItalic(fontRecord.Italic);
+    font.setUnderline(fontRecord.Underline);
+    font.setStrikeOut(fontRecord.StrikeOut);
     const QFontMetricsF metrics(font);
     const qreal width = metrics.horizontalAdvance(text);
 
@@ -162,7 +162,7 @@ void Player::DrawText(QPointF at, const QString& text, std::optional<QRectF> cli
         m_painter.setClipRect(*clip, Qt::IntersectClip);
     m_painter.setTransform(QTransform());
     m_painter.translate(origin);
-    m_painter.rotate(-fontSpec.Escapement / 10.0);
+    m_painter.rotate(-fontRecord.Escapement / 10.0);
     const int horizontal = m_dc.textAlign & 6;
     const int vertical = m_dc.textAlign & 24;
     const qreal dx = horizontal == 6 ? -width / 2 : (horizontal == 2 ? -width : 0);
