@@ -110,15 +110,3 @@ void TForm1::ToolWizardClick()
 {
     m_wizard->show();
 }
-
-// Build show, View current show, Try auto show, Set as screen saver, Generate
-// and test, Create CD, the preferences and the about box come with the show
-// folder writer, the CD writer and their dialogs.
-void TForm1::ActExportExecute() { }
-void TForm1::ActViewExecute() { }
-void TForm1::ActTestExecute() { }
-void TForm1::ActScreenExecute() { }
-void TForm1::ActExportTestExecute() { }
-void TForm1::ActCDExecuteExecute() { }
-void TForm1::ToolFavClick() { }
-void TForm1::ToolInfoClick() { }

@@ -60,6 +60,16 @@ public:
     // Writes every frame but the trailing one; false when nothing was written.
     bool SaveShow(const QString& fileName);
 
+    // Writes the show into the "Pictures" folder of a show folder: every
+    // named frame's edited picture, "rozar.opt", the companion files and
+    // "rozar.ord". Posts one progress message per slot to the main window.
+    // Throws std::runtime_error with a readable text when something cannot be
+    // written.
+    void BuildShowFolder(const QString& picturesFolder);
+    // Writes only the edited pictures into parentFolder + "pictures"; throws
+    // as BuildShowFolder does.
+    void WritePicturesOnly(const QString& parentFolder);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,0 +1,4 @@
+// Create CD: the last built show folder written onto a recordable disc.
+#include "mainform.h"
+
+void TForm1::ActCDExecuteExecute() { }
