@@ -1,13 +1,12 @@
 // Burns through libburn into "stdio:" pseudo-drives (image files in the test's
 // folder) and reads the images back with xorriso.
+#include "isoimagelisting.h"
 #include "mcdburner.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -37,40 +36,6 @@ QString makeShowFolder(const QString& root, const QString& name, int pictureByte
     writeFile(folder + "/Pictures/sunset.bmp", picture.left(1000));
     return folder;
 }
-
-QString runXorriso(const QStringList& arguments)
-{
-    const QString program = QStandardPaths::findExecutable("xorriso");
-    if (program.isEmpty())
-        return {};
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// "path" -> "mode" from an lsdl listing of the image.
-QMap<QString, QString> listImage(const QString& image)
-{
-    QMap<QString, QString> modes;
-    const QString out = runXorriso({ "-indev", image, "-find", "/", "-exec", "lsdl" });
-    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-        const int quote = line.indexOf('\'');
-        if (quote < 0 || !line.endsWith('\''))
-            continue;
-        modes.insert(line.mid(quote + 1, line.size() - quote - 2), line.section(' ', 0, 0));
-    }
-    return modes;
-}
-
-QString volumeIdOf(const QString& image)
-{
-    const QString out = runXorriso({ "-indev", image, "-pvd_info" });
-    for (const QString& line : out.split('\n'))
-        if (line.startsWith("Volume Id"))
-            return line.section(':', 1).trimmed();
-    return {};
-}
 } // namespace
 
 class TestCdBurner : public QObject {
@@ -91,7 +56,7 @@ private slots:
     void initTestCase()
     {
         m_root = m_env.makeFolder("cd");
-        if (QStandardPaths::findExecutable("xorriso").isEmpty())
+        if (!HaveXorriso())
             QSKIP("xorriso is needed to read the images back");
     }
 
@@ -125,13 +90,13 @@ private slots:
         QCOMPARE(samples.last(), burner.ImageBytes());
         QVERIFY(QFileInfo(image).size() >= burner.ImageBytes());
 
-        const QMap<QString, QString> modes = listImage(image);
+        const QMap<QString, QString> modes = ListIsoImage(image);
         QCOMPARE(modes.keys(),
             QStringList(
                 { "/", "/Pictures", "/Pictures/Beach Day.BMP", "/Pictures/sunset.bmp", "/Plaviso", "/rozar.opt" }));
         QVERIFY2(modes["/Plaviso"].startsWith("-rwx"), qPrintable(modes["/Plaviso"]));
         QVERIFY2(!modes["/rozar.opt"].contains('x'), qPrintable(modes["/rozar.opt"]));
-        QCOMPARE(volumeIdOf(image), QString("Morvell - Holiday"));
+        QCOMPARE(IsoVolumeId(image), QString("Morvell - Holiday"));
     }
 
     void volumeLabelIsCutToIsoLimit_data()
@@ -158,7 +123,7 @@ private slots:
         QVERIFY(done.wait(60000));
         QVERIFY(done.first().at(0).toBool());
         // xorriso shows the id with its trailing blank trimmed.
-        QCOMPARE(volumeIdOf(image), expected.trimmed());
+        QCOMPARE(IsoVolumeId(image), expected.trimmed());
     }
 
     void pseudoDriveIsListedAsWriter()
