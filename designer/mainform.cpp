@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "gauge.h"
 #include "inifile.h"
+#include "mcdburner.h"
 #include "panelayout.h"
 #include "paths.h"
 #include "shelldialogs.h"
@@ -49,6 +50,10 @@ TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // A burn still running is cancelled here, while the window is whole; the
+    // burner waits for libburn's thread before it goes.
+    delete Burner1;
+    Burner1 = nullptr;
     if (m_hubInstalled)
         SetApplicationMessageHook({});
 }
@@ -79,6 +84,10 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!ConfirmCloseWhileBurning()) {
+        event->ignore();
+        return;
+    }
     StoreClosingSettings(m_pictureFolder, m_wizard->CBShowWizard->isChecked());
     event->accept();
     emit Closed();
@@ -280,6 +289,11 @@ void TForm1::ApplyCommandState()
     for (QAction* action : { ActSave, ActExport, ActExportTest, ActView, ActTest, ActScreen, ActChangeFolder })
         action->setEnabled(idle && m_showCommandsEnabled);
     ActCDExecute->setEnabled(idle && m_built);
+    // A new build would rewrite the folder the burn is still reading.
+    if (BurningCd()) {
+        ActExport->setEnabled(false);
+        ActExportTest->setEnabled(false);
+    }
     ToolFav->setEnabled(idle);
     Preferences1->setEnabled(idle);
 

@@ -21,6 +21,7 @@ class TCGauge;
 class TForm2;
 class TForm3;
 class TForm4;
+class TMCDBurner;
 class TPTFolderBrowseDlg;
 class TPTOpenDlg;
 class TPTSaveDlg;
@@ -78,6 +79,9 @@ public:
     TPTSaveDlg* SaveDialog1 = nullptr;
     TPTOpenDlg* OpenDialog1 = nullptr;
     TTimer* Timer1 = nullptr;
+    // Writes the built show folder onto a CD. Tests add a "stdio:" drive
+    // writing into a file with Burner1->AddPseudoDrive(path).
+    TMCDBurner* Burner1 = nullptr;
 
     TForm2* Wizard() const { return m_wizard; }
     TForm3* Browser() const { return m_browser; }
@@ -99,6 +103,11 @@ public:
     bool LeftHand() const { return m_leftHand; }
     QRgb FrameColour() const;
     QString OutputFolder() const { return m_outputFolder; }
+    bool Built() const { return m_built; }
+    // A build wrote `folder`: it is the show folder Create CD burns.
+    void SetBuiltShowFolder(const QString& folder);
+    // From Create CD until the burn has ended.
+    bool BurningCd() const;
 
     void OpenShowFile(const QString& fileName);
     void CreatePanes();
@@ -136,6 +145,8 @@ public:
     void ActScreenExecute();
     void ActExportTestExecute();
     void ActCDExecuteExecute();
+    void Timer1Timer();
+    void Burner1WriteDone(bool success, const QString& errorText);
     void ToolExitClick();
     void Exit1Click();
     void ToolFavClick();
@@ -158,6 +169,12 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusPanel();
+    void BuildBurner();
+    QString FirstCdWriter();
+    bool WaitForDisc();
+    bool StartBurn();
+    void EndBurn(const QString& status);
+    bool ConfirmCloseWhileBurning();
     void FormShow();
     void FormActivate();
     void RequestDocking();
@@ -193,6 +210,9 @@ private:
     QString m_pictureFolder;
 
     bool m_showCommandsEnabled = false;
+    bool m_cdCommandRunning = false;
+    bool m_closedWhileBurning = false;
+    qint64 m_burnGaugeBytes = 0;
     int m_busyDepth = 0;
     std::vector<WindowMessage> m_deferredFrameMessages;
 };

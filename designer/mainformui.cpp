@@ -1,6 +1,7 @@
 // The main window's components: actions, menus, tool bar and status panel.
 #include "gauge.h"
 #include "mainform.h"
+#include "mcdburner.h"
 #include "shelldialogs.h"
 #include "ttimer.h"
 
@@ -72,6 +73,25 @@ void TForm1::BuildComponents()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->SetEnabled(false);
     Timer1->SetInterval(500);
+    Timer1->SetOnTimer([this] { Timer1Timer(); });
+    BuildBurner();
+}
+
+void TForm1::BuildBurner()
+{
+    Burner1 = new TMCDBurner(this);
+    Burner1->setObjectName(QStringLiteral("Burner1"));
+    Burner1->UnderrunProtection = true;
+    Burner1->WriteSpeed = 0;
+    Burner1->FinalizeDisc = false;
+    Burner1->TestWrite = false;
+    Burner1->PerformOPC = false;
+    Burner1->CacheSize = 2097152;
+    Burner1->IdVolume = QStringLiteral("Morvell");
+    Burner1->IdSystem = QStringLiteral("Burned with Morvell");
+    Burner1->IdPublisher = QStringLiteral("MorvellSoft");
+    Burner1->IdPreparer = QStringLiteral("Prepared by Morvell");
+    connect(Burner1, &TMCDBurner::WriteDone, this, &TForm1::Burner1WriteDone);
 }
 
 void TForm1::BuildActions()
