@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QThread>
+#include <atomic>
+#include <sys/stat.h>
 
 namespace {
 constexpr int BurnWaitMs = 60000;
@@ -199,6 +202,46 @@ private slots:
         QVERIFY2(modes["/plaviso"].startsWith("-rwx"), qPrintable(modes["/plaviso"]));
         QVERIFY2(!modes["/Pictures/rozar.ord"].contains('x'), qPrintable(modes["/Pictures/rozar.ord"]));
         QCOMPARE(IsoVolumeId(image), volumeId);
+    }
+
+    void timerShowsProgressWhileDriveWrites()
+    {
+        // A drive that takes its data slowly: a named pipe drained by a
+        // reader in small sips, so the 500 ms timer ticks during the burn.
+        ScratchFolder scratch;
+        auto form = BuiltDesigner(MakeShowFolder(scratch, "Slow", 1024 * 1024));
+        const QString pipe = scratch.file("drive.pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        std::atomic<bool> stop = false;
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            QFile in(pipe);
+            if (!in.open(QIODevice::ReadOnly))
+                return;
+            while (!stop && !in.read(16 * 1024).isEmpty())
+                QThread::msleep(40);
+        }));
+        reader->start();
+        form->Burner1->AddPseudoDrive(pipe);
+        StatusLog status(form->SB1);
+        QSignalSpy done(form->Burner1, &TMCDBurner::WriteDone);
+        form->ActCDExecute->trigger();
+        QVERIFY2(form->Burner1->Busy(), qPrintable(BoxTexts().join(" | ")));
+        const bool ended = done.wait(BurnWaitMs);
+        stop = true;
+        reader->wait();
+        QVERIFY(ended);
+        QVERIFY(done.first().at(0).toBool());
+
+        const QString total = QString::number(form->Burner1->ImageBytes());
+        const QStringList ticks
+            = status.texts.filter(QRegularExpression("^Burning CD - written \\d+ of " + total + "$"));
+        QVERIFY2(ticks.size() >= 2, qPrintable(status.texts.join(" | ")));
+        QList<qint64> written;
+        for (const QString& tick : ticks)
+            written.append(tick.section(' ', 4, 4).toLongLong());
+        QVERIFY(std::is_sorted(written.begin(), written.end()));
+        QCOMPARE(form->CG1->Progress(), int(written.last()));
+        QCOMPARE(status.texts.last(), QString("Burn completed"));
     }
 
     void firstWriterIsUsed()
