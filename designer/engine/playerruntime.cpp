@@ -1,6 +1,7 @@
 #include "playerruntime.h"
 
 #include "paths.h"
+#include "showfolderwriter.h"
 #include "text.h"
 
 #include <QDir>

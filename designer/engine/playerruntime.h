@@ -8,8 +8,6 @@
 inline constexpr char PlayerRuntimeFolderName[] = "forsshow";
 inline constexpr char PlayerProgramName[] = "plaviso";
 inline constexpr char ShowPicturesFolderName[] = "Pictures";
-// Written by every show build; a "Pictures" folder holding it is the designer's.
-inline constexpr char ShowOrderFileName[] = "rozar.ord";
 
 // What the designer completes "forsshow" with, copied from its own folder in
 // this order: the help files, then the picture-type library. The last entry is

@@ -5,6 +5,7 @@
 #include "designerfixture.h"
 #include "paths.h"
 #include "playerruntime.h"
+#include "runtimefixture.h"
 #include "saverhandover.h"
 #include "saversettings.h"
 #include "testenv.h"
@@ -15,25 +16,6 @@
 #include <QStandardPaths>
 
 namespace {
-void WriteText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(text);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void MakeExecutable(const QString& path)
-{
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
-}
-
 QStringList EntryNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

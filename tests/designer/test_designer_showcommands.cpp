@@ -10,7 +10,9 @@
 #include "paths.h"
 #include "playerruntime.h"
 #include "regstore.h"
+#include "runtimefixture.h"
 #include "saverhandover.h"
+#include "saversettings.h"
 #include "showeditor.h"
 #include "testenv.h"
 
@@ -18,30 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
 const QString PlayerScript = "#!/bin/sh\necho ran >> \"$(dirname \"$0\")/player-ran\"\n";
-
-void WriteText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(text);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteScript(const QString& path, const QString& text)
-{
-    WriteText(path, text.toUtf8());
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
-}
 
 // The designer's folder: "forsshow" holding the player script, a setting
 // file and a plugin in a subfolder, not yet marked complete; beside it a help
@@ -114,8 +97,13 @@ private slots:
         QCOMPARE(ReadBytes(output + "/plugins/platforms/libqxcb.so"), QByteArray("plugin"));
         QCOMPARE(ReadBytes(output + "/" + PlayerRuntimeMarker()), QByteArray("library"));
         QCOMPARE(ReadBytes(output + "/morvell/what_you_can_do.htm"), QByteArray("help"));
-        QVERIFY(QFileInfo(output + "/Pictures").isDir());
+        QCOMPARE(ReadBytes(output + "/Pictures/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
+        QVERIFY(QFileInfo(output + "/Pictures/b.bmp").isFile());
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(form->Built());
+        QVERIFY(form->ActCDExecute->isEnabled());
         QVERIFY(!form->CG1->isVisible());
+        QCOMPARE(form->SB1->currentMessage(), QString("Generating show"));
 
         // The next build's folder dialog starts in this folder.
         Build(*form, QString());
@@ -152,6 +140,8 @@ private slots:
         QCOMPARE(ReadBytes(output + "/plaviso"), player);
         QVERIFY(!QFileInfo::exists(pictures + "/old-picture.bmp"));
         QCOMPARE(ReadBytes(pictures + "/abc"), QByteArray("short"));
+        QCOMPARE(ReadBytes(pictures + "/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
+        QVERIFY(form->Built());
     }
 
     void desktopQuestion_data()
@@ -235,6 +225,17 @@ private slots:
         QCOMPARE(ReadBytes(output + "/Pictures"), QByteArray("in the way"));
         // Generate and test starts nothing after a failed build.
         QVERIFY(!QFileInfo::exists(output + "/player-ran"));
+    }
+
+    void generateAndTestRunsThePlayerItBuilt()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder("show");
+        DialogSeam::QueueFileName(output);
+        form->ActExportTest->trigger();
+        QVERIFY(form->Built());
+        QCOMPARE(ReadBytes(output + "/player-ran"), QByteArray("ran\n"));
     }
 
     void generateAndTestAfterDesktopNoStartsNothing()
@@ -328,6 +329,75 @@ private slots:
         QVERIFY2(box.text.contains(says), qPrintable(box.text));
         QCOMPARE(box.icon, BoxIcon::None);
         QVERIFY(!form->Busy());
+    }
+
+    void viewCurrentShowRunsViewerOnTestFolder()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        // A viewer on the search path that notes its argument and what it saw.
+        const QString tools = scratch.folder("tools");
+        const QString seen = scratch.file("seen");
+        WriteScript(tools + "/rozar", "#!/bin/sh\necho \"$#:$1\" > '" + seen + "'\nls \"$1\" >> '" + seen + "'\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", tools.toUtf8() + ":" + path);
+        form->ActView->trigger();
+        qputenv("PATH", path);
+
+        const QString pictures = TestShowFolder() + "pictures";
+        QCOMPARE(ReadBytes(seen), "1:" + pictures.toUtf8() + "\na.bmp\nb.bmp\nc.bmp\n");
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(form->SB1->currentMessage(), QString("Generation complete"));
+        // The test show exists only while the viewer runs.
+        QVERIFY(!QFileInfo::exists(pictures));
+        QVERIFY(QFileInfo(TestShowFolder()).isDir());
+    }
+
+    void viewCurrentShowWithoutViewerSaysSo()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", scratch.folder("empty").toUtf8());
+        form->ActView->trigger();
+        qputenv("PATH", path);
+
+        const QString pictures = TestShowFolder() + "pictures";
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].caption, "Execute rozar " + pictures + " failed ");
+        QVERIFY2(DialogSeam::Boxes()[0].text.contains("rozar"), qPrintable(DialogSeam::Boxes()[0].text));
+        QVERIFY(!QFileInfo::exists(pictures));
+    }
+
+    void screenSaverGetsTheShowsPictures_data()
+    {
+        QTest::addColumn<bool>("withPictures");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("three pictures") << true << QStringList { "a.bmp", "b.bmp", "c.bmp" };
+        QTest::newRow("a show without pictures") << false << QStringList();
+    }
+    void screenSaverGetsTheShowsPictures()
+    {
+        QFETCH(bool, withPictures);
+        QFETCH(QStringList, written);
+        ScratchFolder scratch;
+        StoreReturningUser(MakePictureFolder(scratch));
+        auto form = StartDesigner();
+        form->ActNew->trigger();
+        if (withPictures)
+            form->Browser()->Addallpictures1->trigger();
+        // The pictures of an earlier hand-over go.
+        const QString pictures = WindowsFolder() + "QBSSaver/pictures";
+        WriteText(pictures + "/older.jpg", "old");
+
+        form->ActScreen->trigger();
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(QDir(pictures).entryList(QDir::Files, QDir::Name), written);
+        QCOMPARE(TRegIniFile("\\Control panel\\desktop", false).ReadString(QString(), "scrnsave.exe", "<none>"),
+            WindowsFolder() + "qbssaver.scr");
+        // The saver reads the folder under its own spelling of the name.
+        QCOMPARE(ReadSaverSettings(QString()).ImageDirectory, pictures);
+        QVERIFY(QDir(WindowsFolder() + "QBSSaver").removeRecursively());
     }
 
     void screenSaverHandOverWaitsForThePictures()
