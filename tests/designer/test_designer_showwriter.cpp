@@ -131,6 +131,12 @@ private slots:
         QCOMPARE(Listing(parent + "pictures"), QStringList({ "beach.bmp", "slide.gif.jpg" }));
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QCOMPARE(DialogSeam::Boxes().first().text, QStringLiteral("Unable to locate host window"));
+
+        // A file where the folder should be: said, and the file kept.
+        const QString blocked = f.scratch.folder(QStringLiteral("blocked")) + u'/';
+        MakeFile(blocked + "pictures", 5);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.editor.WritePicturesOnly(blocked));
+        QCOMPARE(QFileInfo(blocked + "pictures").size(), 5);
     }
 };
 
