@@ -37,10 +37,12 @@ foreach(name IN LISTS _morvell_player_plugin_names)
 endforeach()
 
 set(_morvell_forsshow "${CMAKE_BINARY_DIR}/bin/forsshow")
-set(_morvell_forsshow_stamp "${CMAKE_BINARY_DIR}/forsshow.stamp")
+# The picture-type library is written last, so it stands for the whole
+# folder: a folder removed or left half-filled is assembled again.
+set(_morvell_forsshow_marker "${_morvell_forsshow}/libmorvellbits.so.${PROJECT_VERSION_MAJOR}")
 string(REPLACE ";" "|" _morvell_plugin_arg "${_morvell_player_plugins}")
 add_custom_command(
-  OUTPUT "${_morvell_forsshow_stamp}"
+  OUTPUT "${_morvell_forsshow_marker}"
   COMMAND "${CMAKE_COMMAND}"
     "-DPLAYER=$<TARGET_FILE:plaviso>"
     "-DBITS=$<TARGET_FILE:morvellbits>"
@@ -49,9 +51,9 @@ add_custom_command(
     "-DDESTINATION=${_morvell_forsshow}"
     "-DOBJDUMP=${CMAKE_OBJDUMP}"
     -P "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake"
-  COMMAND "${CMAKE_COMMAND}" -E touch "${_morvell_forsshow_stamp}"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${_morvell_forsshow_marker}"
   DEPENDS plaviso morvellbits "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake" ${_morvell_player_plugin_files}
   COMMENT "Assembling the player's run-time folder forsshow"
   VERBATIM
 )
-add_custom_target(forsshow ALL DEPENDS "${_morvell_forsshow_stamp}")
+add_custom_target(forsshow ALL DEPENDS "${_morvell_forsshow_marker}")

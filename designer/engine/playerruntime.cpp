@@ -155,8 +155,11 @@ int GatherPlayerRuntime(const QString& programFolder)
 bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder, QString* errorText)
 {
     const QString runtimeFolder = JoinPath(programFolder, QLatin1String(PlayerRuntimeFolderName));
-    if (!QFileInfo(runtimeFolder).isDir()) {
-        fail(errorText, QStringLiteral("The player's folder \"%1\" is missing").arg(runtimeFolder));
+    // Without the player a show folder cannot play; say so before copying.
+    if (!QFileInfo(JoinPath(runtimeFolder, QLatin1String(PlayerProgramName))).isFile()) {
+        fail(errorText,
+            QStringLiteral("The player \"%1\" is missing from \"%2\"")
+                .arg(QLatin1String(PlayerProgramName), runtimeFolder));
         return false;
     }
     return copyFolder(runtimeFolder, outputFolder, errorText);

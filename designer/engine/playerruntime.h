@@ -31,8 +31,8 @@ int GatherPlayerRuntime(const QString& programFolder);
 
 // Copies everything in programFolder/forsshow (subfolders included, names
 // starting with "." left out) into outputFolder, replacing what is there.
-// Stops at the first file that cannot be read or written: false, with
-// errorText saying which and why.
+// A folder without the player, or a file that cannot be read or written,
+// stops it: false, with errorText saying which and why.
 bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder, QString* errorText = nullptr);
 
 // Deletes the files (and links) in folder whose names are longer than four

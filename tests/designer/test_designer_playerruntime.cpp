@@ -148,16 +148,19 @@ private slots:
         // No "forsshow" at all.
         QVERIFY(!CopyPlayerRuntime(scratch.folder("empty"), scratch.folder("out1"), &error));
         QVERIFY2(error.contains("forsshow"), qPrintable(error));
+        // A "forsshow" that lacks the player (only gathered files in it).
+        WriteText(scratch.file("gathered/forsshow/album.chm"), "help");
+        QVERIFY(!CopyPlayerRuntime(scratch.file("gathered"), scratch.folder("out1"), &error));
+        QVERIFY2(error.contains("plaviso"), qPrintable(error));
+        QCOMPARE(EntryNames(scratch.file("out1")), QStringList());
 
-        // A file that cannot be read stops the copy and is named.
+        // A file that cannot be read (a link to nothing) stops the copy and is named.
         const QString program = scratch.folder("program");
         WriteText(program + "/forsshow/plaviso", "player");
-        QFile::setPermissions(program + "/forsshow/plaviso", QFileDevice::Permissions());
-        if (QFile(program + "/forsshow/plaviso").open(QIODevice::ReadOnly))
-            QSKIP("running with rights that read any file");
+        QVERIFY(QFile::link(program + "/forsshow/gone.so", program + "/forsshow/libgone.so.1"));
         QVERIFY(!CopyPlayerRuntime(program, scratch.folder("out2"), &error));
-        QVERIFY2(error.contains("plaviso"), qPrintable(error));
-        QVERIFY(!QFileInfo::exists(scratch.file("out2/plaviso")));
+        QVERIFY2(error.contains("libgone.so.1"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(scratch.file("out2/libgone.so.1")));
     }
 
     void clearFolder_data()
@@ -235,10 +238,16 @@ private slots:
 
     void desktopFolderOfAnotherNameCounts()
     {
+        // A German desktop: the folder is named in the user's folder settings.
+        const QString settings
+            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs";
+        WriteText(settings, "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        if (desktop.isEmpty() || desktop.contains("desktop", Qt::CaseInsensitive))
-            QSKIP("the desktop folder's own name already says desktop");
-        QVERIFY(IsOnDesktop(desktop + "/Show"));
+        QCOMPARE(desktop, QDir::homePath() + "/Schreibtisch");
+        QVERIFY(IsOnDesktop(QDir::homePath() + "/Schreibtisch/Show"));
+        QVERIFY(IsOnDesktop(QDir::homePath() + "/Schreibtisch"));
+        QVERIFY(!IsOnDesktop(QDir::homePath() + "/Schreibtischlampe"));
+        QFile::remove(settings);
     }
 
     void testShowFolderIsPrivate()
