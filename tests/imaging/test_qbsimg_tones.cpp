@@ -8,6 +8,7 @@
 #include "spinedit.h"
 #include "stretchimage.h"
 #include "testenv.h"
+#include "toneforms.h"
 
 #include <QAction>
 #include <QDialog>
@@ -28,6 +29,21 @@ TDibGraphic RampPicture()
             p[0] = uchar(level);
             p[1] = uchar(255 - level);
             p[2] = uchar((level * 7) % 256);
+        }
+    }
+    return picture;
+}
+
+// Levels that change from pixel to pixel and between channels.
+TDibGraphic TexturedPicture(int width, int height)
+{
+    TDibGraphic picture(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        uchar* p = picture.ScanLine(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            p[0] = uchar(x * 3 + y);
+            p[1] = uchar((x ^ y) * 5);
+            p[2] = uchar(x + y * 7);
         }
     }
     return picture;
@@ -73,6 +89,7 @@ using Steps = std::function<void(QDialog&)>;
 
 Q_DECLARE_METATYPE(Steps)
 Q_DECLARE_METATYPE(TDibGraphic)
+Q_DECLARE_METATYPE(std::function<TDibGraphic(const TDibGraphic&)>)
 
 class TestQbsImgTones : public QObject {
     Q_OBJECT
@@ -147,6 +164,49 @@ private slots:
         });
         QVERIFY(previewShown);
         QVERIFY(SamePicture(parts.view->Graphic(), expected));
+    }
+
+    // A picture larger than the screen is previewed at the screen's size,
+    // but OK hands the whole picture back, changed by the same values.
+    void largePicturePreviewsSmallAndKeepsItsSize_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<std::function<TDibGraphic(const TDibGraphic&)>>("change");
+        QTest::newRow("tint") << 0 << Steps([](QDialog& d) {
+            Find<QSlider>(d, "TBRed")->setValue(-30);
+            Find<TCSpinEdit>(d, "SpinBlue")->SetValue(-50);
+        }) << std::function([](const TDibGraphic& p) { return Shifted(p, 30, 0, -50); });
+        QTest::newRow("brightness") << 1 << Steps([](QDialog& d) { Find<QSlider>(d, "TBBright")->setValue(-70); })
+                                    << std::function([](const TDibGraphic& p) { return Shifted(p, 70, 70, 70); });
+        QTest::newRow("contrast") << 2 << Steps([](QDialog& d) { Find<TCSpinEdit>(d, "SpinContrast")->SetValue(4); })
+                                  << std::function([](const TDibGraphic& p) { return ContrastSteps(p, 4); });
+    }
+    void largePicturePreviewsSmallAndKeepsItsSize()
+    {
+        QFETCH(int, dialog);
+        QFETCH(Steps, steps);
+        using Change = std::function<TDibGraphic(const TDibGraphic&)>;
+        QFETCH(Change, change);
+        const QSize screen = TToneForm::ScreenLimit();
+        const TDibGraphic start = TexturedPicture(screen.width() * 2 + 1, screen.height() + 7);
+        PictureWindow parts;
+        TQBSImg img(parts.view);
+        parts.view->Graphic() = start;
+        TDibGraphic before;
+        TDibGraphic after;
+        Run(img, dialog, [&](QDialog& d) {
+            before = Preview(d);
+            steps(d);
+            after = Preview(d);
+            Trigger(d, "ActOk");
+        });
+        QVERIFY(before.Width() <= screen.width() && before.Height() <= screen.height());
+        QVERIFY(before.Width() < start.Width());
+        QCOMPARE(qRound(double(start.Height()) * before.Width() / start.Width()), before.Height());
+        QVERIFY(SamePicture(after, change(before)));
+        QCOMPARE(parts.view->Graphic().Width(), start.Width());
+        QVERIFY(SamePicture(parts.view->Graphic(), change(start)));
     }
 
     void slidersAndSpinsShowOppositeSigns()
