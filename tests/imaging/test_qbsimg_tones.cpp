@@ -8,6 +8,7 @@
 #include "spinedit.h"
 #include "stretchimage.h"
 #include "testenv.h"
+#include "testpictures.h"
 #include "toneforms.h"
 
 #include <QAction>
@@ -29,21 +30,6 @@ TDibGraphic RampPicture()
             p[0] = uchar(level);
             p[1] = uchar(255 - level);
             p[2] = uchar((level * 7) % 256);
-        }
-    }
-    return picture;
-}
-
-// Levels that change from pixel to pixel and between channels.
-TDibGraphic TexturedPicture(int width, int height)
-{
-    TDibGraphic picture(width, height, 24);
-    for (int y = 0; y < height; ++y) {
-        uchar* p = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            p[0] = uchar(x * 3 + y);
-            p[1] = uchar((x ^ y) * 5);
-            p[2] = uchar(x + y * 7);
         }
     }
     return picture;
@@ -189,7 +175,7 @@ private slots:
         using Change = std::function<TDibGraphic(const TDibGraphic&)>;
         QFETCH(Change, change);
         const QSize screen = TToneForm::ScreenLimit();
-        const TDibGraphic start = TexturedPicture(screen.width() * 2 + 1, screen.height() + 7);
+        const TDibGraphic start = PatternPicture(screen.width() * 2 + 1, screen.height() + 7);
         PictureWindow parts;
         TQBSImg img(parts.view);
         parts.view->Graphic() = start;
