@@ -3,7 +3,7 @@
 // copy mapped, the dialog painted), the whole picture made when the dialog
 // ends with OK, opening the dialog, and, for comparison, a step that maps
 // the whole picture as the previews once did.
-#include "benchpicture.h"
+#include "benchtools.h"
 #include "toneforms.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ const QSize Screen(1920, 1080);
 // What the operation hands the dialog: the view's picture at 32 bpp.
 const TDibGraphic& photo32()
 {
-    static const TDibGraphic picture = Photo24Megapixel().ConvertedTo32();
+    static const TDibGraphic picture = PhotoLikePicture(6000, 4000).ConvertedTo32();
     return picture;
 }
 

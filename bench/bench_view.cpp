@@ -1,6 +1,5 @@
 // The picture view's costs on a 24-megapixel picture: fitting it to a view,
 // showing a view's worth at 200 percent, zooming the live view and panning.
-#include "benchpicture.h"
 #include "imagescrollbox.h"
 #include "picturescaler.h"
 
@@ -15,7 +14,16 @@ const QSize ViewSize(1280, 800);
 
 const TDibGraphic& photo()
 {
-    return Photo24Megapixel();
+    static const TDibGraphic picture = [] {
+        TDibGraphic p(PictureWidth, PictureHeight, 24);
+        for (int y = 0; y < PictureHeight; ++y) {
+            uchar* row = p.ScanLine(y);
+            for (int x = 0; x < PictureWidth * 3; ++x)
+                row[x] = uchar((x * 7 + y * 13) ^ (x >> 5));
+        }
+        return p;
+    }();
+    return picture;
 }
 
 void BM_FitToView_PictureScaler(benchmark::State& state)
