@@ -1,12 +1,15 @@
 // The designer's Create CD: a built show folder burnt through the real main
 // window into "stdio:" pseudo-drives (image files, or /dev/full for a write
 // that fails), and the images read back with xorriso.
+#include "browserform.h"
 #include "createcdsteps.h"
 #include "designerwindow.h"
 #include "dialogs.h"
 #include "gauge.h"
 #include "isoimagelisting.h"
 #include "mcdburner.h"
+#include "playerruntime.h"
+#include "runtimefixture.h"
 #include "testenv.h"
 #include "ttimer.h"
 
@@ -21,25 +24,14 @@
 namespace {
 constexpr int BurnWaitMs = 60000;
 
-void MakeExecutable(const QString& path)
-{
-    MakeFile(path, 64);
-    QFile file(path);
-    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
-}
-
 // A show folder as a build leaves it: the player and a "Pictures" folder with
 // a picture, the show order and, to make the image larger, a video copy.
 QString MakeShowFolder(const ScratchFolder& scratch, const QString& name, qint64 videoBytes = 0)
 {
     const QString folder = scratch.folder(name);
-    QDir().mkpath(folder + "/Pictures");
-    MakeExecutable(folder + "/plaviso");
+    WriteScript(folder + "/plaviso", "#!/bin/true\n");
+    WriteText(folder + "/Pictures/rozar.ord", "beach.bmp\r\n");
     MakePicture(folder + "/Pictures/beach.bmp", 64, 48);
-    QFile order(folder + "/Pictures/rozar.ord");
-    if (order.open(QIODevice::WriteOnly))
-        order.write("beach.bmp\r\n");
-    order.close();
     if (videoBytes > 0)
         MakeFile(folder + "/Pictures/beach.mpg", videoBytes);
     return folder;
@@ -242,6 +234,35 @@ private slots:
         QVERIFY(std::is_sorted(written.begin(), written.end()));
         QCOMPARE(form->CG1->Progress(), int(written.last()));
         QCOMPARE(status.texts.last(), QString("Burn completed"));
+    }
+
+    void burnsWhatTheBuildWrote()
+    {
+        ScratchFolder scratch;
+        StoreReturningUser(MakePictureFolder(scratch));
+        auto form = StartDesigner();
+        const QString program = scratch.folder("program");
+        WriteScript(program + "/forsshow/plaviso", "#!/bin/true\n");
+        WriteText(program + "/" + PlayerRuntimeMarker(), "library");
+        form->SetProgramFolderPath(program);
+        form->ActNew->trigger();
+        QVERIFY(form->Browser());
+        form->Browser()->Addallpictures1->trigger();
+        DialogSeam::QueueFileName(scratch.folder("Party"));
+        form->ActExport->trigger();
+        QVERIFY2(form->Built(), qPrintable(BoxTexts().join(" | ")));
+
+        const QString image = scratch.file("disc.iso");
+        form->Burner1->AddPseudoDrive(image);
+        QSignalSpy done(form->Burner1, &TMCDBurner::WriteDone);
+        form->ActCDExecute->trigger();
+        QVERIFY(done.wait(BurnWaitMs));
+        QCOMPARE(form->SB1->currentMessage(), QString("Burn completed"));
+        const QMap<QString, QString> modes = ListIsoImage(image);
+        for (const char* entry : { "/Pictures/a.bmp", "/Pictures/b.bmp", "/Pictures/c.bmp", "/Pictures/rozar.ord" })
+            QVERIFY2(modes.contains(entry), qPrintable(QStringList(modes.keys()).join(' ')));
+        QVERIFY2(modes["/plaviso"].startsWith("-rwx"), qPrintable(modes["/plaviso"]));
+        QCOMPARE(IsoVolumeId(image), QString("Morvell - Party"));
     }
 
     void firstWriterIsUsed()
