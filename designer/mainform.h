@@ -118,7 +118,8 @@ public:
     bool RunAndWait(const QString& program, const QStringList& arguments = {});
     // The text of the last failed platform call in a box with this caption.
     static void ShowSystemError(const QString& caption);
-    // A build wrote `folder`: it is the show folder Create CD burns.
+    // Marks `folder` as the last built show folder, as Build show does; for
+    // tests that bring a folder of their own.
     void SetBuiltShowFolder(const QString& folder);
     // From Create CD until the burn has ended.
     bool BurningCd() const;
