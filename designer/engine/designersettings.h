@@ -34,3 +34,5 @@ bool DeletePlayerStateKey();
 
 // A Windows colour value (0x00BBGGRR) as an opaque RGB.
 QRgb RgbFromColourValue(int colourValue);
+// An RGB as a Windows colour value; alpha is dropped.
+int ColourValueFromRgb(QRgb rgb);
