@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QRgb>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -17,10 +18,12 @@ class QMenuBar;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TAboutBox;
 class TCGauge;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm7;
 class TPTFolderBrowseDlg;
 class TPTOpenDlg;
 class TPTSaveDlg;
@@ -80,6 +83,8 @@ public:
     TTimer* Timer1 = nullptr;
 
     TForm2* Wizard() const { return m_wizard; }
+    TAboutBox* AboutBox() const { return m_aboutBox.get(); }
+    TForm7* Preferences() const { return m_preferences; }
     TForm3* Browser() const { return m_browser; }
     TForm4* Editor() const { return m_editor; }
 
@@ -99,6 +104,8 @@ public:
     bool LeftHand() const { return m_leftHand; }
     QRgb FrameColour() const;
     QString OutputFolder() const { return m_outputFolder; }
+    int DefaultTransition() const { return m_defaultTransition; }
+    int DefaultTransitionSpeed() const { return m_defaultTransitionSpeed; }
 
     void OpenShowFile(const QString& fileName);
     void CreatePanes();
@@ -164,6 +171,7 @@ private:
     void HubMessage(const WindowMessage& message);
     void RunFrameMessage(const WindowMessage& message);
     void WizardClosed();
+    void ApplyPreferences();
     void ApplyCommandState();
     void ShowGauge(int maximum);
     void HideGauge();
@@ -172,6 +180,8 @@ private:
     int AvailableHeight() const;
 
     TForm2* m_wizard = nullptr;
+    std::unique_ptr<TAboutBox> m_aboutBox;
+    TForm7* m_preferences = nullptr;
     TForm3* m_browser = nullptr;
     TForm4* m_editor = nullptr;
 
