@@ -150,7 +150,7 @@ QWidget* TForm7::BuildTransitionsPage()
     CBTrans->setEditable(false);
     CBTrans->addItems(TransitionNames().first(BuiltInTransitionCount));
     form->addRow(QStringLiteral("Default transition"), CBTrans);
-    EdSpeed = MakeSpin("EdSpeed", MinTransitionSpeed, MaxTransitionSpeed, page);
+    EdSpeed = MakeSpin("EdSpeed", MinDefaultSpeed, MaxDefaultSpeed, page);
     form->addRow(QStringLiteral("Default speed (1 = fastest, 100 =  slowest)"), EdSpeed);
     return page;
 }

@@ -17,8 +17,8 @@ inline constexpr int CorrectedMaxEnlarge = 100;
 // The ranges of the dialog's spin edits.
 inline constexpr int MinDelaySeconds = 1;
 inline constexpr int MaxDelaySeconds = 200;
-inline constexpr int MinTransitionSpeed = 1;
-inline constexpr int MaxTransitionSpeed = 199;
+inline constexpr int MinDefaultSpeed = 1;
+inline constexpr int MaxDefaultSpeed = 199;
 
 struct TFontPreference {
     QString Name = QStringLiteral("Arial");

@@ -5,6 +5,7 @@
 #include "designermessages.h"
 #include "designerwindow.h"
 #include "dialogs.h"
+#include "linklabel.h"
 #include "testenv.h"
 #include "wizardform.h"
 
@@ -212,6 +213,23 @@ private slots:
         TAboutBox* box = form->AboutBox();
         form->ToolInfo->click();
         QCOMPARE(form->AboutBox(), box);
+    }
+
+    void aboutLinkWithoutWebViewIsTold()
+    {
+        // No web-engine helper: the designer's browser cannot be made.
+        qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+        QVERIFY(DesignerKey().WriteBool("", "Show wizard", false));
+        auto form = StartDesigner();
+        DialogSeam::QueueModalHandler([](QDialog& dialog) {
+            auto* link = dialog.findChild<TLinkLabel*>("LabWeb2");
+            QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        });
+        form->ToolInfo->click();
+        qunsetenv("QTWEBENGINEPROCESS_PATH");
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().at(0).text,
+            QStringLiteral("Sorry this function requires Internet Explorer 5 or later"));
     }
 };
 
