@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QRgb>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,20 @@ public:
     QString OutputFolder() const { return m_outputFolder; }
     int DefaultTransition() const { return m_defaultTransition; }
     int DefaultTransitionSpeed() const { return m_defaultTransitionSpeed; }
+    // True after a build that wrote the whole show folder.
+    bool Built() const { return m_built; }
+    // The folder whose "forsshow" the builds copy: the program's own, or a
+    // small one a test prepares.
+    QString ProgramFolderPath() const { return m_programFolder; }
+    void SetProgramFolderPath(const QString& folder) { m_programFolder = folder; }
+
+    // Starts a program (a name is looked up along PATH) with an argument list
+    // and waits until it ends. The window keeps repainting and the commands
+    // stay disabled meanwhile. A failed start is told in the box captioned
+    // "Execute " + command line + " failed "; then false.
+    bool RunAndWait(const QString& program, const QStringList& arguments = {});
+    // The text of the last failed platform call in a box with this caption.
+    static void ShowSystemError(const QString& caption);
 
     void OpenShowFile(const QString& fileName);
     void CreatePanes();
@@ -173,6 +188,8 @@ private:
     void WizardClosed();
     void ApplyPreferences();
     void ApplyCommandState();
+    bool PreparePicturesFolder(const QString& picturesFolder);
+    bool WritePictures(const QString& statusText, bool showGauge, const std::function<void()>& write);
     void ShowGauge(int maximum);
     void HideGauge();
     int ClientHeight() const;

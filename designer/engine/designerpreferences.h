@@ -7,9 +7,6 @@
 
 #include <QString>
 
-// Key path under HKEY_CURRENT_USER, beside DesignerSettingsKey.
-inline constexpr char ShowOptionsKey[] = "software\\Quorbin\\slide show\\plaviso";
-
 // What a delay below one second and an enlargement below 1 % become.
 inline constexpr int CorrectedDelaySeconds = 3;
 inline constexpr int CorrectedMaxEnlarge = 100;
