@@ -10,8 +10,10 @@
 #include "testenv.h"
 #include "ttimer.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -71,6 +73,20 @@ class TestPlayerWindow : public QObject {
     }
 
     QToolButton* Button(const QString& name) { return m_form->findChild<QToolButton*>(name); }
+
+    // The next end dialog is answered with one of its buttons.
+    static void AnswerEndDialog(const char* button)
+    {
+        DialogSeam::QueueModalHandler(
+            [button](QDialog& dialog) { dialog.findChild<QPushButton*>(QLatin1String(button))->click(); });
+    }
+    static int EndDialogsShown()
+    {
+        int shown = 0;
+        for (const ShownDialog& dialog : DialogSeam::Dialogs())
+            shown += dialog.objectName == QLatin1String("Form9");
+        return shown;
+    }
 
 private slots:
     void initTestCase()
@@ -225,17 +241,14 @@ private slots:
     {
         WriteShow();
         StartPlayer();
-        int asked = 0;
-        m_form->EndDialog = [&] {
-            ++asked;
-            return false;
-        };
+        AnswerEndDialog("BitBtn2");
         QTest::keyClick(m_form.get(), Qt::Key_X);
-        QCOMPARE(asked, 1);
+        QCOMPARE(EndDialogsShown(), 1);
         QVERIFY(m_form->isVisible());
         QVERIFY(m_form->Timer1->Enabled());
+        AnswerEndDialog("BitBtn2");
         Button("ToolClose")->click();
-        QCOMPARE(asked, 2);
+        QCOMPARE(EndDialogsShown(), 2);
         QVERIFY(m_form->isVisible());
     }
 
@@ -247,10 +260,9 @@ private slots:
         StartPlayer();
         Button("ToolLast")->click();
         QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
-        int asked = 0;
-        m_form->EndDialog = [&] { return ++asked > 0; };
+        AnswerEndDialog("BitBtn1");
         Button("ToolNext")->click();
-        QCOMPARE(asked, 1);
+        QCOMPARE(EndDialogsShown(), 1);
         QVERIFY(!m_form->isVisible());
         QVERIFY(m_form->PanFrame->Image1->isHidden());
         QVERIFY(m_form->PanFrame->Bevel1->isHidden());
@@ -266,7 +278,7 @@ private slots:
     {
         WriteShow();
         StartPlayer();
-        m_form->EndDialog = [] { return false; };
+        AnswerEndDialog("BitBtn2");
         Button("ToolLast")->click();
         Button("ToolNext")->click();
         QVERIFY(m_form->isVisible());
@@ -283,11 +295,9 @@ private slots:
     {
         WriteShow("[General]\nRepeat=1\n");
         StartPlayer();
-        int asked = 0;
-        m_form->EndDialog = [&] { return ++asked > 0; };
         Button("ToolLast")->click();
         Button("ToolNext")->click();
-        QCOMPARE(asked, 0);
+        QCOMPARE(EndDialogsShown(), 0);
         QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
         TFramePanel* frame = m_form->PanFrame;
         QVERIFY(!frame->Bevel1->isHidden());
