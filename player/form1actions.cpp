@@ -53,39 +53,23 @@ void TForm1::CreateDialogs()
 
 void TForm1::PictureActionClick(TToolAction action)
 {
+    static const struct {
+        TToolAction action;
+        TPictureEdit edit;
+    } edits[] = { { TToolAction::Rot90, TPictureEdit::Rotate90 }, { TToolAction::Rot180, TPictureEdit::Rotate180 },
+        { TToolAction::Rot270, TPictureEdit::Rotate270 }, { TToolAction::Brighten, TPictureEdit::Brighten },
+        { TToolAction::Darken, TPictureEdit::Darken }, { TToolAction::IncCont, TPictureEdit::IncreaseContrast },
+        { TToolAction::DecCont, TPictureEdit::DecreaseContrast }, { TToolAction::Horz, TPictureEdit::FlipHorizontal },
+        { TToolAction::Vert, TPictureEdit::FlipVertical } };
+    for (const auto& edit : edits)
+        if (edit.action == action)
+            return EditPicture(edit.edit);
     switch (action) {
     case TToolAction::Fav:
         ToolFavClick();
         break;
     case TToolAction::Export:
         ToolExportClick();
-        break;
-    case TToolAction::Rot90:
-        EditPicture(TPictureEdit::Rotate90);
-        break;
-    case TToolAction::Rot180:
-        EditPicture(TPictureEdit::Rotate180);
-        break;
-    case TToolAction::Rot270:
-        EditPicture(TPictureEdit::Rotate270);
-        break;
-    case TToolAction::Brighten:
-        EditPicture(TPictureEdit::Brighten);
-        break;
-    case TToolAction::Darken:
-        EditPicture(TPictureEdit::Darken);
-        break;
-    case TToolAction::IncCont:
-        EditPicture(TPictureEdit::IncreaseContrast);
-        break;
-    case TToolAction::DecCont:
-        EditPicture(TPictureEdit::DecreaseContrast);
-        break;
-    case TToolAction::Horz:
-        EditPicture(TPictureEdit::FlipHorizontal);
-        break;
-    case TToolAction::Vert:
-        EditPicture(TPictureEdit::FlipVertical);
         break;
     case TToolAction::Wallpaper:
         ToolWallpaperClick();

@@ -15,6 +15,7 @@
 #include "pictureactions.h"
 #include "picturefiles.h"
 #include "playerenvironment.h"
+#include "playerwindowfixture.h"
 #include "printer.h"
 #include "printoptions.h"
 #include "showfolderfixture.h"
@@ -52,17 +53,6 @@ const QRgb Red = qRgb(220, 20, 30);
 const QRgb Blue = qRgb(20, 40, 220);
 const QRgb Grey = qRgb(100, 100, 100);
 
-QRgb PixelAt(QWidget* widget, const QPoint& point)
-{
-    return widget->grab().toImage().pixel(point);
-}
-
-bool Near(QRgb a, QRgb b, int tolerance = 12)
-{
-    return qAbs(qRed(a) - qRed(b)) < tolerance && qAbs(qGreen(a) - qGreen(b)) < tolerance
-        && qAbs(qBlue(a) - qBlue(b)) < tolerance;
-}
-
 // Left half red, right half blue: a turn shows where each half went.
 TDibGraphic HalvesPicture(int width, int height)
 {
@@ -99,14 +89,7 @@ class TestPlayerActions : public QObject {
         QVERIFY(m_show->WriteCrlf("rozar.opt", options));
     }
 
-    void StartPlayer(const QSize& size = QSize(800, 600))
-    {
-        m_form = std::make_unique<TForm1>(m_show->Folder());
-        m_form->resize(size);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        QTRY_VERIFY(!m_form->FirstActivation);
-    }
+    void StartPlayer(const QSize& size = QSize(800, 600)) { StartPlayerWindow(m_form, m_show->Folder(), size); }
 
     QToolButton* Button(const QString& name) { return m_form->findChild<QToolButton*>(name); }
     QAction* MenuItem(const QString& name) { return m_form->PopupMenu1->findChild<QAction*>(name); }

@@ -4,6 +4,7 @@
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "playerenvironment.h"
+#include "playerwindowfixture.h"
 #include "showfolderfixture.h"
 #include "statusbar.h"
 #include "stretchimage.h"
@@ -31,17 +32,6 @@ namespace {
 const QRgb Red = qRgb(220, 20, 30);
 const QRgb Blue = qRgb(20, 40, 220);
 const QRgb Green = qRgb(30, 200, 60);
-
-QRgb PixelAt(QWidget* widget, const QPoint& point)
-{
-    return widget->grab().toImage().pixel(point);
-}
-
-// Close to a colour, allowing for smooth scaling at the edges.
-bool Near(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12;
-}
 } // namespace
 
 class TestPlayerWindow : public QObject {
@@ -63,14 +53,7 @@ class TestPlayerWindow : public QObject {
     }
 
     // Opens the window on the show and waits for its first picture.
-    void StartPlayer()
-    {
-        m_form = std::make_unique<TForm1>(m_show->Folder());
-        m_form->resize(800, 600);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        QTRY_VERIFY(!m_form->FirstActivation);
-    }
+    void StartPlayer() { StartPlayerWindow(m_form, m_show->Folder(), QSize(800, 600)); }
 
     QToolButton* Button(const QString& name) { return m_form->findChild<QToolButton*>(name); }
 
