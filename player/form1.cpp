@@ -55,6 +55,7 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
     , m_loop(*this, *this)
 {
     CreateComponents();
+    CreateDialogs();
     connect(PanFrame, &TFramePanel::Resized, this, [this] { FitAndTransition(); });
     qApp->installEventFilter(this);
     // FormCreate
@@ -168,15 +169,20 @@ void TForm1::FormActivate()
 {
     SetToolbarSize();
     ProcessMessages();
-    if (!FirstActivation)
+    if (!FirstActivation) {
+        TakeLiveOptions();
         return;
+    }
     // Cleared first: the first picture's step lets events through, and a
     // second activation meanwhile must not start the show again.
     FirstActivation = false;
     SwitchTo1024x768();
     ReadShowLook();
+    ShowSplash();
     ShowStep();
     Start();
+    FillOptionsDialog();
+    TakeLiveOptions();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -207,7 +213,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // FormCloseQuery: the end dialog decides.
     Stop();
-    const bool closing = EndDialog ? EndDialog() : true;
+    const bool closing = RunEndDialog();
     if (!closing) {
         event->ignore();
         PanFrame->Image1->show();
@@ -266,8 +272,7 @@ void TForm1::ToolClick(TToolAction action)
         close();
         break;
     default:
-        // The options, export, video, picture edits, wallpaper, print and
-        // about actions come with their own parts.
+        PictureActionClick(action);
         break;
     }
 }

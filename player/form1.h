@@ -7,17 +7,22 @@
 #include "bmpgraphic.h"
 #include "framepanel.h"
 #include "imagescrollbox.h"
+#include "pictureactions.h"
 #include "showfolder.h"
 #include "showloop.h"
 #include "toolbuttons.h"
 
 #include <QMainWindow>
-#include <functional>
+#include <memory>
 
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class TAboutBox;
 class TCGauge;
+class TForm2;
+class TForm3;
+class TFormPrint;
 class TStatusBar;
 class TTimer;
 
@@ -40,10 +45,6 @@ public:
     TCGauge* CG1 = nullptr;
     TTimer* Timer1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
-
-    // The end dialog: true when the viewer chose Close, false for Run again.
-    // Until the dialog exists every close is a Close.
-    std::function<bool()> EndDialog;
 
     // The show.
     const TShowFolder& Show() const { return m_show; }
@@ -86,6 +87,28 @@ public:
     // The tool buttons of the three bars.
     void ToolClick(TToolAction action);
 
+    // Dialogs and picture actions (form1actions.cpp). The options, export,
+    // print options dialogs and the about box live as long as the window.
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TFormPrint* FormPrint = nullptr;
+    TAboutBox* AboutBox = nullptr;
+    // The folder of the show's own pages (the splash): the one holding "Pictures".
+    QString ShowPagesFolder() const;
+    void ToolFavClick();
+    void FillOptionsDialog();
+    void ShowSplash();
+    // The end dialog "The end": true when the viewer chose Close.
+    bool RunEndDialog();
+    // Runs an edit on the picture on screen and brings the result on screen.
+    void EditPicture(TPictureEdit edit);
+    void RefreshLayers();
+    void PrintPicture();
+    void ToolExportClick();
+    void ExportPicture(const QString& name);
+    void ToolWallpaperClick();
+    void ToolInfoClick();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -93,6 +116,11 @@ protected:
 
 private:
     void CreateComponents();
+    void CreateDialogs();
+    // The tool actions handled with the dialogs and picture actions.
+    void PictureActionClick(TToolAction action);
+    // The options dialog's check boxes are the live video and sound settings.
+    void TakeLiveOptions();
     void FormActivate();
     void FormKeyPress(QChar key);
     void PanFooterResize();

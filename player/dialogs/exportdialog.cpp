@@ -56,9 +56,12 @@ void TForm3::SpeedButton1Click()
     if (!SaveDialog1->Execute())
         return;
     EdExport->setText(SaveDialog1->FileName);
-    if (QFileInfo::exists(SaveDialog1->FileName)
-        && MessageBox("File already exists.  Are you sure ?", "Confirm", MB_YESNO | MB_ICONQUESTION) == IDNO)
+    if (!QFileInfo::exists(SaveDialog1->FileName))
+        return;
+    if (MessageBox("File already exists.  Are you sure ?", "Confirm", MB_YESNO | MB_ICONQUESTION) == IDNO)
         EdExport->clear();
+    else
+        ConfirmedFile = SaveDialog1->FileName;
 }
 
 QString TForm3::ExportName() const

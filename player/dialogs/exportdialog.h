@@ -16,6 +16,8 @@ public:
 
     // The folder the save dialog starts in; the player keeps it up to date.
     QString PicturesFolder;
+    // The existing file the viewer agreed to replace while browsing.
+    QString ConfirmedFile;
 
     // The save dialog; a chosen file that exists is confirmed, and No
     // empties the name.

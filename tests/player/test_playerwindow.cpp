@@ -4,14 +4,17 @@
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "playerenvironment.h"
+#include "playerwindowfixture.h"
 #include "showfolderfixture.h"
 #include "statusbar.h"
 #include "stretchimage.h"
 #include "testenv.h"
 #include "ttimer.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -29,17 +32,6 @@ namespace {
 const QRgb Red = qRgb(220, 20, 30);
 const QRgb Blue = qRgb(20, 40, 220);
 const QRgb Green = qRgb(30, 200, 60);
-
-QRgb PixelAt(QWidget* widget, const QPoint& point)
-{
-    return widget->grab().toImage().pixel(point);
-}
-
-// Close to a colour, allowing for smooth scaling at the edges.
-bool Near(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12;
-}
 } // namespace
 
 class TestPlayerWindow : public QObject {
@@ -61,16 +53,23 @@ class TestPlayerWindow : public QObject {
     }
 
     // Opens the window on the show and waits for its first picture.
-    void StartPlayer()
-    {
-        m_form = std::make_unique<TForm1>(m_show->Folder());
-        m_form->resize(800, 600);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        QTRY_VERIFY(!m_form->FirstActivation);
-    }
+    void StartPlayer() { StartPlayerWindow(m_form, m_show->Folder(), QSize(800, 600)); }
 
     QToolButton* Button(const QString& name) { return m_form->findChild<QToolButton*>(name); }
+
+    // The next end dialog is answered with one of its buttons.
+    static void AnswerEndDialog(const char* button)
+    {
+        DialogSeam::QueueModalHandler(
+            [button](QDialog& dialog) { dialog.findChild<QPushButton*>(QLatin1String(button))->click(); });
+    }
+    static int EndDialogsShown()
+    {
+        int shown = 0;
+        for (const ShownDialog& dialog : DialogSeam::Dialogs())
+            shown += dialog.objectName == QLatin1String("Form9");
+        return shown;
+    }
 
 private slots:
     void initTestCase()
@@ -225,17 +224,14 @@ private slots:
     {
         WriteShow();
         StartPlayer();
-        int asked = 0;
-        m_form->EndDialog = [&] {
-            ++asked;
-            return false;
-        };
+        AnswerEndDialog("BitBtn2");
         QTest::keyClick(m_form.get(), Qt::Key_X);
-        QCOMPARE(asked, 1);
+        QCOMPARE(EndDialogsShown(), 1);
         QVERIFY(m_form->isVisible());
         QVERIFY(m_form->Timer1->Enabled());
+        AnswerEndDialog("BitBtn2");
         Button("ToolClose")->click();
-        QCOMPARE(asked, 2);
+        QCOMPARE(EndDialogsShown(), 2);
         QVERIFY(m_form->isVisible());
     }
 
@@ -247,10 +243,9 @@ private slots:
         StartPlayer();
         Button("ToolLast")->click();
         QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
-        int asked = 0;
-        m_form->EndDialog = [&] { return ++asked > 0; };
+        AnswerEndDialog("BitBtn1");
         Button("ToolNext")->click();
-        QCOMPARE(asked, 1);
+        QCOMPARE(EndDialogsShown(), 1);
         QVERIFY(!m_form->isVisible());
         QVERIFY(m_form->PanFrame->Image1->isHidden());
         QVERIFY(m_form->PanFrame->Bevel1->isHidden());
@@ -266,7 +261,7 @@ private slots:
     {
         WriteShow();
         StartPlayer();
-        m_form->EndDialog = [] { return false; };
+        AnswerEndDialog("BitBtn2");
         Button("ToolLast")->click();
         Button("ToolNext")->click();
         QVERIFY(m_form->isVisible());
@@ -283,11 +278,9 @@ private slots:
     {
         WriteShow("[General]\nRepeat=1\n");
         StartPlayer();
-        int asked = 0;
-        m_form->EndDialog = [&] { return ++asked > 0; };
         Button("ToolLast")->click();
         Button("ToolNext")->click();
-        QCOMPARE(asked, 0);
+        QCOMPARE(EndDialogsShown(), 0);
         QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
         TFramePanel* frame = m_form->PanFrame;
         QVERIFY(!frame->Bevel1->isHidden());

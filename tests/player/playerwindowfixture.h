@@ -1,0 +1,31 @@
+#pragma once
+// What the player window's tests share: opening the window on a show and
+// reading colours off the screen.
+#include "form1.h"
+
+#include <QImage>
+#include <QTest>
+#include <memory>
+
+// The colour a widget shows at a point.
+inline QRgb PixelAt(QWidget* widget, const QPoint& point)
+{
+    return widget->grab().toImage().pixel(point);
+}
+
+// Close to a colour, allowing for smooth scaling at the edges.
+inline bool Near(QRgb a, QRgb b, int tolerance = 12)
+{
+    return qAbs(qRed(a) - qRed(b)) < tolerance && qAbs(qGreen(a) - qGreen(b)) < tolerance
+        && qAbs(qBlue(a) - qBlue(b)) < tolerance;
+}
+
+// Opens the player window on a show folder and waits for its first picture.
+inline void StartPlayerWindow(std::unique_ptr<TForm1>& form, const QString& folder, const QSize& size)
+{
+    form = std::make_unique<TForm1>(folder);
+    form->resize(size);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_VERIFY(!form->FirstActivation);
+}
