@@ -5,6 +5,7 @@
 #include "gauge.h"
 #include "mainform.h"
 #include "mcdburner.h"
+#include "shelldialogs.h"
 #include "ttimer.h"
 
 namespace {
@@ -19,6 +20,7 @@ void ShowError(const QString& text)
 void TForm1::SetBuiltShowFolder(const QString& folder)
 {
     m_outputFolder = folder;
+    FB2->SelectedFolder = folder;
     m_built = true;
     ApplyCommandState();
 }
@@ -40,6 +42,9 @@ void TForm1::ActCDExecuteExecute()
         ShowError(QStringLiteral("A CD is being written. Please wait until it is finished."));
         return;
     }
+    // The folder the last build wrote, as its folder dialog kept it: the
+    // preferences may have pointed the output folder elsewhere since.
+    m_outputFolder = FB2->SelectedFolder;
     m_cdCommandRunning = true;
     ApplyCommandState();
     const QString writer = FirstCdWriter();

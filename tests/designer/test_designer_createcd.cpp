@@ -9,15 +9,18 @@
 #include "isoimagelisting.h"
 #include "mcdburner.h"
 #include "playerruntime.h"
+#include "preferencesform.h"
 #include "runtimefixture.h"
 #include "testenv.h"
 #include "ttimer.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QThread>
+#include <QToolButton>
 #include <atomic>
 #include <sys/stat.h>
 
@@ -252,12 +255,23 @@ private slots:
         form->ActExport->trigger();
         QVERIFY2(form->Built(), qPrintable(BoxTexts().join(" | ")));
 
+        // Preferences that point the output folder elsewhere after the build
+        // do not change which folder the disc gets.
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            auto& preferences = static_cast<TForm7&>(dialog);
+            preferences.EdAuto->setText(scratch.folder("Unbuilt"));
+            preferences.ToolOk->click();
+        });
+        form->ToolFav->click();
+        QCOMPARE(form->OutputFolder(), scratch.file("Unbuilt"));
+
         const QString image = scratch.file("disc.iso");
         form->Burner1->AddPseudoDrive(image);
         QSignalSpy done(form->Burner1, &TMCDBurner::WriteDone);
         form->ActCDExecute->trigger();
         QVERIFY(done.wait(BurnWaitMs));
         QCOMPARE(form->SB1->currentMessage(), QString("Burn completed"));
+        QCOMPARE(form->OutputFolder(), scratch.file("Party"));
         const QMap<QString, QString> modes = ListIsoImage(image);
         for (const char* entry : { "/Pictures/a.bmp", "/Pictures/b.bmp", "/Pictures/c.bmp", "/Pictures/rozar.ord" })
             QVERIFY2(modes.contains(entry), qPrintable(QStringList(modes.keys()).join(' ')));
