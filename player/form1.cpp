@@ -55,6 +55,7 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
     , m_loop(*this, *this)
 {
     CreateComponents();
+    CreateMedia();
     connect(PanFrame, &TFramePanel::Resized, this, [this] { FitAndTransition(); });
     qApp->installEventFilter(this);
     // FormCreate
@@ -230,6 +231,9 @@ void TForm1::ToolClick(TToolAction action)
     case TToolAction::Go:
         m_loop.ToolGoClick();
         break;
+    case TToolAction::Video:
+        ToolVideoClick();
+        break;
     case TToolAction::Previous:
         m_loop.ToolPreviousClick();
         break;
@@ -266,7 +270,7 @@ void TForm1::ToolClick(TToolAction action)
         close();
         break;
     default:
-        // The options, export, video, picture edits, wallpaper, print and
+        // The options, export, picture edits, wallpaper, print and
         // about actions come with their own parts.
         break;
     }
@@ -281,7 +285,10 @@ void TForm1::SetZoom(TZoomMode mode)
 
 void TForm1::Start()
 {
-    Timer1->SetEnabled(true);
+    // A step that waited for a sound or a video can end after the window
+    // closed; a closed window's show stays stopped.
+    if (isVisible())
+        Timer1->SetEnabled(true);
 }
 void TForm1::Stop()
 {

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class TCGauge;
+class TPlayerMedia;
 class TStatusBar;
 class TTimer;
 
@@ -85,6 +86,22 @@ public:
 
     // The tool buttons of the three bars.
     void ToolClick(TToolAction action);
+
+    // --- Sound and video (form1media.cpp) ---
+    // The hidden sound player "MP1" and the video window.
+    TPlayerMedia* Media = nullptr;
+    // The "Show video" buttons: the show pauses while the video window is
+    // open and afterwards runs again unless it was paused before.
+    void ToolVideoClick();
+    // Shows VideoFile in the video window over the picture on screen;
+    // returns when the window has closed.
+    void OpenVideoWindow();
+
+private:
+    void CreateMedia();
+    // A check box of the options dialog as it stands now, or the setting
+    // read when there is no such box.
+    bool OptionsBoxChecked(const QString& name, bool fallback) const;
 
 protected:
     bool event(QEvent* event) override;
