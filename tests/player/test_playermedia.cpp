@@ -71,21 +71,11 @@ private:
     QToolButton* Button(const QString& name) { return m_form->findChild<QToolButton*>(name); }
     QString StateWord() { return m_form->SB1->PanelText(1); }
 
-    bool SkipWithoutDecoder()
-    {
-        if (MpegVideoPlayable())
-            return false;
-        const MpegSupport support = ProbeMpegSupport();
-        qWarning("GStreamer lacks: %s%s", support.programStreamDemuxer ? "" : "the MPEG program stream demuxer ",
-            support.mpeg1Decoder || support.mpeg2Decoder ? "" : "an MPEG-1/2 video decoder");
-        return true;
-    }
-
     // The next video window is handed to `during` once it is up; a watchdog
     // closes one that never closes.
     void OnVideoWindow(std::function<void(TForm6&)> during)
     {
-        DialogSeam::QueueModalHandler([this, during](QDialog& dialog) {
+        DialogSeam::QueueModalHandler([during](QDialog& dialog) {
             auto& form = static_cast<TForm6&>(dialog);
             QTimer::singleShot(WatchdogMs, &form, [&form] { form.reject(); });
             during(form);
@@ -198,6 +188,21 @@ private slots:
         QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
     }
 
+    // A sound the back end refuses is skipped without a word, even when the
+    // step waits for it.
+    void brokenSoundLeavesTheShowGoing()
+    {
+        WriteShow("WaitSounds=1\nShowVid=0\n");
+        WriteCompanion("a.wav", QByteArray(20000, '\x5A'));
+        WriteCompanion("a.mpg", "clip");
+        StartPlayer();
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->Enabled(), SoundPlayer::OpenTimeoutMs + 5000);
+        QVERIFY(!Sound()->IsPlaying());
+        QVERIFY(!Sound()->ErrorText().isEmpty());
+        QVERIFY(Button("ToolVideo")->isEnabled());
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
     void closingThePlayerMidSoundEndsEverything_data()
     {
         QTest::addColumn<bool>("wait");
@@ -251,7 +256,7 @@ private slots:
             SetPlayerProbes({}, {});
         else
             SetPlayerProbes([] { return false; }, {});
-        if (clip && realProbe && SkipWithoutDecoder())
+        if (clip && realProbe && MpegDecoderMissing())
             QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
         // Show video automatically is asked for, yet only a usable clip opens.
         WriteShow("ShowVid=1\nVidAutoClose=1\n");
@@ -274,7 +279,7 @@ private slots:
     // window shrinks away by its steps and the show runs again.
     void videoOpensPlaysAndClosesDown()
     {
-        if (SkipWithoutDecoder())
+        if (MpegDecoderMissing())
             QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
         WriteShow("ShowVid=1\nVidAutoClose=1\nDelay=30\n");
         CopyClip(m_shortClip, "a.mpg");
@@ -282,13 +287,21 @@ private slots:
         QString caption, wordWhileOpen;
         bool timerWhileOpen = true;
         QList<QRect> steps;
+        QStringList shownControls;
         bool closedByItself = false;
         OnVideoWindow([&](TForm6& form) {
             shownAt = form.geometry();
             caption = form.windowTitle();
             wordWhileOpen = StateWord();
             timerWhileOpen = m_form->Timer1->Enabled();
-            connect(&form, &TForm6::CloseStepShown, &form, [&](int, const QRect& rect) { steps.append(rect); });
+            connect(&form, &TForm6::CloseStepShown, &form, [&](int index, const QRect& rect) {
+                steps.append(rect);
+                if (index != 0)
+                    return;
+                for (const char* name : { "Controls", "PlayButton", "Tracker", "TimeDisplay", "GotoBar" })
+                    if (!form.findChild<QWidget*>(name)->isHidden())
+                        shownControls << name;
+            });
             QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 15000);
             closedByItself = form.result() != mrOk;
         });
@@ -304,6 +317,8 @@ private slots:
         QCOMPARE(steps.first(), expected.StepAt(0));
         QCOMPARE(steps.last(), expected.StepAt(expected.StepCount() - 1));
         QVERIFY(DialogSeam::Boxes().isEmpty());
+        // The movie showed its controls, tracker and go-to bar to the clip's end.
+        QCOMPARE(shownControls, QStringList({ "Controls", "PlayButton", "Tracker", "TimeDisplay", "GotoBar" }));
         // The show goes on.
         QCOMPARE(StateWord(), QString("Running"));
         QVERIFY(m_form->Timer1->Enabled());
@@ -349,7 +364,7 @@ private slots:
 
     void closingThePlayerDuringAVideoEndsIt()
     {
-        if (SkipWithoutDecoder())
+        if (MpegDecoderMissing())
             QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
         WriteShow("ShowVid=1\nVidAutoClose=0\nDelay=1\n");
         CopyClip(m_longClip, "a.mpg");
@@ -392,7 +407,7 @@ private slots:
     {
         QFETCH(QByteArray, general);
         QFETCH(QString, medium);
-        if (medium == "video" && SkipWithoutDecoder())
+        if (medium == "video" && MpegDecoderMissing())
             QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
         WriteShow(general);
         WriteCompanion("a.wav", ToneWave(20000));
