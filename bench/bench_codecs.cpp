@@ -1,5 +1,6 @@
 // JPEG decoding and thumbnailing of a 24-megapixel photo-like picture,
 // against djpeg (the same libjpeg-turbo) and vipsthumbnail run as programs.
+#include "benchtools.h"
 #include "jpeggraphic.h"
 #include "picturescaler.h"
 
@@ -17,23 +18,11 @@ constexpr int Width = 6000;
 constexpr int Height = 4000;
 constexpr int ThumbnailSize = 160;
 
-// Gradients with grain, so the file holds about as much entropy as a photo.
 QString samplePicture()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
-        TDibGraphic picture(Width, Height, 24);
-        quint32 state = 1;
-        for (int y = 0; y < Height; ++y) {
-            uchar* row = picture.ScanLine(y);
-            for (int x = 0; x < Width; ++x, row += 3) {
-                state = state * 1664525u + 1013904223u;
-                const int grain = int(state >> 28) - 8;
-                row[0] = uchar(qBound(0, x * 255 / Width + grain, 255));
-                row[1] = uchar(qBound(0, y * 255 / Height + grain, 255));
-                row[2] = uchar(qBound(0, ((x / 40 + y / 40) % 2) * 120 + 60 + grain, 255));
-            }
-        }
+        const TDibGraphic picture = PhotoLikePicture(Width, Height);
         TJpegGraphic jpeg;
         jpeg.AssignPicture(picture);
         jpeg.Quality = 90;
@@ -42,21 +31,6 @@ QString samplePicture()
         return file;
     }();
     return path;
-}
-
-bool runTool(benchmark::State& state, const QString& program, const QStringList& arguments)
-{
-    if (!QFile::exists(program)) {
-        state.SkipWithError("not installed; run bench/install-tools");
-        return false;
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        state.SkipWithError("the program failed");
-        return false;
-    }
-    return true;
 }
 
 void DecodeJpeg24Mp(benchmark::State& state)
@@ -74,7 +48,7 @@ void DjpegJpeg24Mp(benchmark::State& state)
 {
     const QString file = samplePicture();
     for (auto _ : state)
-        if (!runTool(state, QStringLiteral("/usr/bin/djpeg"), { "-outfile", "/dev/null", file }))
+        if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"), { "-outfile", "/dev/null", file }))
             break;
 }
 
@@ -107,7 +81,7 @@ void VipsthumbnailJpeg24Mp(benchmark::State& state)
     QTemporaryDir out;
     const QString target = out.filePath("thumb.jpg");
     for (auto _ : state)
-        if (!runTool(state, QStringLiteral("/usr/bin/vipsthumbnail"),
+        if (!RunTool(state, QStringLiteral("/usr/bin/vipsthumbnail"),
                 { file, "-s", QString::number(ThumbnailSize), "-o", target }))
             break;
 }

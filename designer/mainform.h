@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QRgb>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -99,6 +100,20 @@ public:
     bool LeftHand() const { return m_leftHand; }
     QRgb FrameColour() const;
     QString OutputFolder() const { return m_outputFolder; }
+    // True after a build that wrote the whole show folder.
+    bool Built() const { return m_built; }
+    // The folder whose "forsshow" the builds copy: the program's own, or a
+    // small one a test prepares.
+    QString ProgramFolderPath() const { return m_programFolder; }
+    void SetProgramFolderPath(const QString& folder) { m_programFolder = folder; }
+
+    // Starts a program (a name is looked up along PATH) with an argument list
+    // and waits until it ends. The window keeps repainting and the commands
+    // stay disabled meanwhile. A failed start is told in the box captioned
+    // "Execute " + command line + " failed "; then false.
+    bool RunAndWait(const QString& program, const QStringList& arguments = {});
+    // The text of the last failed platform call in a box with this caption.
+    static void ShowSystemError(const QString& caption);
 
     void OpenShowFile(const QString& fileName);
     void CreatePanes();
@@ -165,6 +180,8 @@ private:
     void RunFrameMessage(const WindowMessage& message);
     void WizardClosed();
     void ApplyCommandState();
+    bool PreparePicturesFolder(const QString& picturesFolder);
+    bool WritePictures(const QString& statusText, bool showGauge, const std::function<void()>& write);
     void ShowGauge(int maximum);
     void HideGauge();
     int ClientHeight() const;

@@ -1,0 +1,59 @@
+# "forsshow" beside the designer: the player with the libraries and Qt
+# plugins it needs on a machine without the suite, which the designer copies
+# into every show folder. Assembled after plaviso is linked.
+
+# The player finds its neighbours, and their libraries find theirs, in its own
+# folder: an old-style run path applies to every library loaded, not only to
+# the ones the program names itself.
+target_link_options(plaviso PRIVATE "LINKER:--disable-new-dtags")
+
+# The plugins the player loads: both platforms (a desktop and offscreen),
+# OpenGL glue for the desktop one, the picture formats of its page view and
+# the GStreamer media backend.
+set(_morvell_player_plugin_names
+  QXcbIntegrationPlugin
+  QOffscreenIntegrationPlugin
+  QXcbGlxIntegrationPlugin
+  QXcbEglIntegrationPlugin
+  QJpegPlugin
+  QGifPlugin
+  QGstreamerMediaPlugin
+)
+set(_morvell_player_plugins)
+set(_morvell_player_plugin_files)
+foreach(name IN LISTS _morvell_player_plugin_names)
+  set(plugin Qt6::${name})
+  # Debian ships each plugin's package without the module's list of them.
+  if(NOT TARGET ${plugin})
+    find_package(Qt6${name} CONFIG QUIET PATHS "${Qt6Gui_DIR}" "${Qt6Multimedia_DIR}" NO_DEFAULT_PATH)
+  endif()
+  if(TARGET ${plugin})
+    get_target_property(_type ${plugin} QT_PLUGIN_TYPE)
+    list(APPEND _morvell_player_plugins "${_type}=$<TARGET_FILE:${plugin}>")
+    list(APPEND _morvell_player_plugin_files "$<TARGET_FILE:${plugin}>")
+  else()
+    message(WARNING "forsshow: the Qt plugin ${plugin} was not found; the player's folder goes without it")
+  endif()
+endforeach()
+
+set(_morvell_forsshow "${CMAKE_BINARY_DIR}/bin/forsshow")
+# The picture-type library is written last, so it stands for the whole
+# folder: a folder removed or left half-filled is assembled again.
+set(_morvell_forsshow_marker "${_morvell_forsshow}/libmorvellbits.so.${PROJECT_VERSION_MAJOR}")
+string(REPLACE ";" "|" _morvell_plugin_arg "${_morvell_player_plugins}")
+add_custom_command(
+  OUTPUT "${_morvell_forsshow_marker}"
+  COMMAND "${CMAKE_COMMAND}"
+    "-DPLAYER=$<TARGET_FILE:plaviso>"
+    "-DBITS=$<TARGET_FILE:morvellbits>"
+    "-DBITS_NAME=$<TARGET_SONAME_FILE_NAME:morvellbits>"
+    "-DPLUGINS=${_morvell_plugin_arg}"
+    "-DDESTINATION=${_morvell_forsshow}"
+    "-DOBJDUMP=${CMAKE_OBJDUMP}"
+    -P "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${_morvell_forsshow_marker}"
+  DEPENDS plaviso morvellbits "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake" ${_morvell_player_plugin_files}
+  COMMENT "Assembling the player's run-time folder forsshow"
+  VERBATIM
+)
+add_custom_target(forsshow ALL DEPENDS "${_morvell_forsshow_marker}")

@@ -1,0 +1,205 @@
+#include "playerruntime.h"
+
+#include "paths.h"
+#include "showfolderwriter.h"
+#include "text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+
+#ifndef MORVELLBITS_FILE_NAME
+#error "MORVELLBITS_FILE_NAME names the picture-type library's file"
+#endif
+
+namespace {
+constexpr qint64 CopyBlockSize = 4096;
+
+// The help files the player's folder carries; each stands for a folder of
+// pages or a file of that name beside the designer.
+const char* const HelpFileNames[] = { "capture.chm", "morvell.chm", "album.chm" };
+
+void fail(QString* errorText, const QString& text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+QDir::Filters everyEntry()
+{
+    return QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+}
+
+// What a clearing deletes: files and links with names of five characters or more.
+bool clearable(const QFileInfo& entry)
+{
+    return entry.fileName().size() > 4 && (entry.isSymLink() || !entry.isDir());
+}
+
+bool copyFolder(const QString& source, const QString& destination, QString* errorText)
+{
+    if (!ForceFolder(destination)) {
+        fail(errorText, QStringLiteral("Cannot create the folder \"%1\"").arg(destination));
+        return false;
+    }
+    const QFileInfoList entries = QDir(source).entryInfoList(everyEntry(), QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith(u'.'))
+            continue;
+        const bool copied = entry.isDir() ? copyFolder(entry.filePath(), JoinPath(destination, name), errorText)
+                                          : CopyNamedFile(source, name, false, name, destination, errorText);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+// The help folder or file that stands for a compiled help file's name, or
+// empty when the program folder has neither.
+QString findHelp(const QString& programFolder, const QString& helpName)
+{
+    for (const QString& candidate : { helpName, QFileInfo(helpName).completeBaseName() }) {
+        const QString found = ResolveInFolder(programFolder, candidate);
+        if (!found.isEmpty() && QFileInfo(found).isDir())
+            return found;
+    }
+    const QString file = ResolveInFolder(programFolder, helpName);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+} // namespace
+
+QStringList PlayerRuntimeGatheringList()
+{
+    QStringList names;
+    for (const char* help : HelpFileNames)
+        names.append(QString::fromLatin1(help));
+    names.append(PlayerRuntimeMarker());
+    return names;
+}
+
+QString PlayerRuntimeMarker()
+{
+    return QStringLiteral(MORVELLBITS_FILE_NAME);
+}
+
+bool CopyNamedFile(const QString& sourceFolder, const QString& sourceName, bool failIfExists,
+    const QString& destinationName, const QString& destinationFolder, QString* errorText)
+{
+    const QString sourcePath = JoinPath(sourceFolder, sourceName);
+    const QString destinationPath = JoinPath(destinationFolder, destinationName);
+    if (failIfExists && QFileInfo::exists(destinationPath)) {
+        fail(errorText, QStringLiteral("\"%1\" already exists").arg(destinationPath));
+        return false;
+    }
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        fail(errorText, QStringLiteral("Cannot read \"%1\": %2").arg(sourcePath, source.errorString()));
+        return false;
+    }
+    // A complete copy replaces the old file in one step; a running program
+    // of that name keeps its old file.
+    QSaveFile destination(destinationPath);
+    destination.setDirectWriteFallback(false);
+    if (!destination.open(QIODevice::WriteOnly)) {
+        fail(errorText, QStringLiteral("Cannot write \"%1\": %2").arg(destinationPath, destination.errorString()));
+        return false;
+    }
+    char buffer[CopyBlockSize];
+    for (;;) {
+        const qint64 got = source.read(buffer, CopyBlockSize);
+        if (got < 0) {
+            fail(errorText, QStringLiteral("Cannot read \"%1\": %2").arg(sourcePath, source.errorString()));
+            destination.cancelWriting();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (destination.write(buffer, got) != got) {
+            fail(errorText, QStringLiteral("Cannot write \"%1\": %2").arg(destinationPath, destination.errorString()));
+            destination.cancelWriting();
+            return false;
+        }
+    }
+    destination.setPermissions(QFileInfo(sourcePath).permissions());
+    if (!destination.commit()) {
+        fail(errorText, QStringLiteral("Cannot write \"%1\": %2").arg(destinationPath, destination.errorString()));
+        return false;
+    }
+    return true;
+}
+
+int GatherPlayerRuntime(const QString& programFolder)
+{
+    const QString runtimeFolder = JoinPath(programFolder, QLatin1String(PlayerRuntimeFolderName));
+    if (QFileInfo::exists(JoinPath(runtimeFolder, PlayerRuntimeMarker())))
+        return 0;
+    ForceFolder(runtimeFolder);
+    int copied = 0;
+    for (const QString& name : PlayerRuntimeGatheringList()) {
+        const QString help = name == PlayerRuntimeMarker() ? QString() : findHelp(programFolder, name);
+        bool done = false;
+        if (QFileInfo(help).isDir())
+            done = copyFolder(help, JoinPath(runtimeFolder, QFileInfo(help).fileName()), nullptr);
+        else if (QFileInfo::exists(JoinPath(programFolder, name)))
+            done = CopyNamedFile(programFolder, name, false, name, runtimeFolder);
+        if (done)
+            ++copied;
+    }
+    return copied;
+}
+
+bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder, QString* errorText)
+{
+    const QString runtimeFolder = JoinPath(programFolder, QLatin1String(PlayerRuntimeFolderName));
+    // Without the player a show folder cannot play; say so before copying.
+    if (!QFileInfo(JoinPath(runtimeFolder, QLatin1String(PlayerProgramName))).isFile()) {
+        fail(errorText,
+            QStringLiteral("The player \"%1\" is missing from \"%2\"")
+                .arg(QLatin1String(PlayerProgramName), runtimeFolder));
+        return false;
+    }
+    return copyFolder(runtimeFolder, outputFolder, errorText);
+}
+
+void ClearFolder(const QString& folder, bool remove)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(everyEntry());
+    for (const QFileInfo& entry : entries)
+        if (clearable(entry))
+            QFile::remove(entry.filePath());
+    if (remove)
+        QDir().rmdir(folder);
+}
+
+bool ClearingWouldDelete(const QString& folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(everyEntry());
+    return std::any_of(entries.begin(), entries.end(), clearable);
+}
+
+bool IsBuiltPicturesFolder(const QString& folder)
+{
+    return QFileInfo(ResolveInFolder(folder, QLatin1String(ShowOrderFileName))).isFile();
+}
+
+bool IsOnDesktop(const QString& folder)
+{
+    if (folder.toLower().contains(QLatin1String("desktop")))
+        return true;
+    // The desktop folder may have a name of another language.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty() || QDir::cleanPath(desktop) == QDir::cleanPath(QDir::homePath()))
+        return false;
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString root = QDir::cleanPath(desktop);
+    return path == root || path.startsWith(root + u'/');
+}
+
+QString TestShowFolder()
+{
+    return PrivateTempFolder(QStringLiteral("qbstemp"));
+}

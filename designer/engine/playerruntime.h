@@ -1,0 +1,53 @@
+#pragma once
+// The player's run-time and the folders the show commands prepare: the
+// "forsshow" folder beside the designer (the player and what it needs),
+// copying it into a show folder, and emptying an old "Pictures" folder.
+#include <QString>
+#include <QStringList>
+
+inline constexpr char PlayerRuntimeFolderName[] = "forsshow";
+inline constexpr char PlayerProgramName[] = "plaviso";
+inline constexpr char ShowPicturesFolderName[] = "Pictures";
+
+// What the designer completes "forsshow" with, copied from its own folder in
+// this order: the help files, then the picture-type library. The last entry is
+// the marker: written last, so a gathering that stopped halfway is redone.
+QStringList PlayerRuntimeGatheringList();
+QString PlayerRuntimeMarker();
+
+// Copies sourceFolder/sourceName to destinationFolder/destinationName in
+// 4,096-byte blocks, keeping the permission bits (a program stays runnable).
+// The destination is replaced only by a complete copy; with failIfExists an
+// existing one is left alone (and false returned). Symbolic links are
+// followed. On failure errorText says why.
+bool CopyNamedFile(const QString& sourceFolder, const QString& sourceName, bool failIfExists,
+    const QString& destinationName, const QString& destinationFolder, QString* errorText = nullptr);
+
+// Completes programFolder/forsshow from the gathering list unless its marker
+// is there. Help files stand for a folder of pages or a file (see help.h);
+// entries missing from the program folder are skipped; failed copies are
+// ignored. Returns the number of entries copied.
+int GatherPlayerRuntime(const QString& programFolder);
+
+// Copies everything in programFolder/forsshow (subfolders included, names
+// starting with "." left out) into outputFolder, replacing what is there.
+// A folder without the player, or a file that cannot be read or written,
+// stops it: false, with errorText saying which and why.
+bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder, QString* errorText = nullptr);
+
+// Deletes the files (and links) in folder whose names are longer than four
+// characters; subfolders and shorter names stay. With remove the folder
+// itself goes too when it is then empty. Failures are ignored.
+void ClearFolder(const QString& folder, bool remove);
+// True when ClearFolder would delete something in folder.
+bool ClearingWouldDelete(const QString& folder);
+// True when folder holds the show order file of an earlier build.
+bool IsBuiltPicturesFolder(const QString& folder);
+
+// True when a show folder would land on the user's desktop: the path
+// mentions "desktop" in any letter case, or lies in the desktop folder.
+bool IsOnDesktop(const QString& folder);
+
+// The folder View current show writes its pictures below (its "pictures"
+// subfolder): a private per-user scratch folder. Ends in "/".
+QString TestShowFolder();

@@ -1,0 +1,314 @@
+#include "showfolderwriter.h"
+
+#include "atomicfile.h"
+#include "editrecord.h"
+#include "inifile.h"
+#include "paths.h"
+#include "picturefiles.h"
+#include "picturetype.h"
+#include "regstore.h"
+#include "text.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+bool HasPictureType(const QString& name)
+{
+    return PictureTypeOfFile(name) != ptUnknown;
+}
+
+void WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (!WriteFileAtomically(path, bytes, &error))
+        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), error));
+}
+
+// What a worker hands back for one slot.
+struct TMadePicture {
+    QByteArray Bytes;
+    QString Error;
+};
+
+TMadePicture MakePicture(const TFrameContent& content)
+{
+    TMadePicture made;
+    const QString source = FindSourceFile(content.SourcePath);
+    if (source.isEmpty()) {
+        made.Error = QStringLiteral("The picture %1 of %2 does not exist").arg(content.SourcePath, content.Name);
+        return made;
+    }
+    TDibGraphic picture;
+    QString error;
+    if (!MakeFullSizePicture(source, content.Edits, picture, &error)) {
+        made.Error = QStringLiteral("Cannot make the picture of %1: %2").arg(content.Name, error);
+        return made;
+    }
+    const int type = PictureTypeOfFile(PictureFileName(content.Name));
+    try {
+        made.Bytes = EncodePicture(picture, type);
+    } catch (const std::exception& failure) {
+        made.Error = QStringLiteral("Cannot write the picture of %1: %2").arg(content.Name, failure.what());
+    }
+    return made;
+}
+
+// Joins the pool before the frames and results it works on go away, also
+// when the writer stops on an error.
+struct TPoolGuard {
+    QThreadPool pool;
+    std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
+    ~TPoolGuard()
+    {
+        stop->store(true);
+        pool.clear();
+        pool.waitForDone();
+    }
+};
+
+} // namespace
+
+QString FrameNameProblem(const QString& name)
+{
+    const QString shown = QStringLiteral("The picture name \"%1\" ").arg(name);
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return shown + QStringLiteral("holds a folder separator. Give the picture a plain file name.");
+    if (name.contains(QStringLiteral("..")))
+        return shown + QStringLiteral("holds \"..\". Give the picture a plain file name.");
+    if (name.startsWith(u'.'))
+        return shown + QStringLiteral("starts with \".\". Give the picture a plain file name.");
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("A picture name holds a control character. Give the picture a plain file name.");
+    return {};
+}
+
+QString PictureFileName(const QString& frameName)
+{
+    return PictureSectionName(frameName).toLower();
+}
+
+QString PictureSectionName(const QString& frameName)
+{
+    return HasPictureType(frameName) ? frameName : frameName + QStringLiteral(".jpg");
+}
+
+QString CompanionBaseName(const QString& frameName)
+{
+    const QString lower = frameName.toLower();
+    const qsizetype dot = lower.indexOf(u'.');
+    return dot < 0 ? lower : lower.left(dot);
+}
+
+QByteArray EncodePicture(const TDibGraphic& picture, int typeCode)
+{
+    std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(typeCode);
+    if (!graphic)
+        Fail(QStringLiteral("No picture format has the type %1").arg(typeCode));
+    if (picture.IsEmpty())
+        Fail(QStringLiteral("There is no picture to save"));
+    graphic->AssignPicture(picture);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!graphic->SaveToStream(buffer))
+        Fail(graphic->ErrorText());
+    return bytes;
+}
+
+QString SaveByType(const TDibGraphic& picture, const QString& fileName)
+{
+    const QString path = HasPictureType(fileName) ? fileName : fileName + QStringLiteral(".jpg");
+    WriteWhole(path, EncodePicture(picture, PictureTypeOfFile(path)));
+    return path;
+}
+
+void CopyFileChunked(const QString& source, const QString& destination)
+{
+    const QFileInfo sourceInfo(source);
+    if (sourceInfo.exists() && !sourceInfo.isFile())
+        Fail(QStringLiteral("Cannot copy %1: it is not a plain file").arg(QDir::toNativeSeparators(source)));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+    char buffer[CopyChunkBytes];
+    for (;;) {
+        const qint64 read = in.read(buffer, CopyChunkBytes);
+        if (read < 0)
+            Fail(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
+        if (read == 0)
+            break;
+        if (out.write(buffer, read) != read)
+            Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+    }
+    if (!out.commit())
+        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+}
+
+bool ForceFolders(const QString& path)
+{
+    const QString local = ToLocalSeparators(path);
+    ForceFolder(local);
+    return QFileInfo(local).isDir();
+}
+
+QString FindSourceFile(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString local = ToLocalSeparators(path);
+    if (QFileInfo::exists(local))
+        return local;
+    if (QDir::isAbsolutePath(local))
+        return ResolvePath(QStringLiteral("/"), local);
+    return ResolvePath(QDir::currentPath(), local);
+}
+
+void WriteGeneral(const QString& optionsPath)
+{
+    const TRegIniFile key(QLatin1String(ShowOptionsKey), false);
+    QStringList lines = key.ReadSectionValues(QString());
+    lines.prepend(QStringLiteral("[General]"));
+    WriteWhole(optionsPath, JoinLinesCrlf(lines));
+}
+
+void WritePictureSection(const QString& optionsPath, const QString& sectionName, int transition, int speed)
+{
+    TIniFile options(optionsPath);
+    if (!options.WriteInteger(sectionName, QStringLiteral("Transition"), transition)
+        || !options.WriteInteger(sectionName, QStringLiteral("Transition speed"), speed))
+        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(optionsPath), options.ErrorText()));
+}
+
+TShowFolderWriter::TShowFolderWriter(const QString& folder, Part part)
+    : PicturesInFlight(qMax(1, QThread::idealThreadCount()))
+    , m_folder(folder)
+    , m_part(part)
+{ }
+
+bool TShowFolderWriter::Writes(const TSlotToWrite& slot)
+{
+    return !slot.Content.Name.isEmpty() && !slot.Content.Deleted && slot.HasPicture;
+}
+
+QString TShowFolderWriter::Target(const QString& name) const
+{
+    return JoinPath(m_folder, name);
+}
+
+TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& frames)
+{
+    // Every name first, so a bad one writes nothing at all.
+    for (const TSlotToWrite& slot : frames) {
+        if (!Writes(slot))
+            continue;
+        const QString problem = FrameNameProblem(slot.Content.Name);
+        if (!problem.isEmpty())
+            Fail(problem);
+    }
+    const QString optionsPath = Target(QLatin1String(ShowOptionsFileName));
+    if (m_part == Part::Everything)
+        WriteGeneral(optionsPath);
+
+    TShowFolderResult result;
+    const size_t count = frames.size();
+    std::vector<std::future<TMadePicture>> made(count);
+    TPoolGuard workers;
+    workers.pool.setMaxThreadCount(qMax(1, PicturesInFlight));
+    size_t submitted = 0;
+    const auto submitAhead = [&](size_t current) {
+        const size_t limit = current + size_t(qMax(1, PicturesInFlight));
+        for (; submitted < count && submitted < limit; ++submitted) {
+            if (!Writes(frames[submitted]))
+                continue;
+            auto promise = std::make_shared<std::promise<TMadePicture>>();
+            made[submitted] = promise->get_future();
+            workers.pool.start([promise, content = frames[submitted].Content, stop = workers.stop] {
+                TMadePicture result;
+                if (!stop->load()) {
+                    // Nothing may escape a pool thread; memory can run out on a large picture.
+                    try {
+                        result = MakePicture(content);
+                    } catch (const std::exception& failure) {
+                        result.Error
+                            = QStringLiteral("Cannot make the picture of %1: %2").arg(content.Name, failure.what());
+                    }
+                }
+                promise->set_value(std::move(result));
+            });
+        }
+    };
+
+    for (size_t index = 0; index < count; ++index) {
+        submitAhead(index);
+        const TSlotToWrite& slot = frames[index];
+        if (Writes(slot)) {
+            std::future<TMadePicture>& pending = made[index];
+            while (pending.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+                if (WhileWaiting)
+                    WhileWaiting();
+            const TMadePicture picture = pending.get();
+            if (!picture.Error.isEmpty())
+                Fail(picture.Error);
+            const QString fileName = PictureFileName(slot.Content.Name);
+            WriteWhole(Target(fileName), picture.Bytes);
+            if (m_part == Part::Everything) {
+                result.Order.append(fileName);
+                WritePictureSection(
+                    optionsPath, PictureSectionName(slot.Content.Name), slot.Content.Transition, slot.Content.Speed);
+                WriteCompanions(slot.Content);
+            }
+        } else if (!slot.Content.Name.isEmpty() && !slot.Content.Deleted) {
+            result.Skipped.append(slot.Content.Name);
+        }
+        if (AfterSlot)
+            AfterSlot(int(index));
+    }
+    if (m_part == Part::Everything)
+        WriteWhole(Target(QLatin1String(ShowOrderFileName)), JoinLinesCrlf(result.Order));
+    return result;
+}
+
+void TShowFolderWriter::WriteCompanions(const TFrameContent& content) const
+{
+    const QString base = CompanionBaseName(content.Name);
+    if (!content.Description.isEmpty())
+        WriteWhole(Target(base + QStringLiteral(".ft")), JoinLinesCrlf(content.Description));
+    if (!content.Category.isEmpty())
+        WriteWhole(Target(base + QStringLiteral(".cat")), content.Category.toUtf8());
+    if (!content.Caption.isEmpty())
+        WriteWhole(Target(base + QStringLiteral(".hd")), content.Caption.toUtf8());
+    CopyCompanion(content.Video, QStringLiteral("video"), base + QStringLiteral(".mpg"));
+    CopyCompanion(content.Wp, QStringLiteral("document"), base + QStringLiteral(".doc"));
+    CopyCompanion(content.Sound, QStringLiteral("sound"), base + QStringLiteral(".wav"));
+}
+
+void TShowFolderWriter::CopyCompanion(const QString& source, const QString& what, const QString& target) const
+{
+    if (source.isEmpty())
+        return;
+    const QString found = FindSourceFile(source);
+    if (found.isEmpty())
+        Fail(QStringLiteral("The %1 file %2 does not exist").arg(what, source));
+    CopyFileChunked(found, Target(target));
+}

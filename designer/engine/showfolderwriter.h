@@ -1,0 +1,116 @@
+#pragma once
+// Writing the "Pictures" folder of a show folder for the player: each
+// picture at full size, made from its source and the frame's edits, in the
+// format of its name's picture type; "rozar.opt" (show options and one
+// transition section per picture); the companion files; and "rozar.ord",
+// the show order.
+//
+// Frame names come from show files other people send, so every name is
+// checked to be one plain file name before the first file is written, and
+// no show can write outside its folder. Every file goes through a temporary
+// file that replaces the target only when complete. Failures throw
+// std::runtime_error with a readable text; files written before stay.
+#include "dibgraphic.h"
+#include "showframe.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The show options key (under HKEY_CURRENT_USER) that "[General]" copies.
+inline constexpr char ShowOptionsKey[] = "Software\\Quorbin\\slide show\\plaviso";
+inline constexpr char ShowOptionsFileName[] = "rozar.opt";
+inline constexpr char ShowOrderFileName[] = "rozar.ord";
+// The buffer a companion copy goes through, so large videos never sit in
+// memory whole.
+inline constexpr qint64 CopyChunkBytes = 8192;
+
+// Why a frame name cannot name a file of the show folder ("/", "\", "..",
+// a leading ".", a control character), or empty when it can.
+QString FrameNameProblem(const QString& name);
+
+// The file a frame's picture is written to: the lower-cased name, with
+// ".jpg" appended when its extension has no picture type (slide.gif gives
+// slide.gif.jpg). The order file lists this name.
+QString PictureFileName(const QString& frameName);
+// The section of "rozar.opt" for a frame: its name as typed, with ".jpg"
+// appended where the file name has it, so the player finds the section
+// under the entry of the order file (INI names ignore case).
+QString PictureSectionName(const QString& frameName);
+// The companion files' base: the lower-cased name up to its first ".".
+QString CompanionBaseName(const QString& frameName);
+
+// The picture encoded in the format of a type code (0 BMP ... 6 Targa)
+// with that format's default settings.
+QByteArray EncodePicture(const TDibGraphic& picture, int typeCode);
+// Writes the picture in the format of the file name's type; a name of no
+// type gets ".jpg" appended and is written as JPEG. Returns the path written.
+QString SaveByType(const TDibGraphic& picture, const QString& fileName);
+// A byte copy through one CopyChunkBytes buffer; the destination is
+// replaced only once the whole copy is written. Only plain files are copied
+// (a device or a pipe would never end).
+void CopyFileChunked(const QString& source, const QString& destination);
+// Creates every missing folder along the path; true when it is a folder
+// afterwards.
+bool ForceFolders(const QString& path);
+// The real path of a file a frame names (picture, video, document, sound):
+// the path as given, else the same path found without regard to case (a show
+// made on Windows); empty when there is no such file.
+QString FindSourceFile(const QString& path);
+
+// Writes "rozar.opt" afresh: "[General]" and one line per value of the show
+// options key ("name=text", none for an empty text; none without the key).
+void WriteGeneral(const QString& optionsPath);
+// Writes "Transition" and "Transition speed" into the picture's section.
+void WritePictureSection(const QString& optionsPath, const QString& sectionName, int transition, int speed);
+
+// One slot of the editor's column, as the writer needs it.
+struct TSlotToWrite {
+    TFrameContent Content;
+    // False for a frame that was named but never got its picture (a drag
+    // that ended nowhere).
+    bool HasPicture = false;
+};
+
+struct TShowFolderResult {
+    // The order file's lines: the written picture files in show order.
+    QStringList Order;
+    // Names of frames left out because they have no picture.
+    QStringList Skipped;
+};
+
+// Writes the frames into one folder. Pictures are made on a bounded pool of
+// threads, at most PicturesInFlight at a time, while files are written on
+// the caller's thread in slot order, so the order, the progress calls and
+// "the later of two equal names wins" are those of a plain loop.
+class TShowFolderWriter {
+public:
+    enum class Part {
+        Everything, // the show folder: pictures, "rozar.opt", companions, "rozar.ord"
+        PicturesOnly, // the edited pictures alone
+    };
+
+    TShowFolderWriter(const QString& folder, Part part);
+
+    // Runs on the caller's thread after each slot, written or not.
+    std::function<void(int slot)> AfterSlot;
+    // Runs on the caller's thread now and then while it waits for a picture.
+    std::function<void()> WhileWaiting;
+    // How many pictures may be decoded, edited and encoded at once.
+    int PicturesInFlight;
+
+    TShowFolderResult Write(const std::vector<TSlotToWrite>& frames);
+
+    // True when a slot's picture is written: named, not deleted, with a picture.
+    static bool Writes(const TSlotToWrite& slot);
+
+private:
+    void WriteCompanions(const TFrameContent& content) const;
+    void CopyCompanion(const QString& source, const QString& what, const QString& target) const;
+    QString Target(const QString& name) const;
+
+    QString m_folder;
+    Part m_part;
+};

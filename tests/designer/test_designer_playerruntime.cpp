@@ -1,0 +1,281 @@
+// The player's run-time folder and the folders the show commands prepare:
+// copying with the permission bits kept, gathering "forsshow", copying it
+// into a show folder, clearing an old "Pictures" folder, the desktop rule and
+// the screen saver hand-over as the saver reads it.
+#include "designerfixture.h"
+#include "paths.h"
+#include "playerruntime.h"
+#include "runtimefixture.h"
+#include "saverhandover.h"
+#include "saversettings.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+QStringList EntryNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+class TestPlayerRuntime : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ClearSettingsStore(); }
+
+    void copyNamedFileKeepsContentAndExecutableBit()
+    {
+        ScratchFolder scratch;
+        const QString from = scratch.folder("from");
+        const QString to = scratch.folder("to");
+        // Larger than one block and not a multiple of it.
+        QByteArray program(4096 * 3 + 17, '\0');
+        for (qsizetype i = 0; i < program.size(); ++i)
+            program[i] = char(i * 7);
+        WriteText(from + "/plaviso", program);
+        MakeExecutable(from + "/plaviso");
+
+        QString error;
+        QVERIFY2(CopyNamedFile(from, "plaviso", false, "player", to, &error), qPrintable(error));
+        QCOMPARE(ReadBytes(to + "/player"), program);
+        QVERIFY(QFileInfo(to + "/player").isExecutable());
+    }
+
+    void copyNamedFileFailIfExists_data()
+    {
+        QTest::addColumn<bool>("failIfExists");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("replaces") << false << QByteArray("new");
+        QTest::newRow("keeps the existing file") << true << QByteArray("old");
+    }
+    void copyNamedFileFailIfExists()
+    {
+        QFETCH(bool, failIfExists);
+        QFETCH(QByteArray, expected);
+        ScratchFolder scratch;
+        WriteText(scratch.file("a.txt"), "new");
+        WriteText(scratch.file("b.txt"), "old");
+        QCOMPARE(CopyNamedFile(scratch.path(), "a.txt", failIfExists, "b.txt", scratch.path()), !failIfExists);
+        QCOMPARE(ReadBytes(scratch.file("b.txt")), expected);
+    }
+
+    void copyNamedFileFailureLeavesTargetWhole()
+    {
+        ScratchFolder scratch;
+        WriteText(scratch.file("target"), "good");
+        QString error;
+        QVERIFY(!CopyNamedFile(scratch.path(), "missing", false, "target", scratch.path(), &error));
+        QVERIFY2(error.contains("missing"), qPrintable(error));
+        QCOMPARE(ReadBytes(scratch.file("target")), QByteArray("good"));
+        // No temporary file is left beside it.
+        QCOMPARE(EntryNames(scratch.path()), QStringList { "target" });
+    }
+
+    void gatheringListEndsWithItsMarker()
+    {
+        const QStringList list = PlayerRuntimeGatheringList();
+        QCOMPARE(list.mid(0, 3), (QStringList { "capture.chm", "morvell.chm", "album.chm" }));
+        QCOMPARE(list.last(), PlayerRuntimeMarker());
+        QVERIFY(PlayerRuntimeMarker().startsWith("libmorvellbits.so"));
+    }
+
+    void gatheringCopiesWhatIsThereAndSkipsTheRest()
+    {
+        ScratchFolder scratch;
+        const QString program = scratch.path();
+        WriteText(program + "/morvell/what_you_can_do.htm", "<p>help</p>"); // help as a folder of pages
+        WriteText(program + "/album.chm", "compiled help"); // help as a file
+        WriteText(program + "/capture", "a program"); // a program of a help file's name is no help
+        WriteText(program + "/" + PlayerRuntimeMarker(), "library");
+        // So "capture.chm" is missing and skipped.
+
+        QCOMPARE(GatherPlayerRuntime(program), 3);
+        const QString runtime = program + "/forsshow";
+        QCOMPARE(ReadBytes(runtime + "/morvell/what_you_can_do.htm"), QByteArray("<p>help</p>"));
+        QCOMPARE(ReadBytes(runtime + "/album.chm"), QByteArray("compiled help"));
+        QCOMPARE(ReadBytes(runtime + "/" + PlayerRuntimeMarker()), QByteArray("library"));
+        QVERIFY(!QFileInfo::exists(runtime + "/capture.chm"));
+        QVERIFY(!QFileInfo::exists(runtime + "/capture"));
+    }
+
+    void gatheringRunsOnlyWithoutTheMarker()
+    {
+        ScratchFolder scratch;
+        const QString program = scratch.path();
+        WriteText(program + "/album.chm", "new help");
+        WriteText(program + "/" + PlayerRuntimeMarker(), "library");
+        // A complete folder is left as it is.
+        WriteText(program + "/forsshow/album.chm", "old help");
+        WriteText(program + "/forsshow/" + PlayerRuntimeMarker(), "library");
+        QCOMPARE(GatherPlayerRuntime(program), 0);
+        QCOMPARE(ReadBytes(program + "/forsshow/album.chm"), QByteArray("old help"));
+
+        // One whose gathering stopped before the marker is gathered again.
+        QFile::remove(program + "/forsshow/" + PlayerRuntimeMarker());
+        QCOMPARE(GatherPlayerRuntime(program), 2);
+        QCOMPARE(ReadBytes(program + "/forsshow/album.chm"), QByteArray("new help"));
+    }
+
+    void copyPlayerRuntimeCopiesTheWholeFolder()
+    {
+        ScratchFolder scratch;
+        const QString program = scratch.folder("program");
+        const QString runtime = scratch.folder("program/forsshow");
+        WriteText(runtime + "/plaviso", "#!/bin/sh\n");
+        MakeExecutable(runtime + "/plaviso");
+        WriteText(runtime + "/qt.conf", "[Paths]\n");
+        WriteText(runtime + "/plugins/platforms/libqxcb.so", "plugin");
+        WriteText(runtime + "/.hidden", "left out");
+        const QString output = scratch.folder("show");
+        WriteText(output + "/qt.conf", "old");
+
+        QString error;
+        QVERIFY2(CopyPlayerRuntime(program, output, &error), qPrintable(error));
+        QCOMPARE(EntryNames(output), (QStringList { "plaviso", "plugins", "qt.conf" }));
+        QVERIFY(QFileInfo(output + "/plaviso").isExecutable());
+        QCOMPARE(ReadBytes(output + "/qt.conf"), QByteArray("[Paths]\n"));
+        QCOMPARE(ReadBytes(output + "/plugins/platforms/libqxcb.so"), QByteArray("plugin"));
+    }
+
+    void copyPlayerRuntimeFailures()
+    {
+        ScratchFolder scratch;
+        QString error;
+        // No "forsshow" at all.
+        QVERIFY(!CopyPlayerRuntime(scratch.folder("empty"), scratch.folder("out1"), &error));
+        QVERIFY2(error.contains("forsshow"), qPrintable(error));
+        // A "forsshow" that lacks the player (only gathered files in it).
+        WriteText(scratch.file("gathered/forsshow/album.chm"), "help");
+        QVERIFY(!CopyPlayerRuntime(scratch.file("gathered"), scratch.folder("out1"), &error));
+        QVERIFY2(error.contains("plaviso"), qPrintable(error));
+        QCOMPARE(EntryNames(scratch.file("out1")), QStringList());
+
+        // A file that cannot be read (a link to nothing) stops the copy and is named.
+        const QString program = scratch.folder("program");
+        WriteText(program + "/forsshow/plaviso", "player");
+        QVERIFY(QFile::link(program + "/forsshow/gone.so", program + "/forsshow/libgone.so.1"));
+        QVERIFY(!CopyPlayerRuntime(program, scratch.folder("out2"), &error));
+        QVERIFY2(error.contains("libgone.so.1"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(scratch.file("out2/libgone.so.1")));
+    }
+
+    void clearFolder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("folderLeft");
+        QTest::newRow("all long names, removed")
+            << QStringList { "a.jpg1", "rozar.ord", "beach.hd" } << true << QStringList {} << false;
+        QTest::newRow("all long names, kept")
+            << QStringList { "a.jpg1", "rozar.opt" } << false << QStringList {} << true;
+        QTest::newRow("four characters survive") << QStringList { "a.hd", "b.ft", "abc", "photo.jpg" } << true
+                                                 << QStringList { "a.hd", "abc", "b.ft" } << true;
+        QTest::newRow("subfolders stay") << QStringList { "thumbs/x.jpg", "photo.jpg" } << true
+                                         << QStringList { "thumbs" } << true;
+        QTest::newRow("hidden files go") << QStringList { ".hidden", "a.bmp" } << true << QStringList {} << false;
+    }
+    void clearFolder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, remove);
+        QFETCH(QStringList, left);
+        QFETCH(bool, folderLeft);
+        ScratchFolder scratch;
+        const QString folder = scratch.folder("Pictures");
+        for (const QString& name : files)
+            WriteText(folder + "/" + name, "x");
+        const bool wouldDelete = files.size() > left.size();
+        QCOMPARE(ClearingWouldDelete(folder), wouldDelete);
+        ClearFolder(folder, remove);
+        QCOMPARE(QFileInfo(folder).isDir(), folderLeft);
+        if (folderLeft)
+            QCOMPARE(EntryNames(folder), left);
+    }
+
+    void clearFolderRemovesLinksNotWhatTheyPointAt()
+    {
+        ScratchFolder scratch;
+        const QString folder = scratch.folder("Pictures");
+        const QString precious = scratch.folder("precious");
+        WriteText(precious + "/holiday.jpg", "picture");
+        QVERIFY(QFile::link(precious + "/holiday.jpg", folder + "/linked.jpg"));
+        QVERIFY(QFile::link(precious, folder + "/linkedfolder"));
+        ClearFolder(folder, true);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(ReadBytes(precious + "/holiday.jpg"), QByteArray("picture"));
+    }
+
+    void builtPicturesFolderIsKnownByItsOrderFile()
+    {
+        ScratchFolder scratch;
+        const QString folder = scratch.folder("Pictures");
+        QVERIFY(!IsBuiltPicturesFolder(folder));
+        WriteText(folder + "/ROZAR.ORD", "a.jpg\r\n");
+        QVERIFY(IsBuiltPicturesFolder(folder));
+    }
+
+    void desktopRule_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("desktop folder") << "/home/me/Desktop/Show" << true;
+        QTest::newRow("any letter case") << "/home/me/DESKTOP" << true;
+        QTest::newRow("inside a word") << "/data/mydesktopfiles" << true;
+        QTest::newRow("elsewhere") << "/home/me/Shows/Summer" << false;
+        QTest::newRow("split word") << "/home/me/desk top" << false;
+    }
+    void desktopRule()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, desktop);
+        QCOMPARE(IsOnDesktop(folder), desktop);
+    }
+
+    void desktopFolderOfAnotherNameCounts()
+    {
+        // A German desktop: the folder is named in the user's folder settings.
+        const QString settings
+            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs";
+        WriteText(settings, "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        QCOMPARE(desktop, QDir::homePath() + "/Schreibtisch");
+        QVERIFY(IsOnDesktop(QDir::homePath() + "/Schreibtisch/Show"));
+        QVERIFY(IsOnDesktop(QDir::homePath() + "/Schreibtisch"));
+        QVERIFY(!IsOnDesktop(QDir::homePath() + "/Schreibtischlampe"));
+        QFile::remove(settings);
+    }
+
+    void testShowFolderIsPrivate()
+    {
+        const QString folder = TestShowFolder();
+        QVERIFY(folder.endsWith("/qbstemp/"));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(!(QFile::permissions(folder) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup)));
+    }
+
+    void saverHandOverIsWhatTheSaverReads()
+    {
+        const QString pictures = SaverRootFolder() + "/pictures";
+        QVERIFY(WriteSaverHandOver(pictures));
+        QCOMPARE(ReadSaverSettings(QString()).ImageDirectory, pictures);
+        QCOMPARE(ReadSaverSettings(QString()).Delay, 5);
+        TRegIniFile desktop("\\Control panel\\desktop", false);
+        QCOMPARE(desktop.ReadString(QString(), "scrnsave.exe", QString()), WindowsFolder() + "qbssaver.scr");
+        QCOMPARE(SaverRootFolder(), WindowsFolder() + "QBSSaver");
+    }
+
+    void saverRootKeepsAnExistingSpelling()
+    {
+        QVERIFY(QDir().mkpath(WindowsFolder() + "qbssaver"));
+        QCOMPARE(SaverRootFolder(), WindowsFolder() + "qbssaver");
+        QVERIFY(QDir(WindowsFolder() + "qbssaver").removeRecursively());
+    }
+};
+
+MORVELL_TEST_MAIN(TestPlayerRuntime)
+#include "test_designer_playerruntime.moc"

@@ -1,0 +1,419 @@
+// The show commands through the real main window: Build show with its
+// questions, Try auto show, Generate and test, starting a program and waiting
+// for it, and Set as screen saver. The designer's folder is a small stand-in
+// whose player is a script that notes each start.
+#include "browserform.h"
+#include "designersettings.h"
+#include "designerwindow.h"
+#include "dialogs.h"
+#include "gauge.h"
+#include "paths.h"
+#include "playerruntime.h"
+#include "regstore.h"
+#include "runtimefixture.h"
+#include "saverhandover.h"
+#include "saversettings.h"
+#include "showeditor.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+const QString PlayerScript = "#!/bin/sh\necho ran >> \"$(dirname \"$0\")/player-ran\"\n";
+
+// The designer's folder: "forsshow" holding the player script, a setting
+// file and a plugin in a subfolder, not yet marked complete; beside it a help
+// folder and the picture-type library that the gathering adds.
+QString MakeProgramFolder(const ScratchFolder& scratch)
+{
+    const QString program = scratch.folder("program");
+    WriteScript(program + "/forsshow/plaviso", PlayerScript);
+    WriteText(program + "/forsshow/qt.conf", "[Paths]\n");
+    WriteText(program + "/forsshow/plugins/platforms/libqxcb.so", "plugin");
+    WriteText(program + "/morvell/what_you_can_do.htm", "help");
+    WriteText(program + "/" + PlayerRuntimeMarker(), "library");
+    return program;
+}
+
+// The designer with a show of three pictures, building from the stand-in.
+std::unique_ptr<TForm1> StartWithShow(const ScratchFolder& scratch)
+{
+    StoreReturningUser(MakePictureFolder(scratch));
+    auto form = StartDesigner();
+    form->SetProgramFolderPath(MakeProgramFolder(scratch));
+    form->ActNew->trigger();
+    if (form->Browser())
+        form->Browser()->Addallpictures1->trigger();
+    return form;
+}
+
+void Build(TForm1& form, const QString& outputFolder)
+{
+    DialogSeam::QueueFileName(outputFolder);
+    form.ActExport->trigger();
+}
+
+QStringList Questions()
+{
+    QStringList texts;
+    for (const ShownBox& box : DialogSeam::Boxes())
+        if (box.caption == "Confirm")
+            texts.append(box.text);
+    return texts;
+}
+
+const QString ReplaceQuestion = "A version of the Morvell! Plaviso program already exists in the destination "
+                                "folder.\r\rWould you like to replace it? (recommended)";
+const QString DesktopQuestion
+    = "You appear to be trying to save this show to your desktop.\n\nAre you sure about this?";
+} // namespace
+
+class TestDesignerShowCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { BeginWindowTest(); }
+    void cleanup() { EndWindowTest(); }
+
+    void firstBuildFillsRuntimeThenShowFolder()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        QVERIFY(form->Editor());
+        const QString program = form->ProgramFolderPath();
+        const QString output = scratch.folder("show");
+        Build(*form, output);
+
+        QCOMPARE(Questions(), QStringList());
+        QCOMPARE(ReadBytes(program + "/forsshow/" + PlayerRuntimeMarker()), QByteArray("library"));
+        QCOMPARE(ReadBytes(program + "/forsshow/morvell/what_you_can_do.htm"), QByteArray("help"));
+        QCOMPARE(form->OutputFolder(), output);
+        QVERIFY(QFileInfo(output + "/plaviso").isExecutable());
+        QCOMPARE(ReadBytes(output + "/qt.conf"), QByteArray("[Paths]\n"));
+        QCOMPARE(ReadBytes(output + "/plugins/platforms/libqxcb.so"), QByteArray("plugin"));
+        QCOMPARE(ReadBytes(output + "/" + PlayerRuntimeMarker()), QByteArray("library"));
+        QCOMPARE(ReadBytes(output + "/morvell/what_you_can_do.htm"), QByteArray("help"));
+        QCOMPARE(ReadBytes(output + "/Pictures/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
+        QVERIFY(QFileInfo(output + "/Pictures/b.bmp").isFile());
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(form->Built());
+        QVERIFY(form->ActCDExecute->isEnabled());
+        QVERIFY(!form->CG1->isVisible());
+        QCOMPARE(form->SB1->currentMessage(), QString("Generating show"));
+
+        // The next build's folder dialog starts in this folder.
+        Build(*form, QString());
+        QCOMPARE(DialogSeam::Dialogs().last().kind, ShownDialog::Folder);
+        QCOMPARE(DialogSeam::Dialogs().last().initialFolder, output);
+    }
+
+    void secondBuildAsksAboutThePlayer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("player");
+        QTest::newRow("No keeps the old player") << int(mrNo) << QByteArray("old player");
+        QTest::newRow("Yes replaces it") << int(mrYes) << PlayerScript.toUtf8();
+    }
+    void secondBuildAsksAboutThePlayer()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, player);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder("show");
+        Build(*form, output);
+        WriteText(output + "/plaviso", "old player");
+        // What an earlier build left in "Pictures", with names short enough to stay.
+        const QString pictures = output + "/Pictures";
+        WriteText(pictures + "/rozar.ord", "old-picture.bmp\r\n");
+        WriteText(pictures + "/old-picture.bmp", "picture");
+        WriteText(pictures + "/abc", "short");
+        DialogSeam::Reset();
+
+        DialogSeam::QueueAnswer(answer);
+        Build(*form, output);
+        QCOMPARE(Questions(), QStringList { ReplaceQuestion });
+        QCOMPARE(ReadBytes(output + "/plaviso"), player);
+        QVERIFY(!QFileInfo::exists(pictures + "/old-picture.bmp"));
+        QCOMPARE(ReadBytes(pictures + "/abc"), QByteArray("short"));
+        QCOMPARE(ReadBytes(pictures + "/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
+        QVERIFY(form->Built());
+    }
+
+    void desktopQuestion_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("desktop, No") << "Desktop/Show" << int(mrNo) << true << false;
+        QTest::newRow("word contains desktop, Yes") << "mydesktopfiles" << int(mrYes) << true << true;
+        QTest::newRow("elsewhere") << "Shows/Summer" << int(mrNone) << false << true;
+    }
+    void desktopQuestion()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, copied);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder(folder);
+        if (asked)
+            DialogSeam::QueueAnswer(answer);
+        Build(*form, output);
+        QCOMPARE(Questions(), asked ? QStringList { DesktopQuestion } : QStringList());
+        QCOMPARE(QFileInfo::exists(output + "/plaviso"), copied);
+        QCOMPARE(QFileInfo::exists(output + "/Pictures"), copied);
+        // The chosen folder is kept even when the build stopped.
+        QCOMPARE(form->OutputFolder(), output);
+        if (!copied)
+            QVERIFY(!form->Built());
+    }
+
+    void unrelatedPicturesFolderIsEmptiedOnlyWhenAllowed_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("No") << int(mrNo) << false;
+        QTest::newRow("Enter takes No") << int(mrNone) << false;
+        QTest::newRow("Yes") << int(mrYes) << true;
+    }
+    void unrelatedPicturesFolderIsEmptiedOnlyWhenAllowed()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, emptied);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        // A user's home folder with its own "Pictures".
+        const QString home = scratch.folder("home");
+        WriteText(home + "/Pictures/holiday.jpg", "precious");
+        if (answer != mrNone)
+            DialogSeam::QueueAnswer(answer);
+        Build(*form, home);
+
+        const QStringList questions = Questions();
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains(QDir::toNativeSeparators(home + "/Pictures")), qPrintable(questions[0]));
+        QCOMPARE(QFileInfo::exists(home + "/Pictures/holiday.jpg"), !emptied);
+        if (!emptied)
+            QVERIFY(!form->Built());
+    }
+
+    void failedWriteIsShownAndLeavesBuiltFalse()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder("show");
+        // A file where the "Pictures" folder should go.
+        WriteText(output + "/Pictures", "in the way");
+        DialogSeam::QueueFileName(output);
+        form->ActExportTest->trigger();
+
+        const QList<ShownBox> boxes = DialogSeam::Boxes();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].text.startsWith("Unable to create folder" + output + "/Pictures\n\nError was\n\n"),
+            qPrintable(boxes[0].text));
+        QCOMPARE(boxes[1].icon, BoxIcon::Error);
+        QVERIFY(!form->Built());
+        QVERIFY(!form->ActCDExecute->isEnabled());
+        QVERIFY(!form->CG1->isVisible());
+        QCOMPARE(ReadBytes(output + "/Pictures"), QByteArray("in the way"));
+        // Generate and test starts nothing after a failed build.
+        QVERIFY(!QFileInfo::exists(output + "/player-ran"));
+    }
+
+    void generateAndTestRunsThePlayerItBuilt()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder("show");
+        DialogSeam::QueueFileName(output);
+        form->ActExportTest->trigger();
+        QVERIFY(form->Built());
+        QCOMPARE(ReadBytes(output + "/player-ran"), QByteArray("ran\n"));
+    }
+
+    void generateAndTestAfterDesktopNoStartsNothing()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder("Desktop/Show");
+        // A player from an earlier build is already there.
+        WriteScript(output + "/plaviso", PlayerScript);
+        DialogSeam::QueueFileName(output);
+        DialogSeam::QueueAnswer(mrNo);
+        form->ActExportTest->trigger();
+        QCOMPARE(Questions(), QStringList { DesktopQuestion });
+        QVERIFY(!QFileInfo::exists(output + "/player-ran"));
+    }
+
+    void tryAutoShowWithoutPlayerAsksForBuild_data()
+    {
+        QTest::addColumn<bool>("outputFolder");
+        QTest::newRow("no output folder yet") << false;
+        QTest::newRow("output folder without a player") << true;
+    }
+    void tryAutoShowWithoutPlayerAsksForBuild()
+    {
+        QFETCH(bool, outputFolder);
+        ScratchFolder scratch;
+        if (outputFolder)
+            QVERIFY(DesignerKey().WriteString(QString(), "Auto Directory", scratch.folder("show")));
+        auto form = StartWithShow(scratch);
+        form->ActTest->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].text, QString("Please generate the show first"));
+    }
+
+    void tryAutoShowRunsPlayerOfAnEarlierBuild()
+    {
+        // A show folder built in an earlier run, named by "Auto Directory".
+        ScratchFolder scratch;
+        const QString output = scratch.folder("show");
+        WriteScript(output + "/plaviso", PlayerScript);
+        QVERIFY(DesignerKey().WriteString(QString(), "Auto Directory", output));
+        auto form = StartWithShow(scratch);
+        form->ActTest->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 0);
+        QCOMPARE(ReadBytes(output + "/player-ran"), QByteArray("ran\n"));
+    }
+
+    void runAndWaitKeepsWindowAliveWithCommandsHeld()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString script = scratch.file("slow");
+        WriteScript(script, "#!/bin/sh\nsleep 0.5\necho \"$1\" > \"$2\"\n");
+        bool ticked = false;
+        bool heldWhileRunning = false;
+        QTimer::singleShot(100, form.get(), [&] {
+            ticked = true;
+            heldWhileRunning = form->Busy() && !form->ActExport->isEnabled() && !form->ActNew->isEnabled();
+        });
+        QVERIFY(form->RunAndWait(script, { "a b", scratch.file("out") }));
+        QVERIFY(ticked);
+        QVERIFY(heldWhileRunning);
+        QCOMPARE(ReadBytes(scratch.file("out")), QByteArray("a b\n"));
+        QVERIFY(!form->Busy());
+        QVERIFY(form->ActExport->isEnabled());
+    }
+
+    void runAndWaitReportsProgramThatCannotStart_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("not on the search path") << "no-such-program-of-morvell"
+                                                << "PATH";
+        QTest::newRow("not runnable") << "notrunnable"
+                                      << "ermission";
+    }
+    void runAndWaitReportsProgramThatCannotStart()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, says);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        if (program == "notrunnable") {
+            program = scratch.file("notrunnable");
+            WriteText(program, "#!/bin/sh\n");
+        }
+        QVERIFY(!form->RunAndWait(program, { "x" }));
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        const ShownBox box = DialogSeam::Boxes()[0];
+        QCOMPARE(box.caption, "Execute " + program + " x failed ");
+        QVERIFY2(box.text.contains(says), qPrintable(box.text));
+        QCOMPARE(box.icon, BoxIcon::None);
+        QVERIFY(!form->Busy());
+    }
+
+    void viewCurrentShowRunsViewerOnTestFolder()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        // A viewer on the search path that notes its argument and what it saw.
+        const QString tools = scratch.folder("tools");
+        const QString seen = scratch.file("seen");
+        WriteScript(tools + "/rozar", "#!/bin/sh\necho \"$#:$1\" > '" + seen + "'\nls \"$1\" >> '" + seen + "'\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", tools.toUtf8() + ":" + path);
+        form->ActView->trigger();
+        qputenv("PATH", path);
+
+        const QString pictures = TestShowFolder() + "pictures";
+        QCOMPARE(ReadBytes(seen), "1:" + pictures.toUtf8() + "\na.bmp\nb.bmp\nc.bmp\n");
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(form->SB1->currentMessage(), QString("Generation complete"));
+        // The test show exists only while the viewer runs.
+        QVERIFY(!QFileInfo::exists(pictures));
+        QVERIFY(QFileInfo(TestShowFolder()).isDir());
+    }
+
+    void viewCurrentShowWithoutViewerSaysSo()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", scratch.folder("empty").toUtf8());
+        form->ActView->trigger();
+        qputenv("PATH", path);
+
+        const QString pictures = TestShowFolder() + "pictures";
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].caption, "Execute rozar " + pictures + " failed ");
+        QVERIFY2(DialogSeam::Boxes()[0].text.contains("rozar"), qPrintable(DialogSeam::Boxes()[0].text));
+        QVERIFY(!QFileInfo::exists(pictures));
+    }
+
+    void screenSaverGetsTheShowsPictures_data()
+    {
+        QTest::addColumn<bool>("withPictures");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("three pictures") << true << QStringList { "a.bmp", "b.bmp", "c.bmp" };
+        QTest::newRow("a show without pictures") << false << QStringList();
+    }
+    void screenSaverGetsTheShowsPictures()
+    {
+        QFETCH(bool, withPictures);
+        QFETCH(QStringList, written);
+        ScratchFolder scratch;
+        StoreReturningUser(MakePictureFolder(scratch));
+        auto form = StartDesigner();
+        form->ActNew->trigger();
+        if (withPictures)
+            form->Browser()->Addallpictures1->trigger();
+        // The pictures of an earlier hand-over go.
+        const QString pictures = WindowsFolder() + "QBSSaver/pictures";
+        WriteText(pictures + "/older.jpg", "old");
+
+        form->ActScreen->trigger();
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(QDir(pictures).entryList(QDir::Files, QDir::Name), written);
+        QCOMPARE(TRegIniFile("\\Control panel\\desktop", false).ReadString(QString(), "scrnsave.exe", "<none>"),
+            WindowsFolder() + "qbssaver.scr");
+        // The saver reads the folder under its own spelling of the name.
+        QCOMPARE(ReadSaverSettings(QString()).ImageDirectory, pictures);
+        QVERIFY(QDir(WindowsFolder() + "QBSSaver").removeRecursively());
+    }
+
+    void screenSaverHandOverWaitsForThePictures()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        // A file where the saver's picture folder should be: nothing can be written.
+        WriteText(SaverRootFolder() + "/pictures", "in the way");
+        form->ActScreen->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].icon, BoxIcon::Error);
+        QCOMPARE(TRegIniFile("\\Control panel\\desktop", false).ReadString(QString(), "scrnsave.exe", "<none>"),
+            QString("<none>"));
+        QVERIFY(QFile::remove(SaverRootFolder() + "/pictures"));
+    }
+};
+
+MORVELL_TEST_MAIN(TestDesignerShowCommands)
+#include "test_designer_showcommands.moc"

@@ -1,0 +1,475 @@
+// The show folder writer without a window: the files, names, orders and line
+// ends of a built show, full-size pictures with their edits, names that
+// would leave the folder, frames without a picture, failures that leave no
+// half-written file, the chunked copy, and the player's reader on the result.
+#include "designerfixture.h"
+#include "editrecord.h"
+#include "picturetype.h"
+#include "regstore.h"
+#include "showfolder.h"
+#include "showfolderwriter.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+constexpr QRgb Red = qRgb(220, 30, 30);
+constexpr QRgb Green = qRgb(30, 200, 30);
+constexpr QRgb Blue = qRgb(30, 30, 220);
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Listing(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray Pattern(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 256) & 0xFF);
+    return bytes;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TDibGraphic Loaded(const QString& path)
+{
+    TDibGraphic picture;
+    QString error;
+    if (!LoadPictureFile(path, picture, &error))
+        qWarning() << path << error;
+    return picture;
+}
+
+int TypeOnDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? DetectPictureType(file) : -2;
+}
+
+QRgb CentreColour(const TDibGraphic& picture)
+{
+    const QImage image = picture.ToQImage();
+    return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12;
+}
+
+TSlotToWrite Slot(const QString& name, const QString& source, int transition = 0, int speed = 20)
+{
+    TSlotToWrite slot;
+    slot.Content.Name = name;
+    slot.Content.SourcePath = source;
+    slot.Content.Transition = transition;
+    slot.Content.Speed = speed;
+    slot.HasPicture = true;
+    return slot;
+}
+
+// The show of the writer's own rules: mixed-case and dotted names, a name of
+// no picture type, two names that differ only in case, a deleted and an
+// unnamed frame, the trailing frame, companions and a 20,000-byte sound.
+struct GoldenShow {
+    ScratchFolder scratch;
+    QString out = scratch.folder(QStringLiteral("Show/Pictures"));
+    QByteArray sound = Pattern(20000);
+
+    std::vector<TSlotToWrite> Frames()
+    {
+        const QString sources = scratch.folder(QStringLiteral("Sources"));
+        MakePicture(sources + QStringLiteral("/red.bmp"), 40, 30, Red);
+        MakePicture(sources + QStringLiteral("/green.bmp"), 30, 20, Green);
+        MakePicture(sources + QStringLiteral("/blue.bmp"), 30, 20, Blue);
+        WriteBytes(sources + QStringLiteral("/sea.wav"), sound);
+        WriteBytes(sources + QStringLiteral("/clip.mpg"), QByteArray("mpeg bytes"));
+        const QString red = sources + QStringLiteral("/red.bmp");
+
+        std::vector<TSlotToWrite> frames;
+        TSlotToWrite beach = Slot(QStringLiteral("Beach.JPG"), red, 3, 40);
+        beach.Content.Caption = QStringLiteral("Sunny day");
+        beach.Content.Category = QStringLiteral("Holiday");
+        beach.Content.Description = { QStringLiteral("Line one"), QString(), QStringLiteral("Line three") };
+        beach.Content.Sound = sources + QStringLiteral("/sea.wav");
+        beach.Content.Video = sources + QStringLiteral("/clip.mpg");
+        frames.push_back(beach);
+        TSlotToWrite targa = Slot(QStringLiteral("photo.tga"), red, 15, 20);
+        targa.Content.Caption = QStringLiteral("Targa");
+        frames.push_back(targa);
+        TSlotToWrite trip = Slot(QStringLiteral("my.trip.bmp"), red, -1, 100);
+        trip.Content.Caption = QStringLiteral("Trip");
+        frames.push_back(trip);
+        frames.push_back(Slot(QStringLiteral("slide.gif"), red, 7, 9));
+        TSlotToWrite deleted = Slot(QStringLiteral("gone.jpg"), red);
+        deleted.Content.Deleted = true;
+        frames.push_back(deleted);
+        frames.push_back(Slot(QString(), red));
+        frames.push_back(Slot(QStringLiteral("a.jpg"), sources + QStringLiteral("/green.bmp"), 1, 11));
+        frames.push_back(Slot(QStringLiteral("A.jpg"), sources + QStringLiteral("/blue.bmp"), 2, 22));
+        TSlotToWrite trailing;
+        frames.push_back(trailing);
+        return frames;
+    }
+
+    TShowFolderResult Build(QList<int>* progress = nullptr)
+    {
+        TShowFolderWriter writer(out, TShowFolderWriter::Part::Everything);
+        if (progress)
+            writer.AfterSlot = [progress](int slot) { progress->append(slot); };
+        return writer.Write(Frames());
+    }
+};
+} // namespace
+
+class TestDesignerShowFolder : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ClearSettingsStore(); }
+
+    void namesOfTheWrittenFiles_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("upper case") << "Beach.JPG"
+                                    << "beach.jpg"
+                                    << "Beach.JPG"
+                                    << "beach";
+        QTest::newRow("targa") << "photo.tga"
+                               << "photo.tga"
+                               << "photo.tga"
+                               << "photo";
+        QTest::newRow("two dots") << "my.trip.bmp"
+                                  << "my.trip.bmp"
+                                  << "my.trip.bmp"
+                                  << "my";
+        QTest::newRow("no picture type") << "Slide.GIF"
+                                         << "slide.gif.jpg"
+                                         << "Slide.GIF.jpg"
+                                         << "slide";
+        QTest::newRow("no extension") << "Scan"
+                                      << "scan.jpg"
+                                      << "Scan.jpg"
+                                      << "scan";
+        QTest::newRow("start of a type") << "x.jp"
+                                         << "x.jp"
+                                         << "x.jp"
+                                         << "x";
+    }
+    void namesOfTheWrittenFiles()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QString, file);
+        QFETCH(QString, section);
+        QFETCH(QString, base);
+        QCOMPARE(PictureFileName(frame), file);
+        QCOMPARE(PictureSectionName(frame), section);
+        QCOMPARE(CompanionBaseName(frame), base);
+    }
+
+    void goldenShowFolder()
+    {
+        GoldenShow show;
+        QList<int> progress;
+        const TShowFolderResult result = show.Build(&progress);
+        QCOMPARE(progress, QList<int>({ 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
+        QVERIFY(result.Skipped.isEmpty());
+
+        QCOMPARE(Listing(show.out),
+            QStringList({ "a.jpg", "beach.cat", "beach.ft", "beach.hd", "beach.jpg", "beach.mpg", "beach.wav", "my.hd",
+                "my.trip.bmp", "photo.hd", "photo.tga", "rozar.opt", "rozar.ord", "slide.gif.jpg" }));
+        QCOMPARE(ReadAll(show.out + "/rozar.ord"),
+            QByteArray("beach.jpg\r\nphoto.tga\r\nmy.trip.bmp\r\nslide.gif.jpg\r\na.jpg\r\na.jpg\r\n"));
+        // No show options key: "[General]" alone, then one section per
+        // picture; a.jpg and A.jpg share theirs and the later values win.
+        QCOMPARE(ReadAll(show.out + "/rozar.opt"),
+            QByteArray("[General]\r\n"
+                       "[Beach.JPG]\r\nTransition=3\r\nTransition speed=40\r\n"
+                       "[photo.tga]\r\nTransition=15\r\nTransition speed=20\r\n"
+                       "[my.trip.bmp]\r\nTransition=-1\r\nTransition speed=100\r\n"
+                       "[slide.gif.jpg]\r\nTransition=7\r\nTransition speed=9\r\n"
+                       "[a.jpg]\r\nTransition=2\r\nTransition speed=22\r\n"));
+        QCOMPARE(ReadAll(show.out + "/beach.hd"), QByteArray("Sunny day"));
+        QCOMPARE(ReadAll(show.out + "/beach.cat"), QByteArray("Holiday"));
+        QCOMPARE(ReadAll(show.out + "/beach.ft"), QByteArray("Line one\r\n\r\nLine three\r\n"));
+        QCOMPARE(ReadAll(show.out + "/beach.wav"), show.sound);
+        QCOMPARE(ReadAll(show.out + "/beach.mpg"), QByteArray("mpeg bytes"));
+        QCOMPARE(ReadAll(show.out + "/my.hd"), QByteArray("Trip"));
+        QCOMPARE(ReadAll(show.out + "/photo.hd"), QByteArray("Targa"));
+    }
+
+    void picturesAreWrittenInTheFormatOfTheirNames()
+    {
+        GoldenShow show;
+        show.Build();
+        const QList<QPair<QString, int>> expected = { { "beach.jpg", ptJpeg }, { "photo.tga", ptTga },
+            { "my.trip.bmp", ptBmp }, { "slide.gif.jpg", ptJpeg }, { "a.jpg", ptJpeg } };
+        for (const auto& [name, type] : expected) {
+            const QString path = show.out + u'/' + name;
+            QCOMPARE(TypeOnDisk(path), type);
+            const TDibGraphic picture = Loaded(path);
+            QVERIFY2(!picture.IsEmpty(), qPrintable(name));
+        }
+        QCOMPARE(Loaded(show.out + "/photo.tga").Width(), 40);
+        QVERIFY(Near(CentreColour(Loaded(show.out + "/my.trip.bmp")), Red));
+        // The later of a.jpg and A.jpg is the picture on disk.
+        QVERIFY(Near(CentreColour(Loaded(show.out + "/a.jpg")), Blue));
+    }
+
+    void showOptionsKeyIsCopiedIntoGeneral()
+    {
+        TRegIniFile key { QLatin1String(ShowOptionsKey) };
+        QVERIFY(key.WriteString(QString(), QStringLiteral("Delay"), QStringLiteral("9")));
+        QVERIFY(key.WriteString(QString(), QStringLiteral("Caption Colour"), QStringLiteral("255")));
+        QVERIFY(key.WriteString(QString(), QStringLiteral("Nothing"), QString()));
+        QVERIFY(key.WriteString(QString(), QStringLiteral("Repeat"), QStringLiteral("1")));
+        ScratchFolder scratch;
+        const QString options = scratch.file(QStringLiteral("rozar.opt"));
+        WriteBytes(options, "[Old]\r\nstale=1\r\n");
+        WriteGeneral(options);
+        QCOMPARE(ReadAll(options), QByteArray("[General]\r\nDelay=9\r\nCaption Colour=255\r\nRepeat=1\r\n"));
+    }
+
+    void fullSizePictureCarriesTheEditsInOrder()
+    {
+        ScratchFolder scratch;
+        // Larger than a frame's panel, so a frame's small copy would show.
+        TDibGraphic source = FlatPicture(600, 300, Blue);
+        PaintColumns(source, 0, 300, Red);
+        PaintColumns(source, 0, 20, Green);
+        const QString sourcePath = scratch.file(QStringLiteral("source.bmp"));
+        QVERIFY(SavePictureFile(source, sourcePath, ptBmp));
+        const QString out = scratch.folder(QStringLiteral("out"));
+
+        const TEditList edits
+            = { { TEditKind::Rotate, 90 }, { TEditKind::FlipHorizontal, 0 }, { TEditKind::Brightness, 3 } };
+        TSlotToWrite slot = Slot(QStringLiteral("turned.bmp"), sourcePath);
+        slot.Content.Edits = edits;
+        TShowFolderWriter(out, TShowFolderWriter::Part::PicturesOnly).Write({ slot });
+
+        TDibGraphic expected = source;
+        QVERIFY(ApplyEdits(expected, edits));
+        const TDibGraphic written = Loaded(out + "/turned.bmp");
+        QCOMPARE(written.Width(), 300);
+        QCOMPARE(written.Height(), 600);
+        QVERIFY(written.ToQImage().convertToFormat(QImage::Format_RGB32)
+            == expected.ToQImage().convertToFormat(QImage::Format_RGB32));
+        // The same steps in another order give another picture.
+        TDibGraphic reordered = source;
+        QVERIFY(ApplyEdits(reordered, { edits[1], edits[0], edits[2] }));
+        QVERIFY(written.ToQImage().convertToFormat(QImage::Format_RGB32)
+            != reordered.ToQImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(Listing(out), QStringList({ "turned.bmp" }));
+    }
+
+    void namesThatLeaveTheFolderWriteNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../evil.jpg";
+        QTest::newRow("subfolder") << "sub/evil.jpg";
+        QTest::newRow("windows separator") << "..\\evil.jpg";
+        QTest::newRow("absolute") << "/tmp/evil.jpg";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("hidden") << ".evil.jpg";
+        QTest::newRow("control character") << "evil\n.jpg";
+    }
+    void namesThatLeaveTheFolderWriteNothing()
+    {
+        QFETCH(QString, name);
+        ScratchFolder scratch;
+        const QString source = scratch.file(QStringLiteral("red.bmp"));
+        MakePicture(source);
+        const QString out = scratch.folder(QStringLiteral("show/Pictures"));
+        const std::vector<TSlotToWrite> frames = { Slot(QStringLiteral("good.jpg"), source), Slot(name, source) };
+        for (const auto part : { TShowFolderWriter::Part::Everything, TShowFolderWriter::Part::PicturesOnly }) {
+            try {
+                TShowFolderWriter(out, part).Write(frames);
+                QFAIL("the name was taken");
+            } catch (const std::runtime_error& error) {
+                QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("plain file name")), error.what());
+            }
+            QCOMPARE(Listing(out), QStringList());
+        }
+        QCOMPARE(Listing(scratch.path() + "/show"), QStringList());
+    }
+
+    void frameWithoutPictureIsSkipped()
+    {
+        ScratchFolder scratch;
+        const QString source = scratch.file(QStringLiteral("red.bmp"));
+        MakePicture(source);
+        const QString out = scratch.folder(QStringLiteral("out"));
+        TSlotToWrite aborted = Slot(QStringLiteral("dragged.jpg"), scratch.file(QStringLiteral("dragged.jpg")));
+        aborted.HasPicture = false;
+        const TShowFolderResult result
+            = TShowFolderWriter(out, TShowFolderWriter::Part::Everything)
+                  .Write({ Slot(QStringLiteral("one.jpg"), source), aborted, Slot(QStringLiteral("two.jpg"), source) });
+        QCOMPARE(result.Skipped, QStringList({ "dragged.jpg" }));
+        QCOMPARE(ReadAll(out + "/rozar.ord"), QByteArray("one.jpg\r\ntwo.jpg\r\n"));
+        QVERIFY(!QFile::exists(out + "/dragged.jpg"));
+    }
+
+    void failureStopsAtItsFrameWithoutHalfFiles_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing sound") << "sound"
+                                       << "sound file";
+        QTest::newRow("missing picture") << "picture"
+                                         << "does not exist";
+        QTest::newRow("damaged picture") << "damaged"
+                                         << "Cannot make the picture of second.jpg";
+        QTest::newRow("sound is a device") << "device"
+                                           << "not a plain file";
+    }
+    void failureStopsAtItsFrameWithoutHalfFiles()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QString, message);
+        ScratchFolder scratch;
+        const QString source = scratch.file(QStringLiteral("red.bmp"));
+        MakePicture(source);
+        const QString out = scratch.folder(QStringLiteral("out"));
+        TSlotToWrite second = Slot(QStringLiteral("second.jpg"), source);
+        if (broken == "sound")
+            second.Content.Sound = scratch.file(QStringLiteral("missing.wav"));
+        if (broken == "device")
+            second.Content.Sound = QStringLiteral("/dev/zero");
+        if (broken == "picture")
+            second.Content.SourcePath = scratch.file(QStringLiteral("missing.bmp"));
+        if (broken == "damaged") {
+            second.Content.SourcePath = scratch.file(QStringLiteral("damaged.bmp"));
+            MakeFile(second.Content.SourcePath, 300);
+        }
+        const std::vector<TSlotToWrite> frames
+            = { Slot(QStringLiteral("first.jpg"), source), second, Slot(QStringLiteral("third.jpg"), source) };
+        try {
+            TShowFolderWriter writer(out, TShowFolderWriter::Part::Everything);
+            writer.PicturesInFlight = 3;
+            writer.Write(frames);
+            QFAIL("the build went on");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
+        }
+        QStringList expected = { "first.jpg", "rozar.opt" };
+        if (broken == "sound" || broken == "device")
+            expected.append("second.jpg");
+        QCOMPARE(Listing(out), expected);
+    }
+
+    void chunkedCopy_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one buffer") << 8192;
+        QTest::newRow("two buffers and a rest") << 20000;
+    }
+    void chunkedCopy()
+    {
+        QFETCH(int, size);
+        ScratchFolder scratch;
+        const QString source = scratch.file(QStringLiteral("in.wav"));
+        const QString target = scratch.file(QStringLiteral("out.wav"));
+        WriteBytes(source, Pattern(size));
+        WriteBytes(target, QByteArray(30000, 'o')); // longer than any source
+        CopyFileChunked(source, target);
+        QCOMPARE(ReadAll(target), Pattern(size));
+    }
+
+    void failedCopyKeepsTheOldTarget()
+    {
+        ScratchFolder scratch;
+        const QString target = scratch.file(QStringLiteral("out.wav"));
+        WriteBytes(target, "old");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CopyFileChunked(scratch.file("missing.wav"), target));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CopyFileChunked(QStringLiteral("/dev/zero"), target));
+        QCOMPARE(ReadAll(target), QByteArray("old"));
+        QCOMPARE(Listing(scratch.path()), QStringList({ "out.wav" }));
+    }
+
+    void sourcesAreFoundByTheirRealNames()
+    {
+        ScratchFolder scratch;
+        const QString sources = scratch.folder(QStringLiteral("My Pics"));
+        MakePicture(sources + QStringLiteral("/Photo.JPG.bmp"));
+        WriteBytes(sources + QStringLiteral("/Sea.WAV"), "sound");
+        const QString out = scratch.folder(QStringLiteral("out"));
+        TSlotToWrite slot
+            = Slot(QStringLiteral("photo.jpg"), scratch.path() + QStringLiteral("/my pics/photo.jpg.bmp"));
+        slot.Content.Sound = QString(scratch.path() + QStringLiteral("/MY PICS/sea.wav")).replace(u'/', u'\\');
+        TShowFolderWriter(out, TShowFolderWriter::Part::Everything).Write({ slot });
+        QCOMPARE(ReadAll(out + "/photo.wav"), QByteArray("sound"));
+        QCOMPARE(TypeOnDisk(out + "/photo.jpg"), ptJpeg);
+    }
+
+    void parallelBuildKeepsOrderAndLaterNameWins()
+    {
+        ScratchFolder scratch;
+        const QString red = scratch.file(QStringLiteral("red.bmp"));
+        const QString blue = scratch.file(QStringLiteral("blue.bmp"));
+        MakePicture(red, 64, 48, Red);
+        MakePicture(blue, 64, 48, Blue);
+        const QString out = scratch.folder(QStringLiteral("out"));
+        std::vector<TSlotToWrite> frames;
+        QByteArray order;
+        for (int i = 0; i < 14; ++i) {
+            const QString name = QStringLiteral("p%1.bmp").arg(i % 10);
+            frames.push_back(Slot(name, i < 10 ? red : blue, i));
+            order += name.toUtf8() + "\r\n";
+        }
+        QList<int> progress;
+        TShowFolderWriter writer(out, TShowFolderWriter::Part::Everything);
+        writer.PicturesInFlight = 3;
+        writer.AfterSlot = [&progress](int slot) { progress.append(slot); };
+        writer.Write(frames);
+        QCOMPARE(progress.size(), 14);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(ReadAll(out + "/rozar.ord"), order);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(CentreColour(Loaded(out + QStringLiteral("/p%1.bmp").arg(i))), i < 4 ? Blue : Red);
+        TShowFolder reader(out);
+        QCOMPARE(reader.ReadTransitionSettings(QStringLiteral("p2.bmp")).Transition, 12);
+    }
+
+    void playerReadsTheBuiltShow()
+    {
+        GoldenShow show;
+        show.Build();
+        const TShowFolder reader(show.out);
+        const TPictureList list = reader.BuildPictureList();
+        QCOMPARE(
+            list.Entries, QStringList({ "beach.jpg", "photo.tga", "my.trip.bmp", "slide.gif.jpg", "a.jpg", "a.jpg" }));
+        for (const QString& entry : list.Entries)
+            QVERIFY2(!reader.PicturePath(entry).isEmpty(), qPrintable(entry));
+        QCOMPARE(reader.ReadCaption(QStringLiteral("beach.jpg")), QStringLiteral("Sunny day"));
+        QCOMPARE(reader.ReadDescription(QStringLiteral("beach.jpg")), QStringList({ "Line one", "", "Line three" }));
+        QCOMPARE(reader.ReadCaption(QStringLiteral("my.trip.bmp")), QStringLiteral("Trip"));
+        QCOMPARE(reader.CompanionFile(QStringLiteral("beach.jpg"), QStringLiteral(".wav")), show.out + "/beach.wav");
+        const QList<QPair<QString, TTransitionSettings>> transitions = { { "beach.jpg", { 3, 40 } },
+            { "photo.tga", { 15, 20 } }, { "slide.gif.jpg", { 7, 9 } }, { "a.jpg", { 2, 22 } } };
+        for (const auto& [entry, expected] : transitions) {
+            const TTransitionSettings read = reader.ReadTransitionSettings(entry);
+            QCOMPARE(read.Transition, expected.Transition);
+            QCOMPARE(read.TransitionSpeed, expected.TransitionSpeed);
+        }
+    }
+};
+
+MORVELL_TEST_MAIN(TestDesignerShowFolder)
+#include "test_designer_showfolder.moc"
