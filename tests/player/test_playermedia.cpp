@@ -165,13 +165,12 @@ private slots:
             bool videoEnabled = true;
             QString caption;
         } seen;
-        int ticks = 0;
+        // A timer of the test's own that runs while the step waits.
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] {
-            if (++ticks != 6 || !m_form)
+            if (!m_form || seen.waiting || !Sound()->IsWaiting())
                 return;
-            seen = { Sound()->IsWaiting(), m_form->Timer1->Enabled(), Button("ToolVideo")->isEnabled(),
-                m_form->SB1->PanelText(0) };
+            seen = { true, m_form->Timer1->Enabled(), Button("ToolVideo")->isEnabled(), m_form->SB1->PanelText(0) };
         });
         ticker.start(50);
         QElapsedTimer clock;
@@ -219,13 +218,26 @@ private slots:
         WriteCompanion("b.wav", ToneWave(8000));
         if (wait)
             WriteCompanion("a.mpg", "clip");
-        QElapsedTimer clock;
-        clock.start();
-        QTimer::singleShot(500, this, [this] { m_form->close(); });
+        // Closed once the sound has played a moment (inside the step's wait).
+        QElapsedTimer sinceClose;
+        bool waitingAtClose = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!m_form || !Sound() || !Sound()->IsPlaying())
+                return;
+            poll.stop();
+            QTimer::singleShot(200, this, [&] {
+                waitingAtClose = Sound()->IsWaiting();
+                sinceClose.start();
+                m_form->close();
+            });
+        });
+        poll.start(20);
         StartPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sinceClose.isValid() && !m_form->isVisible(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!Sound()->IsWaiting(), 5000);
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(sinceClose.elapsed() < 3000, qPrintable(QString::number(sinceClose.elapsed())));
+        QCOMPARE(waitingAtClose, wait);
         QVERIFY(!Sound()->IsPlaying());
         QTRY_VERIFY(BackEndOf(Sound()) == nullptr);
         // Nothing comes after the close: no video, no timer, no next sound.
