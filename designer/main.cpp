@@ -1,9 +1,13 @@
 // kestrum, the show designer.
 #include "application.h"
 #include "mainform.h"
+#include "webenginebrowser.h"
 
 int main(int argc, char** argv)
 {
+    // The about box's links open the web view, which needs this before the
+    // application object exists.
+    PrepareWebEngine();
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("Morvell! create show"));
     // The wizard may still be open when the main window closes; the program

@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "aboutbox.h"
 #include "application.h"
 #include "browserform.h"
 #include "designermessages.h"
@@ -7,8 +8,10 @@
 #include "dialogs.h"
 #include "gauge.h"
 #include "inifile.h"
+#include "kestrumdialogs.h"
 #include "panelayout.h"
 #include "paths.h"
+#include "preferencesform.h"
 #include "shelldialogs.h"
 #include "showeditor.h"
 #include "text.h"
@@ -40,6 +43,9 @@ TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
     m_programFolder = ProgramFolder();
     m_wizard = new TForm2(this);
     m_wizard->BindActions(ActOpen, ActNew);
+    // Made at start and kept, like the wizard.
+    m_aboutBox = CreateDesignerAboutBox();
+    m_preferences = new TForm7(this);
 
     // A player state key left over would override the built show's timing.
     DeletePlayerStateKey();

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QRgb>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -18,10 +19,12 @@ class QMenuBar;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TAboutBox;
 class TCGauge;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm7;
 class TPTFolderBrowseDlg;
 class TPTOpenDlg;
 class TPTSaveDlg;
@@ -81,6 +84,8 @@ public:
     TTimer* Timer1 = nullptr;
 
     TForm2* Wizard() const { return m_wizard; }
+    TAboutBox* AboutBox() const { return m_aboutBox.get(); }
+    TForm7* Preferences() const { return m_preferences; }
     TForm3* Browser() const { return m_browser; }
     TForm4* Editor() const { return m_editor; }
 
@@ -100,6 +105,8 @@ public:
     bool LeftHand() const { return m_leftHand; }
     QRgb FrameColour() const;
     QString OutputFolder() const { return m_outputFolder; }
+    int DefaultTransition() const { return m_defaultTransition; }
+    int DefaultTransitionSpeed() const { return m_defaultTransitionSpeed; }
     // True after a build that wrote the whole show folder.
     bool Built() const { return m_built; }
     // The folder whose "forsshow" the builds copy: the program's own, or a
@@ -179,6 +186,7 @@ private:
     void HubMessage(const WindowMessage& message);
     void RunFrameMessage(const WindowMessage& message);
     void WizardClosed();
+    void ApplyPreferences();
     void ApplyCommandState();
     bool PreparePicturesFolder(const QString& picturesFolder);
     bool WritePictures(const QString& statusText, bool showGauge, const std::function<void()>& write);
@@ -189,6 +197,8 @@ private:
     int AvailableHeight() const;
 
     TForm2* m_wizard = nullptr;
+    std::unique_ptr<TAboutBox> m_aboutBox;
+    TForm7* m_preferences = nullptr;
     TForm3* m_browser = nullptr;
     TForm4* m_editor = nullptr;
 

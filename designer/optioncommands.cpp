@@ -1,5 +1,55 @@
 // The preferences and the about box, opened from the tool bar and the menus.
+#include "aboutbox.h"
+#include "browserform.h"
+#include "dialogs.h"
 #include "mainform.h"
+#include "panelayout.h"
+#include "preferencesform.h"
+#include "shelldialogs.h"
+#include "showeditor.h"
+#include "spinedit.h"
+#include "wizardform.h"
 
-void TForm1::ToolFavClick() { }
-void TForm1::ToolInfoClick() { }
+#include <QCheckBox>
+#include <QLineEdit>
+
+void TForm1::ToolFavClick()
+{
+    if (Busy())
+        return;
+    ExecModal(*m_preferences);
+    if (m_preferences->Cancelled())
+        return;
+    ApplyPreferences();
+}
+
+void TForm1::ApplyPreferences()
+{
+    m_leftHand = m_preferences->CBLeft->isChecked();
+    m_defaultTransition = m_preferences->DefaultTransition();
+    m_defaultTransitionSpeed = m_preferences->EdSpeed->Value();
+    // Taken also while no show is open: the folder stored at close is the
+    // window's own, and must not undo the choice just made.
+    m_outputFolder = m_preferences->EdAuto->text();
+    const QString chosenFolder = m_preferences->EdPic->text();
+    const bool folderChanged = chosenFolder != m_pictureFolder;
+    m_pictureFolder = chosenFolder;
+    FB1->SelectedFolder = m_pictureFolder;
+    if (m_browser) {
+        m_browser->move(BrowserPaneLeft(m_leftHand, ClientWidth(), m_browser->width()), m_browser->y());
+        if (folderChanged) {
+            ScanPictureFolder();
+            m_browser->FillBrowser();
+        }
+    }
+    if (m_editor) {
+        m_editor->move(EditorPaneLeft(m_leftHand, ClientWidth(), m_editor->width()), m_editor->y());
+        m_editor->SetDefaults(m_defaultTransition, m_defaultTransitionSpeed);
+    }
+    m_wizard->CBShowWizard->setChecked(m_preferences->CBWizard->isChecked());
+}
+
+void TForm1::ToolInfoClick()
+{
+    ExecModal(*m_aboutBox);
+}

@@ -3,6 +3,7 @@
 #include "named.h"
 #include "pictureframe.h"
 #include "shelldialogs.h"
+#include "showframe.h"
 #include "spinedit.h"
 
 #include <QAction>
@@ -192,8 +193,7 @@ void TKest::BuildFields()
     EdSound = line("EdSound", browseWidth);
     Transition = label("Transition", QStringLiteral("Transition"));
     CBTrans = Named<QComboBox>("CBTrans", Panel2);
-    CBTrans->addItems({ QStringLiteral("None"), QStringLiteral("Wipe from left"), QStringLiteral("Wipe from right"),
-        QStringLiteral("Wipe from top"), QStringLiteral("Wipe from bottom") });
+    CBTrans->addItems(TransitionNames().first(BuiltInTransitionCount));
     CBTrans->setGeometry(FieldLeft, top, 150, RowHeight);
     Label6 = Named<QLabel>("Label6", QStringLiteral("Speed"), Panel2);
     Label6->setGeometry(FieldLeft + 156, top, 40, RowHeight);

@@ -16,15 +16,6 @@
 #include <QScrollBar>
 #include <QToolBar>
 
-namespace {
-// Transitions 5 to 15, after the five of the frame's own list.
-const QStringList AddedTransitions = { QStringLiteral("Explode"), QStringLiteral("Implode"),
-    QStringLiteral("Grow from top left"), QStringLiteral("Grow from bottom left"),
-    QStringLiteral("Grow from top right"), QStringLiteral("Grow from bottom right"),
-    QStringLiteral("Horizontal curtains"), QStringLiteral("Vertical curtains"),
-    QStringLiteral("Horizontal curtains (both)"), QStringLiteral("Vertical curtains (both)"), QStringLiteral("Merge") };
-} // namespace
-
 TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent)
     : QMdiSubWindow(parent)
     , m_defaultTransition(defaultTransition)
@@ -100,7 +91,7 @@ bool TForm4::AddFrame()
     QPalette palette = frame->Panel3->palette();
     palette.setColor(QPalette::Window, QColor(m_frameColour));
     frame->Panel3->setPalette(palette);
-    frame->CBTrans->addItems(AddedTransitions);
+    frame->CBTrans->addItems(TransitionNames().mid(BuiltInTransitionCount));
     frame->CBTrans->setCurrentIndex(
         m_defaultTransition >= 0 && m_defaultTransition < frame->CBTrans->count() ? m_defaultTransition : -1);
     m_nextTop += frame->height();

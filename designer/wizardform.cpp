@@ -3,15 +3,46 @@
 #include "designermessages.h"
 #include "dialogs.h"
 #include "messagebus.h"
+#include "named.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int BottomPanelHeight = 41;
+constexpr int ButtonTop = 8;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
+constexpr int PreviousLeft = 24;
+constexpr int NextLeft = 112;
+constexpr int CancelLeft = 216;
+constexpr int FinishLeft = 304;
+
+QLabel* BoldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    label->setFont(bold);
+    return label;
+}
+
+QPushButton* PlacedButton(const char* name, const QString& caption, int left, QWidget* parent)
+{
+    auto* button = Named<QPushButton>(name, caption, parent);
+    button->setGeometry(left, ButtonTop, ButtonWidth, ButtonHeight);
+    button->setAutoDefault(false);
+    return button;
+}
+} // namespace
 
 TForm2::TForm2(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
@@ -20,33 +51,38 @@ TForm2::TForm2(QWidget* parent)
     setWindowTitle(QStringLiteral("Slide show wizard"));
     resize(453, 245);
 
-    auto* question = new QLabel(QStringLiteral("Do you want to -"), this);
-    QFont bold = question->font();
-    bold.setBold(true);
-    bold.setPixelSize(13);
-    question->setFont(bold);
-    ButOpen = new QPushButton(QStringLiteral("Open existing show"), this);
-    ButOpen->setObjectName(QStringLiteral("ButOpen"));
-    ButNew = new QPushButton(QStringLiteral("Create new show"), this);
-    ButNew->setObjectName(QStringLiteral("ButNew"));
-    CBShowWizard = new QCheckBox(QStringLiteral("Show wizard at start up"), this);
-    CBShowWizard->setObjectName(QStringLiteral("CBShowWizard"));
-    CBShowWizard->setLayoutDirection(Qt::RightToLeft); // text left of the box
-    CBShowWizard->setChecked(true);
-    ButFinish = new QPushButton(QStringLiteral("Finish"), this);
-    ButFinish->setObjectName(QStringLiteral("ButFinish"));
+    PanBottom = Named<QWidget>("PanBottom", this);
+    ButPrevious = PlacedButton("ButPrevious", QStringLiteral("Previous"), PreviousLeft, PanBottom);
+    ButNext = PlacedButton("ButNext", QStringLiteral("Next"), NextLeft, PanBottom);
+    ButNext->setDefault(true);
+    ButNext->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    ButNext->setLayoutDirection(Qt::RightToLeft); // the glyph right of the caption
+    ButCancel = PlacedButton("ButCancel", QStringLiteral("Cancel"), CancelLeft, PanBottom);
+    ButCancel->hide();
+    ButFinish = PlacedButton("ButFinish", QStringLiteral("Finish"), FinishLeft, PanBottom);
+    connect(ButNext, &QPushButton::clicked, this, &TForm2::ButNextClick);
+    connect(ButPrevious, &QPushButton::clicked, this, &TForm2::ButPreviousClick);
+    connect(ButCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(ButFinish, &QPushButton::clicked, this, &QWidget::close);
 
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(question);
-    column->addWidget(ButOpen);
-    column->addWidget(ButNew);
-    column->addWidget(CBShowWizard, 0, Qt::AlignLeft);
+    PanOpen = Named<QWidget>("PanOpen", this);
+    auto* column = new QVBoxLayout(PanOpen);
+    column->addWidget(BoldLabel(QStringLiteral("Do you want to -"), PanOpen));
+    ButOpen = Named<QPushButton>("ButOpen", QStringLiteral("Open existing show"), PanOpen);
+    ButNew = Named<QPushButton>("ButNew", QStringLiteral("Create new show"), PanOpen);
+    CBShowWizard = Named<QCheckBox>("CBShowWizard", QStringLiteral("Show wizard at start up"), PanOpen);
+    CBShowWizard->setLayoutDirection(Qt::RightToLeft); // text left of the box
+    CBShowWizard->setChecked(true);
+    column->addWidget(ButOpen, 0, Qt::AlignLeft);
+    column->addWidget(ButNew, 0, Qt::AlignLeft);
     column->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ButFinish);
-    column->addLayout(buttons);
+    column->addWidget(CBShowWizard, 0, Qt::AlignLeft);
+    PanOpen->hide();
+
+    PanFinish = Named<QWidget>("PanFinish", this);
+    auto* finishColumn = new QVBoxLayout(PanFinish);
+    finishColumn->addWidget(BoldLabel(QStringLiteral("Now just copy the pictures to your show"), PanFinish));
+    finishColumn->addStretch(1);
 }
 
 void TForm2::BindActions(QAction* openAction, QAction* newAction)
@@ -58,6 +94,86 @@ void TForm2::BindActions(QAction* openAction, QAction* newAction)
     };
     bind(ButOpen, openAction);
     bind(ButNew, newAction);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm2::FormShow()
+{
+    m_page = 0;
+    ShowPage();
+}
+
+void TForm2::ButNextClick()
+{
+    ++m_page;
+    ShowPage();
+}
+
+void TForm2::ButPreviousClick()
+{
+    --m_page;
+    ShowPage();
+}
+
+void TForm2::ShowPage()
+{
+    if (m_page <= 0) {
+        PanFinish->hide();
+        FillClientArea(PanOpen);
+        PanOpen->show();
+        ButPrevious->hide();
+        ButNext->show();
+        ButCancel->move(ButPrevious->pos());
+        ButCancel->show();
+        ButFinish->hide();
+    } else {
+        PanOpen->hide();
+        FillClientArea(PanFinish);
+        PanFinish->show();
+        ButPrevious->show();
+        ButNext->hide();
+        ButCancel->hide();
+        ButFinish->move(ButNext->pos());
+        ButFinish->show();
+    }
+}
+
+void TForm2::FillClientArea(QWidget* panel)
+{
+    panel->setGeometry(0, 0, width(), height() - BottomPanelHeight);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PanBottom->setGeometry(0, height() - BottomPanelHeight, width(), BottomPanelHeight);
+    FillClientArea(PanOpen);
+    FillClientArea(PanFinish);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the cancel button's and Enter the focused or else the default
+    // button's, while they are shown.
+    if (event->key() == Qt::Key_Escape && ButCancel->isVisible()) {
+        ButCancel->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* pressed = focused ? focused : ButNext->isVisible() ? ButNext : nullptr;
+        if (pressed) {
+            pressed->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm2::closeEvent(QCloseEvent* event)

@@ -45,13 +45,18 @@ TFormWallpaper::TFormWallpaper(QWidget* parent)
 void TFormWallpaper::ToolButton1Click()
 {
     Cancelled = false;
-    close();
+    accept();
 }
 
 void TFormWallpaper::ToolButton2Click()
 {
+    reject();
+}
+
+void TFormWallpaper::reject()
+{
     Cancelled = true;
-    close();
+    QDialog::reject();
 }
 
 void TFormWallpaper::keyPressEvent(QKeyEvent* event)

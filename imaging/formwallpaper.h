@@ -23,6 +23,10 @@ public:
     QRadioButton* RadCentre = nullptr;
     QRadioButton* RadTile = nullptr;
 
+    // Every way out but the accept command cancels: Escape, and a close by
+    // the window manager, which offers one even without a close box.
+    void reject() override;
+
 protected:
     // Enter accepts and Escape cancels, wherever the focus is.
     void keyPressEvent(QKeyEvent* event) override;

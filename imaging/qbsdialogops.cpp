@@ -69,7 +69,8 @@ void TQBSImg::RunToneForm(TToneForm& form)
     // Closing in any way but Cancel keeps the preview.
     if (form.Cancelled)
         return;
-    ImageBox->Graphic() = form.PreviewPicture();
+    // The whole picture, not the screen-sized preview.
+    ImageBox->Graphic() = form.ResultPicture();
     ImageBox->Redraw(true);
 }
 

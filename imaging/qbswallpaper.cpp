@@ -15,8 +15,7 @@
 void TQBSImg::SetAsWallpaper()
 {
     TFormWallpaper form;
-    ExecModal(form);
-    if (form.Cancelled)
+    if (ExecModal(form) != QDialog::Accepted || form.Cancelled)
         return;
 
     // The picture's name with its last four characters (the extension, for
@@ -52,5 +51,11 @@ void TQBSImg::SetAsWallpaper()
         write(QStringLiteral("TileWallpaper"), QStringLiteral("1"));
     }
     desktop.CloseKey();
-    ApplyDesktopWallpaper(path, style);
+    // The file and the settings stand either way; a desktop that refused
+    // the picture is said, one that cannot be told here is not an error.
+    const TWallpaperResult told = TellDesktopWallpaper(path, style);
+    if (told.outcome == TWallpaperResult::Failed)
+        MessageBox(QStringLiteral("The wallpaper was saved as %1, but the desktop did not take it.\n%2")
+                       .arg(path, told.errorText),
+            QStringLiteral("Morvell!"), MB_OK | MB_ICONEXCLAMATION);
 }

@@ -4,12 +4,13 @@
 #include "imaginghelp.h"
 #include "spinedit.h"
 #include "stretchimage.h"
-#include "tonepreview.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -20,6 +21,8 @@ constexpr int ShiftPage = 32;
 constexpr int ContrastRange = 100;
 constexpr int ContrastPage = 3;
 constexpr int TickInterval = 32;
+// For a session without a screen (tests, offscreen runs).
+const QSize FallbackScreen(1920, 1200);
 } // namespace
 
 TToneForm::TToneForm(const QString& caption, const QString& helpText, QWidget* parent)
@@ -58,6 +61,33 @@ TToneForm::TToneForm(const QString& caption, const QString& helpText, QWidget* p
 void TToneForm::SetPreview(QWidget* preview)
 {
     m_body->addWidget(preview, 1);
+}
+
+QSize TToneForm::ScreenLimit()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return FallbackScreen;
+    return (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+}
+
+void TToneForm::SetPicture(const TDibGraphic& picture32)
+{
+    StartPicture = picture32;
+    ScreenPicture = FitWithin(picture32, ScreenLimit());
+    ShowPreview(ScreenPicture);
+}
+
+void TToneForm::UpdatePreview()
+{
+    const ToneTables tables = Tables();
+    ShowPreview(tables.IsIdentity() ? ScreenPicture : MapChannels(ScreenPicture, tables));
+}
+
+TDibGraphic TToneForm::ResultPicture() const
+{
+    const ToneTables tables = Tables();
+    return tables.IsIdentity() ? StartPicture : MapChannels(StartPicture, tables);
 }
 
 void TToneForm::AddSlider(QSlider*& slider, TCSpinEdit*& spin, const char* sliderName, const char* spinName, int range,
@@ -136,21 +166,19 @@ TFormTint::TFormTint(QWidget* parent)
     SetPreview(Image1);
 }
 
-void TFormTint::SetPicture(const TDibGraphic& picture32)
+ToneTables TFormTint::Tables() const
 {
-    StartPicture = picture32;
-    Image1->SetGraphic(picture32);
+    return { ShiftTable(-TBRed->value()), ShiftTable(-TBGreen->value()), ShiftTable(-TBBlue->value()) };
 }
 
-const TDibGraphic& TFormTint::PreviewPicture() const
+void TFormTint::ShowPreview(const TDibGraphic& picture)
 {
-    return Image1->Graphic();
+    Image1->SetGraphic(picture);
 }
 
 void TFormTint::TBChange()
 {
-    Image1->SetGraphic(MapChannels(
-        StartPicture, ShiftTable(-TBRed->value()), ShiftTable(-TBGreen->value()), ShiftTable(-TBBlue->value())));
+    UpdatePreview();
 }
 
 void TFormTint::ActUndoExecute()
@@ -158,7 +186,7 @@ void TFormTint::ActUndoExecute()
     SpinRed->SetValue(0);
     SpinBlue->SetValue(0);
     SpinGreen->SetValue(0);
-    Image1->SetGraphic(StartPicture);
+    ShowPreview(ScreenPicture);
 }
 
 TFormBrightness::TFormBrightness(QWidget* parent)
@@ -172,27 +200,26 @@ TFormBrightness::TFormBrightness(QWidget* parent)
     SetPreview(Image1);
 }
 
-void TFormBrightness::SetPicture(const TDibGraphic& picture32)
+ToneTables TFormBrightness::Tables() const
 {
-    StartPicture = picture32;
-    Image1->SetGraphic(picture32);
+    const ToneTable shift = ShiftTable(-TBBright->value());
+    return { shift, shift, shift };
 }
 
-const TDibGraphic& TFormBrightness::PreviewPicture() const
+void TFormBrightness::ShowPreview(const TDibGraphic& picture)
 {
-    return Image1->Graphic();
+    Image1->SetGraphic(picture);
 }
 
 void TFormBrightness::TBBrightChange()
 {
-    const ToneTable shift = ShiftTable(-TBBright->value());
-    Image1->SetGraphic(MapChannels(StartPicture, shift, shift, shift));
+    UpdatePreview();
 }
 
 void TFormBrightness::ActUndoExecute()
 {
     SpinBright->SetValue(0);
-    Image1->SetGraphic(StartPicture);
+    ShowPreview(ScreenPicture);
 }
 
 TFormContrast::TFormContrast(QWidget* parent)
@@ -209,28 +236,25 @@ TFormContrast::TFormContrast(QWidget* parent)
     SetPreview(IS1);
 }
 
-void TFormContrast::SetPicture(const TDibGraphic& picture32)
+ToneTables TFormContrast::Tables() const
 {
-    StartPicture = picture32;
-    IS1->Graphic() = picture32;
-    IS1->Redraw(true);
+    const ToneTable steps = ContrastStepsTable(-TBContrast->value());
+    return { steps, steps, steps };
 }
 
-const TDibGraphic& TFormContrast::PreviewPicture() const
+void TFormContrast::ShowPreview(const TDibGraphic& picture)
 {
-    return IS1->Graphic();
+    IS1->Graphic() = picture;
+    IS1->Redraw(true);
 }
 
 void TFormContrast::TBContrastChange()
 {
-    const ToneTable steps = ContrastStepsTable(-TBContrast->value());
-    IS1->Graphic() = MapChannels(StartPicture, steps, steps, steps);
-    IS1->Redraw(true);
+    UpdatePreview();
 }
 
 void TFormContrast::ActUndoExecute()
 {
     SpinContrast->SetValue(0);
-    IS1->Graphic() = StartPicture;
-    IS1->Redraw(true);
+    ShowPreview(ScreenPicture);
 }

@@ -5,6 +5,7 @@
 // up shows a positive value; every change shows its result on a copy of
 // the picture at once. Only Cancel discards the preview.
 #include "dibgraphic.h"
+#include "tonepreview.h"
 
 #include <QDialog>
 
@@ -21,14 +22,23 @@ class TStretchImage;
 class TToneForm : public QDialog {
     Q_OBJECT
 public:
-    // The picture every preview starts from, 32 bpp.
+    // The picture the dialog started from, 32 bpp, at full size.
     TDibGraphic StartPicture;
+    // StartPicture reduced to the screen's size, made once when the dialog
+    // gets its picture: every preview is made from it, so a slider step
+    // costs the same on any size of picture.
+    TDibGraphic ScreenPicture;
     bool Cancelled = false;
 
-    // Fills StartPicture and the preview.
-    virtual void SetPicture(const TDibGraphic& picture32) = 0;
-    // The picture the preview shows.
-    virtual const TDibGraphic& PreviewPicture() const = 0;
+    // Fills StartPicture, ScreenPicture and the preview.
+    void SetPicture(const TDibGraphic& picture32);
+    // The tables the present values stand for.
+    virtual ToneTables Tables() const = 0;
+    // StartPicture through the present tables, at full size: what the
+    // dialog hands back.
+    TDibGraphic ResultPicture() const;
+    // The largest preview a screen can show.
+    static QSize ScreenLimit();
 
     void ActOkExecute();
     void ActCancelExecute();
@@ -50,6 +60,10 @@ protected:
     // The left panel and the preview's place.
     QVBoxLayout* LeftPanel() const { return m_leftPanel; }
     void SetPreview(QWidget* preview);
+    // Puts a picture into the form's preview control.
+    virtual void ShowPreview(const TDibGraphic& picture) = 0;
+    // Shows ScreenPicture through the present tables.
+    void UpdatePreview();
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -63,9 +77,9 @@ class TFormTint : public TToneForm {
     Q_OBJECT
 public:
     explicit TFormTint(QWidget* parent = nullptr);
-    void SetPicture(const TDibGraphic& picture32) override;
-    const TDibGraphic& PreviewPicture() const override;
+    ToneTables Tables() const override;
     void ActUndoExecute() override;
+    void ShowPreview(const TDibGraphic& picture) override;
     void TBChange();
 
     TStretchImage* Image1 = nullptr;
@@ -81,9 +95,9 @@ class TFormBrightness : public TToneForm {
     Q_OBJECT
 public:
     explicit TFormBrightness(QWidget* parent = nullptr);
-    void SetPicture(const TDibGraphic& picture32) override;
-    const TDibGraphic& PreviewPicture() const override;
+    ToneTables Tables() const override;
     void ActUndoExecute() override;
+    void ShowPreview(const TDibGraphic& picture) override;
     void TBBrightChange();
 
     TStretchImage* Image1 = nullptr;
@@ -95,10 +109,10 @@ class TFormContrast : public TToneForm {
     Q_OBJECT
 public:
     explicit TFormContrast(QWidget* parent = nullptr);
-    void SetPicture(const TDibGraphic& picture32) override;
-    const TDibGraphic& PreviewPicture() const override;
+    ToneTables Tables() const override;
     void ActUndoExecute() override;
-    // The preview shows StartPicture after as many contrast steps as the
+    void ShowPreview(const TDibGraphic& picture) override;
+    // The preview shows the picture after as many contrast steps as the
     // value says: up for a positive value, down for a negative one.
     void TBContrastChange();
 

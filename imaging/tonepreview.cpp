@@ -1,8 +1,20 @@
 #include "tonepreview.h"
 
 #include "imagetransforms.h"
+#include "picturescaler.h"
+#include "transformsupport.h"
 
 #include <algorithm>
+#include <cmath>
+
+bool ToneTables::IsIdentity() const
+{
+    for (int i = 0; i < 256; ++i) {
+        if (red[i] != i || green[i] != i || blue[i] != i)
+            return false;
+    }
+    return true;
+}
 
 ToneTable ShiftTable(int shift)
 {
@@ -29,18 +41,45 @@ ToneTable ContrastStepsTable(int steps)
     return table;
 }
 
-TDibGraphic MapChannels(
-    const TDibGraphic& picture32, const ToneTable& red, const ToneTable& green, const ToneTable& blue)
+TDibGraphic MapChannels(const TDibGraphic& picture32, const ToneTables& tables)
 {
-    TDibGraphic result = picture32;
-    const int width = result.Width();
-    for (int y = 0; y < result.Height(); ++y) {
-        uchar* pixel = result.ScanLine(y);
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            pixel[0] = blue[pixel[0]];
-            pixel[1] = green[pixel[1]];
-            pixel[2] = red[pixel[2]];
+    TDibGraphic result;
+    if (picture32.IsEmpty() || !result.NewImageForOverwrite(picture32.Width(), picture32.Height(), 32))
+        return result;
+    result.XResolution = picture32.XResolution;
+    result.YResolution = picture32.YResolution;
+    const int width = picture32.Width();
+    const uchar* red = tables.red.data();
+    const uchar* green = tables.green.data();
+    const uchar* blue = tables.blue.data();
+    uchar* const target = result.Bits();
+    const int stride = result.Stride();
+    transformsupport::ForEachBand(picture32.Height(), stride, {}, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            const uchar* from = picture32.ConstScanLine(y);
+            uchar* to = target + qsizetype(y) * stride;
+            for (int x = 0; x < width; ++x, from += 4, to += 4) {
+                to[0] = blue[from[0]];
+                to[1] = green[from[1]];
+                to[2] = red[from[2]];
+                to[3] = from[3];
+            }
         }
-    }
+    });
     return result;
+}
+
+TDibGraphic FitWithin(const TDibGraphic& picture32, const QSize& limit)
+{
+    const int width = picture32.Width();
+    const int height = picture32.Height();
+    if (picture32.IsEmpty() || limit.isEmpty() || (width <= limit.width() && height <= limit.height()))
+        return picture32;
+    const double scale = std::min(double(limit.width()) / width, double(limit.height()) / height);
+    const int fittedWidth = std::max(1, int(std::lround(width * scale)));
+    const int fittedHeight = std::max(1, int(std::lround(height * scale)));
+    TDibGraphic fitted = TDibGraphic::FromQImage(TPictureScaler(picture32, fittedWidth, fittedHeight).ScaleAll());
+    fitted.XResolution = picture32.XResolution;
+    fitted.YResolution = picture32.YResolution;
+    return fitted;
 }

@@ -50,3 +50,8 @@ QRgb RgbFromColourValue(int colourValue)
     const auto value = static_cast<quint32>(colourValue);
     return qRgb(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
+
+int ColourValueFromRgb(QRgb rgb)
+{
+    return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
+}

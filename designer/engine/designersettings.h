@@ -7,6 +7,9 @@
 // Key paths under HKEY_CURRENT_USER.
 inline constexpr char DesignerSettingsKey[] = "Software\\Quorbin\\slide show\\create show";
 inline constexpr char PlayerStateKey[] = "Software\\Quorbin\\plaviso";
+// The show options that the preferences edit and each build copies into
+// "[General]" of "rozar.opt".
+inline constexpr char ShowOptionsKey[] = "Software\\Quorbin\\slide show\\plaviso";
 
 // The grey 0x9E9E9E, as a Windows colour value.
 inline constexpr int DefaultFrameColour = 10395294;
@@ -34,3 +37,5 @@ bool DeletePlayerStateKey();
 
 // A Windows colour value (0x00BBGGRR) as an opaque RGB.
 QRgb RgbFromColourValue(int colourValue);
+// An RGB as a Windows colour value; alpha is dropped.
+int ColourValueFromRgb(QRgb rgb);

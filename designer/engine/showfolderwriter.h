@@ -10,6 +10,7 @@
 // no show can write outside its folder. Every file goes through a temporary
 // file that replaces the target only when complete. Failures throw
 // std::runtime_error with a readable text; files written before stay.
+#include "designersettings.h"
 #include "dibgraphic.h"
 #include "showframe.h"
 
@@ -19,8 +20,6 @@
 #include <functional>
 #include <vector>
 
-// The show options key (under HKEY_CURRENT_USER) that "[General]" copies.
-inline constexpr char ShowOptionsKey[] = "Software\\Quorbin\\slide show\\plaviso";
 inline constexpr char ShowOptionsFileName[] = "rozar.opt";
 inline constexpr char ShowOrderFileName[] = "rozar.ord";
 // The buffer a companion copy goes through, so large videos never sit in

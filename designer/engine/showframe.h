@@ -11,6 +11,12 @@ inline constexpr int TransitionCount = 16;
 inline constexpr int ExplodeTransition = 5;
 inline constexpr int MergeTransition = 15;
 inline constexpr int DefaultSpeed = 20;
+// The lists come with the first five names; the rest are appended when the
+// list is first shown.
+inline constexpr int BuiltInTransitionCount = 5;
+
+// The sixteen names, index = transition number.
+const QStringList& TransitionNames();
 
 struct TFrameContent {
     QString Name;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QQueue>
+#include <optional>
 
 namespace {
 struct QueuedFileName {
@@ -18,6 +19,8 @@ struct SeamState {
     QQueue<int> answers;
     QQueue<QueuedFileName> fileNames;
     QQueue<std::function<void(QDialog&)>> modalHandlers;
+    QQueue<QColor> colours;
+    QQueue<std::optional<ChosenFont>> fonts;
     QList<ShownBox> boxes;
     QList<ShownDialog> dialogs;
     QList<QUrl> urls;
@@ -285,6 +288,43 @@ QList<ShownDialog> DialogSeam::Dialogs()
 QList<QUrl> DialogSeam::OpenedUrls()
 {
     return seam().urls;
+}
+
+void DialogSeam::QueueColour(const QColor& colour)
+{
+    seam().colours.enqueue(colour);
+}
+
+void DialogSeam::QueueFont(const ChosenFont& font)
+{
+    seam().fonts.enqueue(font);
+}
+
+void DialogSeam::QueueFontCancel()
+{
+    seam().fonts.enqueue(std::nullopt);
+}
+
+bool DialogSeam::TakeColour(QColor& colour)
+{
+    if (seam().colours.isEmpty())
+        return false;
+    const QColor queued = seam().colours.dequeue();
+    if (!queued.isValid())
+        return false;
+    colour = queued;
+    return true;
+}
+
+bool DialogSeam::TakeFont(ChosenFont& font)
+{
+    if (seam().fonts.isEmpty())
+        return false;
+    const std::optional<ChosenFont> queued = seam().fonts.dequeue();
+    if (!queued)
+        return false;
+    font = *queued;
+    return true;
 }
 
 bool DialogSeam::TakeFileName(QString& name, int& filterIndex)

@@ -3,6 +3,8 @@
 // MessageDlg, MessageBox), modal dialogs, and the desktop opener, all behind
 // one seam: with DialogSeam on, nothing blocks or leaves the process; boxes
 // take queued answers, and everything shown or opened is recorded for tests.
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -97,21 +99,29 @@ struct ShownBox {
     int answer = mrNone;
 };
 
-// What one file, folder or modal dialog was asked and answered.
+// A font as the font dialog gives it: face, size and styles, and its colour.
+struct ChosenFont {
+    QFont font;
+    QColor colour;
+};
+
+// What one file, folder, colour, font or modal dialog was asked and answered.
 struct ShownDialog {
-    enum Kind { Open, Save, Folder, Modal };
+    enum Kind { Open, Save, Folder, Modal, Colour, Font };
     Kind kind = Modal;
     QString title;
     QString objectName; // modal dialogs
     QStringList filters; // open/save, as Qt name filters
     QString initialFolder;
-    QString answer; // the chosen file or folder; empty when cancelled
+    QString answer; // the chosen file, folder, colour or font; empty when cancelled
+    QString preset; // colour and font dialogs: what they were opened with
     int result = 0; // modal dialogs: QDialog::Accepted or Rejected
 };
 
 // The test seam. While it is on, a box returns the next queued answer (or its
 // default button when none is queued), file and folder dialogs take queued
-// names (none queued: cancelled), modal dialogs go to queued handlers (none
+// names (none queued: cancelled), colour and font dialogs take queued
+// answers (none queued: cancelled), modal dialogs go to queued handlers (none
 // queued: rejected), and the desktop opener only records.
 class DialogSeam {
 public:
@@ -127,6 +137,11 @@ public:
     static void QueueFileName(const QString& name, int filterIndex = 0);
     // A handler that fills the next modal dialog and accepts or rejects it.
     static void QueueModalHandler(std::function<void(QDialog&)> handler);
+    // The answers of the next colour and font dialogs; an invalid colour
+    // cancels (none queued: cancelled).
+    static void QueueColour(const QColor& colour);
+    static void QueueFont(const ChosenFont& font);
+    static void QueueFontCancel();
 
     static QList<ShownBox> Boxes();
     static QList<ShownDialog> Dialogs();
@@ -134,6 +149,9 @@ public:
 
     // For the shell dialogs: takes the next queued name (false: none queued).
     static bool TakeFileName(QString& name, int& filterIndex);
+    // For the colour and font dialogs: false when cancelled.
+    static bool TakeColour(QColor& colour);
+    static bool TakeFont(ChosenFont& font);
     static void RecordDialog(const ShownDialog& dialog);
 };
 

@@ -149,7 +149,7 @@ private slots:
         QVERIFY(form->ActNew->isEnabled() && form->ActOpen->isEnabled() && form->ActHelp->isEnabled());
         if (wizard) {
             // Closing the wizard tells the main window, which gives the commands back.
-            form->Wizard()->ButFinish->click();
+            form->Wizard()->ButCancel->click();
             QTRY_VERIFY(form->ToolCreate->isEnabled());
             QVERIFY(MenusEnabled(*form));
         }

@@ -121,6 +121,11 @@ struct GoldenShow {
         frames.push_back(Slot(QString(), red));
         frames.push_back(Slot(QStringLiteral("a.jpg"), sources + QStringLiteral("/green.bmp"), 1, 11));
         frames.push_back(Slot(QStringLiteral("A.jpg"), sources + QStringLiteral("/blue.bmp"), 2, 22));
+        // Shares the companions of photo.tga; written later, so its own.
+        // Merge on the last picture stays Merge in a show folder.
+        TSlotToWrite sameBase = Slot(QStringLiteral("photo.jpg"), red, MergeTransition, 20);
+        sameBase.Content.Caption = QStringLiteral("Later");
+        frames.push_back(sameBase);
         TSlotToWrite trailing;
         frames.push_back(trailing);
         return frames;
@@ -188,14 +193,14 @@ private slots:
         GoldenShow show;
         QList<int> progress;
         const TShowFolderResult result = show.Build(&progress);
-        QCOMPARE(progress, QList<int>({ 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
+        QCOMPARE(progress, QList<int>({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
         QVERIFY(result.Skipped.isEmpty());
 
         QCOMPARE(Listing(show.out),
             QStringList({ "a.jpg", "beach.cat", "beach.ft", "beach.hd", "beach.jpg", "beach.mpg", "beach.wav", "my.hd",
-                "my.trip.bmp", "photo.hd", "photo.tga", "rozar.opt", "rozar.ord", "slide.gif.jpg" }));
+                "my.trip.bmp", "photo.hd", "photo.jpg", "photo.tga", "rozar.opt", "rozar.ord", "slide.gif.jpg" }));
         QCOMPARE(ReadAll(show.out + "/rozar.ord"),
-            QByteArray("beach.jpg\r\nphoto.tga\r\nmy.trip.bmp\r\nslide.gif.jpg\r\na.jpg\r\na.jpg\r\n"));
+            QByteArray("beach.jpg\r\nphoto.tga\r\nmy.trip.bmp\r\nslide.gif.jpg\r\na.jpg\r\na.jpg\r\nphoto.jpg\r\n"));
         // No show options key: "[General]" alone, then one section per
         // picture; a.jpg and A.jpg share theirs and the later values win.
         QCOMPARE(ReadAll(show.out + "/rozar.opt"),
@@ -204,14 +209,15 @@ private slots:
                        "[photo.tga]\r\nTransition=15\r\nTransition speed=20\r\n"
                        "[my.trip.bmp]\r\nTransition=-1\r\nTransition speed=100\r\n"
                        "[slide.gif.jpg]\r\nTransition=7\r\nTransition speed=9\r\n"
-                       "[a.jpg]\r\nTransition=2\r\nTransition speed=22\r\n"));
+                       "[a.jpg]\r\nTransition=2\r\nTransition speed=22\r\n"
+                       "[photo.jpg]\r\nTransition=15\r\nTransition speed=20\r\n"));
         QCOMPARE(ReadAll(show.out + "/beach.hd"), QByteArray("Sunny day"));
         QCOMPARE(ReadAll(show.out + "/beach.cat"), QByteArray("Holiday"));
         QCOMPARE(ReadAll(show.out + "/beach.ft"), QByteArray("Line one\r\n\r\nLine three\r\n"));
         QCOMPARE(ReadAll(show.out + "/beach.wav"), show.sound);
         QCOMPARE(ReadAll(show.out + "/beach.mpg"), QByteArray("mpeg bytes"));
         QCOMPARE(ReadAll(show.out + "/my.hd"), QByteArray("Trip"));
-        QCOMPARE(ReadAll(show.out + "/photo.hd"), QByteArray("Targa"));
+        QCOMPARE(ReadAll(show.out + "/photo.hd"), QByteArray("Later"));
     }
 
     void picturesAreWrittenInTheFormatOfTheirNames()
@@ -453,16 +459,18 @@ private slots:
         show.Build();
         const TShowFolder reader(show.out);
         const TPictureList list = reader.BuildPictureList();
-        QCOMPARE(
-            list.Entries, QStringList({ "beach.jpg", "photo.tga", "my.trip.bmp", "slide.gif.jpg", "a.jpg", "a.jpg" }));
+        QCOMPARE(list.Entries,
+            QStringList({ "beach.jpg", "photo.tga", "my.trip.bmp", "slide.gif.jpg", "a.jpg", "a.jpg", "photo.jpg" }));
         for (const QString& entry : list.Entries)
             QVERIFY2(!reader.PicturePath(entry).isEmpty(), qPrintable(entry));
         QCOMPARE(reader.ReadCaption(QStringLiteral("beach.jpg")), QStringLiteral("Sunny day"));
         QCOMPARE(reader.ReadDescription(QStringLiteral("beach.jpg")), QStringList({ "Line one", "", "Line three" }));
         QCOMPARE(reader.ReadCaption(QStringLiteral("my.trip.bmp")), QStringLiteral("Trip"));
+        QCOMPARE(reader.ReadCaption(QStringLiteral("photo.tga")), QStringLiteral("Later"));
         QCOMPARE(reader.CompanionFile(QStringLiteral("beach.jpg"), QStringLiteral(".wav")), show.out + "/beach.wav");
-        const QList<QPair<QString, TTransitionSettings>> transitions = { { "beach.jpg", { 3, 40 } },
-            { "photo.tga", { 15, 20 } }, { "slide.gif.jpg", { 7, 9 } }, { "a.jpg", { 2, 22 } } };
+        const QList<QPair<QString, TTransitionSettings>> transitions
+            = { { "beach.jpg", { 3, 40 } }, { "photo.tga", { 15, 20 } }, { "slide.gif.jpg", { 7, 9 } },
+                  { "a.jpg", { 2, 22 } }, { "photo.jpg", { 15, 20 } } };
         for (const auto& [entry, expected] : transitions) {
             const TTransitionSettings read = reader.ReadTransitionSettings(entry);
             QCOMPARE(read.Transition, expected.Transition);

@@ -37,21 +37,6 @@ std::function<void(QDialog&)> Answer(const QString& field, const QString& text, 
     };
 }
 
-// A picture whose every pixel differs from its neighbours.
-TDibGraphic PatternPicture(int width, int height)
-{
-    TDibGraphic picture(width, height, 24);
-    for (int y = 0; y < height; ++y) {
-        uchar* p = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            p[0] = uchar(x * 7 + y);
-            p[1] = uchar(y * 5);
-            p[2] = uchar(x ^ y);
-        }
-    }
-    return picture;
-}
-
 // Drags on the crop dialog's picture from one point to another (in the
 // control's pixels) and returns the form.
 TFormCrop& Drag(QDialog& dialog, QPoint from, QPoint to)

@@ -8,6 +8,8 @@
 #include "spinedit.h"
 #include "stretchimage.h"
 #include "testenv.h"
+#include "testpictures.h"
+#include "toneforms.h"
 
 #include <QAction>
 #include <QDialog>
@@ -73,6 +75,7 @@ using Steps = std::function<void(QDialog&)>;
 
 Q_DECLARE_METATYPE(Steps)
 Q_DECLARE_METATYPE(TDibGraphic)
+Q_DECLARE_METATYPE(std::function<TDibGraphic(const TDibGraphic&)>)
 
 class TestQbsImgTones : public QObject {
     Q_OBJECT
@@ -147,6 +150,49 @@ private slots:
         });
         QVERIFY(previewShown);
         QVERIFY(SamePicture(parts.view->Graphic(), expected));
+    }
+
+    // A picture larger than the screen is previewed at the screen's size,
+    // but OK hands the whole picture back, changed by the same values.
+    void largePicturePreviewsSmallAndKeepsItsSize_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<std::function<TDibGraphic(const TDibGraphic&)>>("change");
+        QTest::newRow("tint") << 0 << Steps([](QDialog& d) {
+            Find<QSlider>(d, "TBRed")->setValue(-30);
+            Find<TCSpinEdit>(d, "SpinBlue")->SetValue(-50);
+        }) << std::function([](const TDibGraphic& p) { return Shifted(p, 30, 0, -50); });
+        QTest::newRow("brightness") << 1 << Steps([](QDialog& d) { Find<QSlider>(d, "TBBright")->setValue(-70); })
+                                    << std::function([](const TDibGraphic& p) { return Shifted(p, 70, 70, 70); });
+        QTest::newRow("contrast") << 2 << Steps([](QDialog& d) { Find<TCSpinEdit>(d, "SpinContrast")->SetValue(4); })
+                                  << std::function([](const TDibGraphic& p) { return ContrastSteps(p, 4); });
+    }
+    void largePicturePreviewsSmallAndKeepsItsSize()
+    {
+        QFETCH(int, dialog);
+        QFETCH(Steps, steps);
+        using Change = std::function<TDibGraphic(const TDibGraphic&)>;
+        QFETCH(Change, change);
+        const QSize screen = TToneForm::ScreenLimit();
+        const TDibGraphic start = PatternPicture(screen.width() * 2 + 1, screen.height() + 7);
+        PictureWindow parts;
+        TQBSImg img(parts.view);
+        parts.view->Graphic() = start;
+        TDibGraphic before;
+        TDibGraphic after;
+        Run(img, dialog, [&](QDialog& d) {
+            before = Preview(d);
+            steps(d);
+            after = Preview(d);
+            Trigger(d, "ActOk");
+        });
+        QVERIFY(before.Width() <= screen.width() && before.Height() <= screen.height());
+        QVERIFY(before.Width() < start.Width());
+        QCOMPARE(qRound(double(start.Height()) * before.Width() / start.Width()), before.Height());
+        QVERIFY(SamePicture(after, change(before)));
+        QCOMPARE(parts.view->Graphic().Width(), start.Width());
+        QVERIFY(SamePicture(parts.view->Graphic(), change(start)));
     }
 
     void slidersAndSpinsShowOppositeSigns()

@@ -133,28 +133,68 @@ private slots:
 
     void cancelChangesNothing_data()
     {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("escape") << true;
-        QTest::newRow("cancel button") << false;
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("cancel button") << "ToolButton2";
+        QTest::newRow("closed by the window manager") << "close";
     }
     void cancelChangesNothing()
     {
-        QFETCH(bool, escape);
+        QFETCH(QString, ending);
         PictureWindow parts;
         TQBSImg img(parts.view);
         parts.view->Graphic() = FlatPicture(12, 7, qRgb(200, 100, 50));
         img.CurrentFile = "/pics/holiday.jpg";
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
             dialog.findChild<QRadioButton*>("RadCentre")->setChecked(true);
-            if (escape)
+            if (ending == "escape")
                 QTest::keyClick(&dialog, Qt::Key_Escape);
+            else if (ending == "close")
+                QVERIFY(dialog.close());
             else
-                dialog.findChild<QToolButton*>("ToolButton2")->click();
+                dialog.findChild<QToolButton*>(ending)->click();
         });
         img.SetAsWallpaper();
         QVERIFY(!QFile::exists(WindowsFolder() + "holiday.bmp"));
         QCOMPARE(Stored("wallpaper"), QString("<none>"));
         QCOMPARE(m_applied.size(), 0);
+    }
+
+    void desktopRefusalIsSaidAndKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("desktop"); // "took", "refused", or "none" for no desktop mechanism
+        QTest::addColumn<bool>("boxShown");
+        QTest::newRow("desktop took it") << "took" << false;
+        QTest::newRow("desktop refused") << "refused" << true;
+        QTest::newRow("no desktop to tell") << "none" << false;
+    }
+    void desktopRefusalIsSaidAndKeepsTheFile()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(bool, boxShown);
+        if (desktop == "none") {
+            SetWallpaperRunner({});
+            qunsetenv("XDG_CURRENT_DESKTOP");
+        } else {
+            SetWallpaperRunner([desktop](const QString&, TWallpaperStyle) { return desktop == "took"; });
+        }
+        PictureWindow parts;
+        TQBSImg img(parts.view);
+        parts.view->Graphic() = FlatPicture(12, 7, qRgb(200, 100, 50));
+        img.CurrentFile = "/pics/holiday.jpg";
+        DialogSeam::QueueModalHandler([](QDialog& dialog) { dialog.findChild<QToolButton*>("ToolButton1")->click(); });
+        img.SetAsWallpaper();
+
+        const QString path = WindowsFolder() + "holiday.bmp";
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(Stored("wallpaper"), path);
+        const QList<ShownBox> boxes = DialogSeam::Boxes();
+        QCOMPARE(boxes.size(), boxShown ? 1 : 0);
+        if (boxShown) {
+            QCOMPARE(boxes[0].caption, QString("Morvell!"));
+            QCOMPARE(boxes[0].icon, BoxIcon::Warning);
+            QVERIFY2(boxes[0].text.contains(path) && boxes[0].text.contains("did not take"), qPrintable(boxes[0].text));
+        }
     }
 
     void unwritableBitmapThrowsBeforeTheDesktopIsTouched()

@@ -31,3 +31,18 @@ inline void PaintColumns(TDibGraphic& picture, int from, int to, QRgb colour)
         }
     }
 }
+
+// A picture whose every pixel differs from its neighbours.
+inline TDibGraphic PatternPicture(int width, int height)
+{
+    TDibGraphic picture(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        uchar* p = picture.ScanLine(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            p[0] = uchar(x * 7 + y);
+            p[1] = uchar(y * 5);
+            p[2] = uchar(x ^ y);
+        }
+    }
+    return picture;
+}

@@ -1,0 +1,237 @@
+// The start-up wizard's two pages, its buttons, its message to the main
+// window (or "Lost my parent" without one), and the about box as the main
+// window shows it.
+#include "aboutbox.h"
+#include "designermessages.h"
+#include "designerwindow.h"
+#include "dialogs.h"
+#include "linklabel.h"
+#include "testenv.h"
+#include "wizardform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+// Which of the four bottom buttons are shown, and where the moved ones stand.
+struct PageLook {
+    bool openPanel;
+    bool finishPanel;
+    bool previous;
+    bool next;
+    bool cancel;
+    bool finish;
+};
+
+PageLook LookOf(const TForm2& wizard)
+{
+    return { wizard.PanOpen->isVisible(), wizard.PanFinish->isVisible(), wizard.ButPrevious->isVisible(),
+        wizard.ButNext->isVisible(), wizard.ButCancel->isVisible(), wizard.ButFinish->isVisible() };
+}
+
+bool operator==(const PageLook& a, const PageLook& b)
+{
+    return a.openPanel == b.openPanel && a.finishPanel == b.finishPanel && a.previous == b.previous && a.next == b.next
+        && a.cancel == b.cancel && a.finish == b.finish;
+}
+
+constexpr PageLook FirstPage { true, false, false, true, true, false };
+constexpr PageLook LastPage { false, true, true, false, false, true };
+
+bool MenusEnabled(const TForm1& form)
+{
+    for (const QMenu* menu : { form.File1, form.Show1, form.Options1, form.Help1 })
+        if (!menu->menuAction()->isEnabled())
+            return false;
+    return true;
+}
+} // namespace
+
+class TestDesignerWizard : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { BeginWindowTest(); }
+    void cleanup() { EndWindowTest(); }
+
+    void pagesShowTheirButtons()
+    {
+        auto form = StartDesigner();
+        TForm2& wizard = *form->Wizard();
+        QTRY_VERIFY(wizard.isVisible());
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("Slide show wizard"));
+        QCOMPARE(wizard.Page(), 0);
+        QVERIFY(LookOf(wizard) == FirstPage);
+        // Cancel stands where Previous stood.
+        QCOMPARE(wizard.ButCancel->pos(), QPoint(24, 8));
+        QVERIFY(wizard.ButNext->isDefault());
+
+        wizard.ButNext->click();
+        QCOMPARE(wizard.Page(), 1);
+        QVERIFY(LookOf(wizard) == LastPage);
+        // Finish stands where Next stood.
+        QCOMPARE(wizard.ButFinish->pos(), QPoint(112, 8));
+        QCOMPARE(
+            wizard.PanFinish->findChild<QLabel*>()->text(), QStringLiteral("Now just copy the pictures to your show"));
+
+        wizard.ButPrevious->click();
+        QCOMPARE(wizard.Page(), 0);
+        QVERIFY(LookOf(wizard) == FirstPage);
+        // Nothing closed yet: the main window still waits.
+        QVERIFY(!form->ToolCreate->isEnabled());
+    }
+
+    // Finish, Cancel, Escape and the close box all end the wizard and give the
+    // main window its commands back.
+    void everyCloseTellsTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Finish") << "finish";
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+    void everyCloseTellsTheMainWindow()
+    {
+        QFETCH(QString, how);
+        auto form = StartDesigner();
+        TForm2& wizard = *form->Wizard();
+        QTRY_VERIFY(wizard.isVisible());
+        QVERIFY(!form->ToolCreate->isEnabled() && !MenusEnabled(*form));
+        if (how == "finish") {
+            wizard.ButNext->click();
+            wizard.ButFinish->click();
+        } else if (how == "cancel") {
+            wizard.ButCancel->click();
+        } else if (how == "escape") {
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+        } else {
+            QVERIFY(wizard.close());
+        }
+        QVERIFY(!wizard.isVisible());
+        QTRY_VERIFY(form->ToolCreate->isEnabled());
+        QVERIFY(MenusEnabled(*form));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    void escapeOnLastPageDoesNotClose()
+    {
+        auto form = StartDesigner();
+        TForm2& wizard = *form->Wizard();
+        QTRY_VERIFY(wizard.isVisible());
+        wizard.ButNext->click();
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+        QVERIFY(wizard.isVisible());
+    }
+
+    void shownAgainFromToolBarStartsOnFirstPage()
+    {
+        auto form = StartDesigner();
+        TForm2& wizard = *form->Wizard();
+        QTRY_VERIFY(wizard.isVisible());
+        wizard.ButNext->click();
+        wizard.ButFinish->click();
+        QTRY_VERIFY(form->ToolCreate->isEnabled());
+        form->ToolWizard->click();
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(wizard.Page(), 0);
+        QVERIFY(LookOf(wizard) == FirstPage);
+        // Its close posts again, which changes nothing.
+        QVERIFY(wizard.close());
+        QTest::qWait(50);
+        QVERIFY(form->ToolCreate->isEnabled());
+    }
+
+    void openAndNewRunTheMainWindowsActions()
+    {
+        ScratchFolder scratch;
+        QVERIFY(DesignerKey().WriteString("", "Picture Directory", MakePictureFolder(scratch)));
+        auto form = StartDesigner();
+        TForm2& wizard = *form->Wizard();
+        QTRY_VERIFY(wizard.isVisible());
+        wizard.ButOpen->click(); // the open dialog, cancelled by the seam
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Dialogs().at(0).kind, ShownDialog::Open);
+        wizard.ButNew->click();
+        QVERIFY(form->Browser());
+        wizard.ButNext->click();
+        wizard.ButFinish->click();
+        QTRY_VERIFY(form->ToolCreate->isEnabled());
+    }
+
+    void uncheckedBoxIsStoredAtClose()
+    {
+        auto form = StartDesigner();
+        QTRY_VERIFY(form->Wizard()->isVisible());
+        form->Wizard()->CBShowWizard->setChecked(false);
+        QVERIFY(form->Wizard()->close());
+        QVERIFY(form->close());
+        form.reset();
+        QCOMPARE(DesignerKey(false).ReadString("", "Show wizard", "<missing>"), QStringLiteral("0"));
+        auto next = StartDesigner();
+        QTest::qWait(50);
+        QVERIFY(!next->Wizard()->isVisible());
+    }
+
+    void withoutMainWindowSaysLostMyParent()
+    {
+        TForm2 wizard;
+        wizard.show();
+        QVERIFY(wizard.close());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().at(0).text, QStringLiteral("Lost my parent"));
+    }
+
+    void aboutBoxShowsDesignersVersion_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("tool button") << false;
+        QTest::newRow("menu") << true;
+    }
+    void aboutBoxShowsDesignersVersion()
+    {
+        QFETCH(bool, fromMenu);
+        QVERIFY(DesignerKey().WriteBool("", "Show wizard", false));
+        auto form = StartDesigner();
+        QStringList texts;
+        DialogSeam::QueueModalHandler([&texts](QDialog& dialog) {
+            for (const char* name : { "ProductName", "Version", "FileVersion" })
+                texts << dialog.findChild<QLabel*>(name)->text();
+        });
+        if (fromMenu)
+            form->About1->trigger();
+        else
+            form->ToolInfo->click();
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Dialogs().at(0).title, QStringLiteral("About"));
+        QCOMPARE(texts, QStringList({ "Product Name Morvell !", "Version 2.0", "File version 2.0.0.10" }));
+        // The box is made once and kept.
+        TAboutBox* box = form->AboutBox();
+        form->ToolInfo->click();
+        QCOMPARE(form->AboutBox(), box);
+    }
+
+    void aboutLinkWithoutWebViewIsTold()
+    {
+        // No web-engine helper: the designer's browser cannot be made.
+        qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+        QVERIFY(DesignerKey().WriteBool("", "Show wizard", false));
+        auto form = StartDesigner();
+        DialogSeam::QueueModalHandler([](QDialog& dialog) {
+            auto* link = dialog.findChild<TLinkLabel*>("LabWeb2");
+            QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        });
+        form->ToolInfo->click();
+        qunsetenv("QTWEBENGINEPROCESS_PATH");
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().at(0).text,
+            QStringLiteral("Sorry this function requires Internet Explorer 5 or later"));
+    }
+};
+
+MORVELL_TEST_MAIN(TestDesignerWizard)
+#include "test_designer_wizard.moc"
