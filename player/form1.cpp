@@ -56,10 +56,14 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
 {
     CreateComponents();
     CreateDialogs();
+    CreateMedia();
     connect(PanFrame, &TFramePanel::Resized, this, [this] { FitAndTransition(); });
     qApp->installEventFilter(this);
     // FormCreate
     ReadPlayerSettings();
+    // The options dialog's boxes are the live settings from the first
+    // activation on, and an activation can come while the first step runs.
+    FillOptionsDialog();
     BuildPictureList();
     ProbeLayeredWindows();
     FirstActivation = true;
@@ -236,6 +240,9 @@ void TForm1::ToolClick(TToolAction action)
     case TToolAction::Go:
         m_loop.ToolGoClick();
         break;
+    case TToolAction::Video:
+        ToolVideoClick();
+        break;
     case TToolAction::Previous:
         m_loop.ToolPreviousClick();
         break;
@@ -286,7 +293,10 @@ void TForm1::SetZoom(TZoomMode mode)
 
 void TForm1::Start()
 {
-    Timer1->SetEnabled(true);
+    // A step that waited for a sound or a video can end after the window
+    // closed; a closed window's show stays stopped.
+    if (isVisible())
+        Timer1->SetEnabled(true);
 }
 void TForm1::Stop()
 {

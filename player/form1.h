@@ -23,6 +23,7 @@ class TCGauge;
 class TForm2;
 class TForm3;
 class TFormPrint;
+class TPlayerMedia;
 class TStatusBar;
 class TTimer;
 
@@ -108,6 +109,19 @@ public:
     void ExportPicture(const QString& name);
     void ToolWallpaperClick();
     void ToolInfoClick();
+
+    // --- Sound and video (form1media.cpp) ---
+    // The hidden sound player "MP1" and the video window.
+    TPlayerMedia* Media = nullptr;
+    // The "Show video" buttons: the show pauses while the video window is
+    // open and afterwards runs again unless it was paused before.
+    void ToolVideoClick();
+    // Shows VideoFile in the video window over the picture on screen;
+    // returns when the window has closed.
+    void OpenVideoWindow();
+
+private:
+    void CreateMedia();
 
 protected:
     bool event(QEvent* event) override;

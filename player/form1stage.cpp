@@ -10,7 +10,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QToolButton>
 
 void TForm1::FitAndTransition()
 {
@@ -91,11 +90,6 @@ void TForm1::RequestClose()
     close();
 }
 
-void TForm1::StopSound()
-{
-    // The sound player comes with the sound part; nothing plays yet.
-}
-
 void TForm1::ShowEntryName(const QString& entry)
 {
     SB1->SetPanelText(0, entry);
@@ -144,20 +138,4 @@ void TForm1::ShowCaptionAndDescription(const QString& entry)
 void TForm1::ProcessMessages()
 {
     TApplication::ProcessMessages();
-}
-
-void TForm1::PlaySound(const QString& entry)
-{
-    WavFile = m_show.CompanionBase(entry) + QStringLiteral(".wav");
-    MidFile = m_show.CompanionBase(entry) + QStringLiteral(".mid");
-}
-
-void TForm1::CheckVideo(const QString& entry)
-{
-    const QString clip = m_show.CompanionFile(entry, QStringLiteral(".mpg"));
-    VideoFile = clip.isEmpty() ? m_show.CompanionBase(entry) + QStringLiteral(".mpg") : clip;
-    const bool enabled = !clip.isEmpty() && VideoAvailable;
-    for (const TToolBarSize size : { TToolBarSize::Small, TToolBarSize::Medium, TToolBarSize::Large })
-        if (auto* button = findChild<QToolButton*>(ToolButtonName(size, TToolAction::Video)))
-            button->setEnabled(enabled);
 }

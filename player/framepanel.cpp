@@ -54,7 +54,6 @@ TFramePanel::TFramePanel(QWidget* parent)
     , Image1(new TStretchImage(this))
     , Image2(new TStretchImage(this))
     , IS1(new TImageScrollBox(this))
-    , MP1(new QWidget(this))
     , Curtain1(MakeCurtain(this, "Curtain1"))
     , Curtain2(MakeCurtain(this, "Curtain2"))
 {
@@ -67,8 +66,6 @@ TFramePanel::TFramePanel(QWidget* parent)
     IS1->SetZoomMode(zmFullPage);
     IS1->SetScrollBarsVisible(false);
     IS1->hide();
-    MP1->setObjectName(QStringLiteral("MP1"));
-    MP1->hide();
     const QColor grey(0x9E, 0x9E, 0x9E);
     SetColours(grey, grey);
 }

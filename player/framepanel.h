@@ -37,7 +37,6 @@ public:
     TStretchImage* Image1;
     TStretchImage* Image2;
     TImageScrollBox* IS1;
-    QWidget* MP1; // the sound player's place; the sounds come with their own part
     QFrame* Curtain1;
     QFrame* Curtain2;
 

@@ -1,6 +1,8 @@
 #pragma once
 // Sounds and clips for the media tests, written by the tests themselves, and
 // the settings that keep the media back end quiet and off the sound card.
+#include "mediaprobe.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -117,4 +119,16 @@ inline QString MakeMpegClip(const QString& path, int frames, int width = 160, in
     if (QFile(path).size() <= 0)
         return QStringLiteral("gst-launch-1.0 wrote an empty clip");
     return {};
+}
+
+// True, with a warning naming what is missing, when GStreamer here cannot
+// decode the MPEG clips; the tests then skip their playback.
+inline bool MpegDecoderMissing()
+{
+    if (MpegVideoPlayable())
+        return false;
+    const MpegSupport support = ProbeMpegSupport();
+    qWarning("GStreamer lacks: %s%s", support.programStreamDemuxer ? "" : "the MPEG program stream demuxer ",
+        support.mpeg1Decoder || support.mpeg2Decoder ? "" : "an MPEG-1/2 video decoder");
+    return true;
 }

@@ -71,17 +71,6 @@ private:
     QTemporaryDir m_dir;
     QString m_clipBase; // <folder>/photo; photo.mpg is a 1 s clip
 
-    // Plays through the real back end only where it can decode MPEG video.
-    bool SkipWithoutDecoder()
-    {
-        if (MpegVideoPlayable())
-            return false;
-        const MpegSupport support = ProbeMpegSupport();
-        qWarning("GStreamer lacks: %s%s", support.programStreamDemuxer ? "" : "the MPEG program stream demuxer ",
-            support.mpeg1Decoder || support.mpeg2Decoder ? "" : "an MPEG-1/2 video decoder");
-        return true;
-    }
-
     // Runs OpenVideoWindow; `during` runs inside the modal run once the window
     // is up. A watchdog closes a window that never closes.
     int OpenVideo(MainWindowFixture& fixture, const QSize& picture, bool autoClose, std::function<void(TForm6&)> during,
@@ -188,7 +177,7 @@ private slots:
 
     void videoWindowPlaysTheClipAndClosesItselfAtTheEnd()
     {
-        if (SkipWithoutDecoder())
+        if (MpegDecoderMissing())
             QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
         MainWindowFixture fixture;
         QVERIFY(fixture.media->CheckVideo(m_clipBase, true));
@@ -221,7 +210,7 @@ private slots:
 
     void withoutAutoCloseTheWindowStaysAtTheEndAndCloseEndsIt()
     {
-        if (SkipWithoutDecoder())
+        if (MpegDecoderMissing())
             QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
         MainWindowFixture fixture;
         fixture.media->CheckVideo(m_clipBase, true);
@@ -262,7 +251,7 @@ private slots:
 
     void closingTheMainWindowEndsTheVideo()
     {
-        if (SkipWithoutDecoder())
+        if (MpegDecoderMissing())
             QSKIP("GStreamer cannot decode MPEG program streams here (see the warning)");
         const QString longClip = m_dir.filePath(QStringLiteral("long.mpg"));
         QVERIFY(QFile::exists(longClip) || MakeMpegClip(longClip, 250).isEmpty());

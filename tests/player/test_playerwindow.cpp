@@ -371,7 +371,8 @@ private slots:
 
     void videoButtonsFollowThePicture()
     {
-        WriteShow();
+        // The clip is not opened by itself: the window stays the active one.
+        WriteShow("[General]\nShowVid=0\n");
         QVERIFY(m_show->Write("b.mpg", "clip"));
         StartPlayer();
         QVERIFY(Button("ToolVideo")->isEnabled());

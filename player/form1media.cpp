@@ -1,0 +1,63 @@
+// The player window's sound and video: the step's sound, the "Show video"
+// buttons and the video window.
+#include "form1.h"
+#include "playermedia.h"
+#include "stretchimage.h"
+#include "videowindow.h"
+
+#include <QCheckBox>
+#include <exception>
+
+void TForm1::CreateMedia()
+{
+    Media = new TPlayerMedia(this);
+}
+
+void TForm1::StopSound()
+{
+    Media->StopSound();
+}
+
+void TForm1::PlaySound(const QString& entry)
+{
+    // Closed while the step ran (a waited sound lets the close through):
+    // nothing more plays.
+    if (!isVisible())
+        return;
+    // The options dialog's boxes become these settings whenever it closes.
+    const bool playSounds = Settings.Sounds;
+    const bool waitForSound = Settings.WaitSounds;
+    try {
+        if (Media->PlaySound(m_show.CompanionBase(entry), playSounds, waitForSound))
+            Settings.Sounds = playSounds;
+    } catch (const std::exception&) {
+        // A sound that cannot play leaves the show silent, never stopped.
+    }
+    WavFile = Media->WavFile();
+    MidFile = Media->MidFile();
+}
+
+void TForm1::CheckVideo(const QString& entry)
+{
+    const bool enabled = Media->CheckVideo(m_show.CompanionBase(entry), VideoAvailable);
+    VideoFile = Media->VideoFile();
+    if (enabled && Settings.ShowVid && isVisible())
+        ToolVideoClick();
+}
+
+void TForm1::ToolVideoClick()
+{
+    // Remembered whoever opens the video, so a show running before runs
+    // again afterwards and a paused one stays paused.
+    const bool wasPaused = m_loop.Paused();
+    m_loop.Pause();
+    OpenVideoWindow();
+    if (!wasPaused && isVisible())
+        m_loop.ToolGoClick();
+}
+
+void TForm1::OpenVideoWindow()
+{
+    // Image2 keeps the fitted size of the picture on screen.
+    Media->OpenVideoWindow(PanFrame->Image2->size(), Settings.VidAutoClose);
+}
