@@ -116,6 +116,15 @@ QString ResolveSourcePicture(const QString& stored, const QString& showFolder)
     return besideShow.isEmpty() ? local : besideShow;
 }
 
+// The video, document and sound of a show made elsewhere: a path that does
+// not exist here is looked for beside the show file; when it is not there
+// either the text stays as the show gave it, so the build names it.
+static QString ResolveCompanionSource(const QString& stored, const QString& showFolder)
+{
+    const QString resolved = ResolveSourcePicture(stored, showFolder);
+    return QFileInfo::exists(resolved) ? resolved : stored;
+}
+
 std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorText)
 {
     std::vector<TFrameContent> frames;
@@ -131,9 +140,9 @@ std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorT
         frame.Name = section;
         frame.Category = show.ReadString(section, KeyCategory, QString());
         frame.Caption = show.ReadString(section, KeyCaption, QString());
-        frame.Video = show.ReadString(section, KeyVideo, QString());
-        frame.Wp = show.ReadString(section, KeyWp, QString());
-        frame.Sound = show.ReadString(section, KeySound, QString());
+        frame.Video = ResolveCompanionSource(show.ReadString(section, KeyVideo, QString()), showFolder);
+        frame.Wp = ResolveCompanionSource(show.ReadString(section, KeyWp, QString()), showFolder);
+        frame.Sound = ResolveCompanionSource(show.ReadString(section, KeySound, QString()), showFolder);
         frame.SourcePath = ResolveSourcePicture(show.ReadString(section, KeySourcePic, QString()), showFolder);
         frame.Transition = show.ReadInteger(section, KeyTransition, 0);
         if (frame.Transition < 0 || frame.Transition >= TransitionCount)

@@ -224,14 +224,21 @@ private slots:
         // Windows-1252 text, CRLF, a drive path that does not exist here.
         WriteAll(path,
             "[Caf\xe9.bmp]\r\nCaption=Cr\xe8me br\xfbl\xe9\x65\r\nSourcePic=C:\\My Pictures\\Trip\\Caf\xe9.bmp\r\n"
-            "Transition=2\r\nTransition speed=30\r\nRot=90\r\n"
+            "Transition=2\r\nTransition speed=30\r\nRot=90\r\nSound=C:\\Music\\Tune.WAV\r\n"
+            "Video=C:\\Clips\\gone.mpg\r\n"
             "[missing.bmp]\r\nSourcePic=C:\\My Pictures\\missing.bmp\r\n");
+        const QString sound = scratch.file(QStringLiteral("Tune.WAV"));
+        WriteAll(sound, "RIFF");
         const std::vector<TFrameContent> read = ReadShowFile(path);
         QCOMPARE(read.size(), size_t(2));
         QCOMPARE(read[0].Name, QStringLiteral("Caf\u00e9.bmp"));
         QCOMPARE(read[0].Caption, QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"));
         QCOMPARE(read[0].SourcePath, picture);
         QCOMPARE(read[0].Record.RotationSum, 90);
+        // The sound is found beside the show as the picture is; a clip that
+        // is nowhere keeps its text, so the build names it.
+        QCOMPARE(read[0].Sound, sound);
+        QCOMPARE(read[0].Video, QStringLiteral("C:\\Clips\\gone.mpg"));
         // Not beside the show either: kept, so the load reports it by name.
         QCOMPARE(read[1].SourcePath, QStringLiteral("C:/My Pictures/missing.bmp"));
     }
