@@ -161,7 +161,8 @@ bool TellPlasma(TWallpaperMechanism mechanism, const QString& path, TWallpaperSt
 bool TellXfce(const QString& xfconfQuery, const QString& path, TWallpaperStyle style, QString* errorText)
 {
     QString listing;
-    if (!RunTool(xfconfQuery, { QStringLiteral("-c"), XfceChannel, QStringLiteral("-l") }, errorText, &listing))
+    if (!RunTool(
+            xfconfQuery, { QStringLiteral("--channel"), XfceChannel, QStringLiteral("--list") }, errorText, &listing))
         return false;
     static const QRegularExpression lastImage(
         QStringLiteral("^/backdrop/screen[^/]*/monitor[^/]*/workspace[^/]*/last-image$"));
@@ -175,11 +176,13 @@ bool TellXfce(const QString& xfconfQuery, const QString& path, TWallpaperStyle s
             continue;
         const QString styleProperty = property.chopped(int(qstrlen("last-image"))) + QStringLiteral("image-style");
         if (!RunTool(xfconfQuery,
-                { QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), property, QStringLiteral("-s"), path },
+                { QStringLiteral("--channel"), XfceChannel, QStringLiteral("--property"), property,
+                    QStringLiteral("--set"), path },
                 errorText)
             || !RunTool(xfconfQuery,
-                { QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), styleProperty, QStringLiteral("-n"),
-                    QStringLiteral("-t"), QStringLiteral("int"), QStringLiteral("-s"), imageStyle },
+                { QStringLiteral("--channel"), XfceChannel, QStringLiteral("--property"), styleProperty,
+                    QStringLiteral("--create"), QStringLiteral("--type"), QStringLiteral("int"),
+                    QStringLiteral("--set"), imageStyle },
                 errorText))
             return false;
         ++told;

@@ -111,7 +111,7 @@ class TestWallpaper : public QObject {
     static QString xfconf(const QStringList& arguments)
     {
         QProcess process;
-        process.start("xfconf-query", QStringList { "-c", Channel } + arguments);
+        process.start(QStandardPaths::findExecutable("xfconf-query"), QStringList { "--channel", Channel } + arguments);
         process.waitForFinished(20000);
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
@@ -320,21 +320,21 @@ private slots:
         const QStringList backdrops { "/backdrop/screen0/monitorVirtual1/workspace0",
             "/backdrop/screen0/monitorVirtual1/workspace3", "/backdrop/screen0/monitorHDMI-2/workspace0" };
         for (const QString& backdrop : backdrops)
-            xfconf({ "-p", backdrop + "/last-image", "-n", "-t", "string", "-s", "/old.png" });
+            xfconf({ "--property", backdrop + "/last-image", "--create", "--type", "string", "--set", "/old.png" });
         // One backdrop has a style already, of its own type; the others get one.
-        xfconf({ "-p", backdrops[0] + "/image-style", "-n", "-t", "int", "-s", "5" });
-        xfconf({ "-p", "/backdrop/single-workspace-mode", "-n", "-t", "bool", "-s", "true" });
-        xfconf({ "-p", "/desktop-icons/last-image", "-n", "-t", "string", "-s", "/icons.png" });
+        xfconf({ "--property", backdrops[0] + "/image-style", "--create", "--type", "int", "--set", "5" });
+        xfconf({ "--property", "/backdrop/single-workspace-mode", "--create", "--type", "bool", "--set", "true" });
+        xfconf({ "--property", "/desktop-icons/last-image", "--create", "--type", "string", "--set", "/icons.png" });
         qputenv("XDG_CURRENT_DESKTOP", "XFCE");
 
         const TWallpaperResult result = TellDesktopWallpaper(m_picture, style);
         QVERIFY2(result.outcome == TWallpaperResult::Applied, qPrintable(result.errorText));
         for (const QString& backdrop : backdrops) {
-            QCOMPARE(xfconf({ "-p", backdrop + "/last-image" }), m_picture);
-            QCOMPARE(xfconf({ "-p", backdrop + "/image-style" }), imageStyle);
+            QCOMPARE(xfconf({ "--property", backdrop + "/last-image" }), m_picture);
+            QCOMPARE(xfconf({ "--property", backdrop + "/image-style" }), imageStyle);
         }
-        QCOMPARE(xfconf({ "-p", "/desktop-icons/last-image" }), QString("/icons.png"));
-        QCOMPARE(xfconf({ "-p", "/backdrop/single-workspace-mode" }), QString("true"));
+        QCOMPARE(xfconf({ "--property", "/desktop-icons/last-image" }), QString("/icons.png"));
+        QCOMPARE(xfconf({ "--property", "/backdrop/single-workspace-mode" }), QString("true"));
     }
 
     void xfceWithoutBackdropsIsAFailure()
