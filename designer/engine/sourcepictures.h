@@ -24,11 +24,11 @@ bool IsListedPictureName(const QString& name);
 // Every listed entry of the folder, files and subfolders, hidden ones
 // included, in name order without regard to case (the order a Windows
 // directory search gives). A folder that cannot be read gives an empty list.
-TSourcePictureList ScanPictureFolder(const QString& folder, const QLocale& locale = QLocale::system());
+TSourcePictureList ScanPictureFolder(const QString& folder, const QLocale& locale = QLocale());
 
-// The date column: the locale's short date and its long time without the
+// The date column (by default in the user's locale): the locale's short date and its long time without the
 // time zone; the time is left out at exactly midnight.
-QString FormatDateText(const QDateTime& time, const QLocale& locale = QLocale::system());
+QString FormatDateText(const QDateTime& time, const QLocale& locale = QLocale());
 // The size column: bytes in decimal.
 inline QString SizeText(qint64 size)
 {

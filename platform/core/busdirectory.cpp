@@ -55,7 +55,7 @@ QString BusDirectory::NewEndpointName()
 {
     return QStringLiteral("%1-%2")
         .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 BusDirectory::BusDirectory(const QString& folder)

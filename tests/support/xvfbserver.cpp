@@ -20,9 +20,11 @@ bool DisplayTaken(int number)
 
 QString Cookie()
 {
+    // An X authority cookie: a generator seeded from the system's secure source.
+    QRandomGenerator generator = QRandomGenerator::securelySeeded();
     QString hex;
     for (int i = 0; i < 4; ++i)
-        hex += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+        hex += QStringLiteral("%1").arg(generator.generate(), 8, 16, QLatin1Char('0'));
     return hex;
 }
 } // namespace
