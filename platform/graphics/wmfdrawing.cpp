@@ -146,7 +146,7 @@ void Player::DrawText(QPointF at, const QString& text, std::optional<QRectF> cli
     const bool useCurrent = m_dc.textAlign & 1;
     const QTransform world = WorldTransform();
     const QPointF origin = world.map(useCurrent ? m_dc.position : at);
-    const FontSpec& fontRecord = m_dc.font;
+    const FontRecord& fontRecord = m_dc.font;
     QFont font(fontRecord.Face.isEmpty() ? QStringLiteral("Sans Serif") : fontRecord.Face);
     const qreal pixels = std::abs(fontRecord.Height * world.m22());
     font.setPixelSize(std::clamp(int(std::lround(fontRecord.Height ? pixels : 12.0)), 1, 2000));

@@ -26,7 +26,7 @@ struct BrushSpec {
     QColor Colour = Qt::white;
     int Hatch = 0;
 };
-struct FontSpec {
+struct FontRecord {
     int Height = 0;
     int Escapement = 0;
     int Weight = 400;
@@ -40,7 +40,7 @@ struct GdiObject {
     enum Kind { Free, Pen, Brush, Font, Other } kind = Free;
     PenSpec pen;
     BrushSpec brush;
-    FontSpec font;
+    FontRecord font;
 };
 
 inline GdiObject OtherObject()
@@ -53,7 +53,7 @@ inline GdiObject OtherObject()
 struct DcState {
     PenSpec pen;
     BrushSpec brush;
-    FontSpec font;
+    FontRecord font;
     QColor textColour = Qt::black;
     QColor backColour = Qt::white;
     bool opaque = true;
