@@ -1,0 +1,65 @@
+#pragma once
+// What the launcher gives its tool windows, and what every tool window gives
+// the launcher. Tool windows never include one another: a picture goes from
+// one tool to another through the host, which makes the receiving window on
+// first use and keeps it until the launcher closes.
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// The tools, numbered by the Tag of their task button.
+enum class ToolKind { Album = 1, Capture = 2, Card = 3, Thumbs = 5, Stitch = 6, Warp = 7 };
+
+// A tool window of the launcher: a main window (tool bar, menus, status bar)
+// shown as an MDI child. Its menu bar is merged into the launcher's while it
+// is active; its Exit command only minimizes it.
+class TToolForm : public QMainWindow {
+    Q_OBJECT
+public:
+    using QMainWindow::QMainWindow;
+    ~TToolForm() override;
+
+    // The window's Help command, run by the launcher's Help > Substitute item.
+    virtual void HelpCommand() = 0;
+
+    // Picture hand-overs. A tool that takes none keeps these defaults, which
+    // refuse. Paths are real file names (never lower-cased).
+    virtual bool LoadPicture(const QString& file);                // warp, card
+    virtual bool OpenPicture(const QString& file);                // thumbnails
+    virtual bool OpenAlbumPictures(const QStringList& files);     // thumbnails
+
+    // Called before the launcher frees the window: stop work in progress
+    // (a scan, an upload) and wait for any worker thread.
+    virtual void StopWork();
+};
+
+class ToolHost {
+public:
+    virtual ~ToolHost() = default;
+
+    // The tool's window, made on first use and kept, put back to its normal
+    // state, shown and focused. Null when this launcher has no such tool.
+    virtual TToolForm* OpenTool(ToolKind tool) = 0;
+    // The tool's window when it exists, else null; makes nothing.
+    virtual TToolForm* FindTool(ToolKind tool) const = 0;
+
+    // The launcher's frame (Left, Top, Width, Height in screen coordinates),
+    // its client area in screen coordinates, and the task panel's width.
+    virtual QRect LauncherFrame() const = 0;
+    virtual QRect LauncherClient() const = 0;
+    virtual int TaskPanelWidth() const = 0;
+
+    // Sets Help > Substitute (Tag and caption) and shows it; tool windows
+    // call it when they are activated.
+    virtual void SetSubstitute(int tag, const QString& caption) = 0;
+
+    // The launcher's command-line arguments, without the program.
+    virtual QStringList ProgramArguments() const = 0;
+
+    // Opens the FTP upload window on a web-page project, modally.
+    virtual void UploadProject(const QString& projectFile) = 0;
+    // Shows a page (a local file or an address) in the launcher's browser
+    // window, modally.
+    virtual void PreviewPage(const QString& address) = 0;
+};
