@@ -147,7 +147,7 @@ void TAlbumForm1::LayoutGrid()
         panel->Tag = i;
         PlaceThumbnail(i);
         Thumbs[i]->SetColor(palette().color(QPalette::Button));
-        NameLabels[i]->setGeometry(2, 2, std::max(1, CellWidth - 4), 15);
+        NameLabels[i]->setGeometry(2, 2, std::max(1, CellWidth - 4), 13);
         DateLabels[i]->setGeometry(2, CellHeight - 15, std::max(1, CellWidth - 4), 13);
         panel->lower();
         Thumbs[i]->raise();
