@@ -26,8 +26,8 @@ TAlbumSettings ReadAlbumSettings()
 {
     TAlbumSettings s;
     const TRegIniFile key(QLatin1Char('\\') + AlbumSettingsKey, false);
-    s.Rows = std::max(1, key.ReadInteger(QString(), QStringLiteral("Rows"), s.Rows));
-    s.Cols = std::max(1, key.ReadInteger(QString(), QStringLiteral("Cols"), s.Cols));
+    s.Rows = std::clamp(key.ReadInteger(QString(), QStringLiteral("Rows"), s.Rows), 1, MaxAlbumRowsOrColumns);
+    s.Cols = std::clamp(key.ReadInteger(QString(), QStringLiteral("Cols"), s.Cols), 1, MaxAlbumRowsOrColumns);
     s.PhotoSource = key.ReadString(QString(), QStringLiteral("Photo source"), s.PhotoSource);
     s.StartFile = key.ReadString(QString(), QStringLiteral("Start file"), s.StartFile);
     s.SaveStart = key.ReadBool(QString(), QStringLiteral("Save start"), s.SaveStart);

@@ -26,8 +26,12 @@ struct TAlbumSettings {
     int CellsPerPage() const { return Rows * Cols; }
 };
 
+// Rows and columns, as the preferences dialog offers them.
+inline constexpr int MaxAlbumRowsOrColumns = 10;
+
 // Reads the key without creating it; a missing key gives every default.
-// Rows and columns below 1 read as 1, so a page always has a cell.
+// Rows and columns are held to 1..10 (a hand-edited value included), so a
+// page always has a cell and never more than the dialog allows.
 TAlbumSettings ReadAlbumSettings();
 // Writes "Photo source" (the key is created when missing).
 bool WritePhotoSource(const QString& folder);

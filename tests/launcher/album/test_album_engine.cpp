@@ -290,6 +290,13 @@ private slots:
         QVERIFY(s.SaveStart);
         QVERIFY(!TRegistry().KeyExists(QLatin1Char('\\') + AlbumSettingsKey));
         QCOMPARE(RgbFromAlbumColour(14013951), qRgb(255, 213, 213));
+
+        // Rows and columns out of the dialog's range are held to it.
+        TRegIniFile key(QLatin1Char('\\') + AlbumSettingsKey, true);
+        key.WriteString(QString(), QStringLiteral("Rows"), QStringLiteral("0"));
+        key.WriteString(QString(), QStringLiteral("Cols"), QStringLiteral("5000"));
+        QCOMPARE(ReadAlbumSettings().Rows, 1);
+        QCOMPARE(ReadAlbumSettings().Cols, 10);
     }
 
     void history_data()

@@ -113,6 +113,25 @@ private slots:
         QCOMPARE(album->CellPanels[0]->Caption, QStringLiteral("a.png"));
     }
 
+    void aLargerWindowGetsSharperThumbnails()
+    {
+        QTemporaryDir dir;
+        MakePictures(dir.path(), { "a.png", "b.jpg" }, QSize(1600, 1200));
+        TestToolHost host;
+        auto album = OpenAlbum(host, dir.path());
+        QVERIFY(album);
+        QVERIFY(LoadAndWait(*album, [&] { album->ActViewPics->trigger(); }));
+        const int before = album->Thumbs[0]->Graphic().Width();
+        QVERIFY(LoadAndWait(*album, [&] { album->resize(album->width() * 2, album->height() * 2); }));
+        const QSize box = ThumbnailBox(QSize(album->CellWidth, album->CellHeight));
+        for (int i = 0; i < album->CellsBuilt; ++i) {
+            const TDibGraphic& picture = album->Thumbs[i]->Graphic();
+            QVERIFY(picture.Width() > before);
+            QVERIFY(picture.Width() <= box.width() && picture.Height() <= box.height());
+            QCOMPARE(album->Thumbs[i]->size(), QSize(picture.Width(), picture.Height()));
+        }
+    }
+
     void emptyFolderSaysSoAndPagesNowhere()
     {
         QTemporaryDir dir;
