@@ -99,7 +99,8 @@ void TForm1::BuildComponents()
     m_menuMerge = new TMdiMenuMerge(MdiClient, menuBar(), Appearance1->menuAction());
 }
 
-QToolButton* TForm1::TaskButton(const char* name, int tag, int top, const QString& hint, const char* icon)
+QToolButton* TForm1::TaskButton(
+    const char* name, int tag, int top, const QString& hint, const char* icon, QStyle::StandardPixmap fallback)
 {
     auto* button = new QToolButton(Backdrop1);
     button->setObjectName(QLatin1String(name));
@@ -109,7 +110,7 @@ QToolButton* TForm1::TaskButton(const char* name, int tag, int top, const QStrin
     button->setIconSize(QSize(24, 24));
     button->setToolTip(hint);
     button->setStatusTip(hint);
-    button->setIcon(ThemeIcon(icon, QStyle::SP_FileIcon, this));
+    button->setIcon(ThemeIcon(icon, fallback, this));
     button->setFocusPolicy(Qt::NoFocus);
     if (tag >= 0)
         connect(button, &QToolButton::clicked, this, [this, tag] { WakeUp(tag); });
@@ -127,17 +128,17 @@ void TForm1::BuildTaskPanel()
     Backdrop1->setObjectName(QStringLiteral("Backdrop1"));
     panelLayout->addWidget(Backdrop1);
 
-    SpeedAlbum = TaskButton("SpeedAlbum", 1, 8, QStringLiteral("View or create album"), "image-x-generic");
+    SpeedAlbum = TaskButton("SpeedAlbum", 1, 8, QStringLiteral("View or create album"), "image-x-generic", QStyle::SP_DirIcon);
     SpeedCapture = TaskButton(
-        "SpeedCapture", 2, 48, QStringLiteral("Acquire images from scanner, camera etc."), "scanner");
+        "SpeedCapture", 2, 48, QStringLiteral("Acquire images from scanner, camera etc."), "scanner", QStyle::SP_DriveFDIcon);
     SpeedCreateShow
-        = TaskButton("SpeedCreateShow", 0, 96, QStringLiteral("Create or open show"), "x-office-presentation");
-    SpeedCard = TaskButton("SpeedCard", 3, 136, QStringLiteral("Create a greetings card"), "printer");
-    SpeedThumb = TaskButton("SpeedThumb", 5, 176, QStringLiteral("Create thumbnail images"), "applications-graphics");
-    SpeedShot = TaskButton("SpeedShot", 4, 216, QStringLiteral("Take a screen shot"), "camera-photo");
-    SpeedStitch = TaskButton("SpeedStitch", 6, 264, QStringLiteral("Stitch pictures together"), "insert-image");
-    SpeedWarp = TaskButton("SpeedWarp", 7, 304, QStringLiteral("Warp a picture"), "object-rotate-right");
-    SpeedForum = TaskButton("SpeedForum", -1, 352, QStringLiteral("Visit on line forum"), "internet-web-browser");
+        = TaskButton("SpeedCreateShow", 0, 96, QStringLiteral("Create or open show"), "x-office-presentation", QStyle::SP_MediaPlay);
+    SpeedCard = TaskButton("SpeedCard", 3, 136, QStringLiteral("Create a greetings card"), "printer", QStyle::SP_FileDialogDetailedView);
+    SpeedThumb = TaskButton("SpeedThumb", 5, 176, QStringLiteral("Create thumbnail images"), "applications-graphics", QStyle::SP_FileDialogContentsView);
+    SpeedShot = TaskButton("SpeedShot", 4, 216, QStringLiteral("Take a screen shot"), "camera-photo", QStyle::SP_ComputerIcon);
+    SpeedStitch = TaskButton("SpeedStitch", 6, 264, QStringLiteral("Stitch pictures together"), "insert-image", QStyle::SP_ArrowRight);
+    SpeedWarp = TaskButton("SpeedWarp", 7, 304, QStringLiteral("Warp a picture"), "object-rotate-right", QStyle::SP_BrowserReload);
+    SpeedForum = TaskButton("SpeedForum", -1, 352, QStringLiteral("Visit on line forum"), "internet-web-browser", QStyle::SP_DriveNetIcon);
     connect(SpeedForum, &QToolButton::clicked, this, &TForm1::SpeedForumClick);
 
     // A tool that this program does not carry keeps its button, disabled.

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 #include <QStringList>
 #include <QTimer>
 #include <map>
@@ -125,7 +126,8 @@ private:
     void PlaceDesigner(const WindowHandle& designer);
     void FollowLauncher();
     void FreeToolWindows();
-    QToolButton* TaskButton(const char* name, int tag, int top, const QString& hint, const char* icon);
+    QToolButton* TaskButton(
+        const char* name, int tag, int top, const QString& hint, const char* icon, QStyle::StandardPixmap fallback);
 
     ToolSet m_tools;
     QStringList m_arguments;
