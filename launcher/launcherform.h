@@ -61,6 +61,9 @@ public:
     QAction* File1 = nullptr;
 
     bool DesignerDocked = false;
+    // How often the designer asked to be placed, and how often it was.
+    int DockRequests = 0;
+    int DesignerPlacements = 0;
     // The command lines of the tasks that start programs, by Tag (0 the
     // designer, 4 the screen-capture tool); tests point them elsewhere.
     QString TaskPrograms[8];

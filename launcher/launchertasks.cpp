@@ -89,6 +89,7 @@ bool TForm1::StartTaskProgram(int tag)
 
 void TForm1::PlaceDesigner(const WindowHandle& designer)
 {
+    ++DesignerPlacements;
     SetWindowPos(designer, DesignerPlacement(LauncherClient(), TaskPanelWidth()));
 }
 
@@ -119,6 +120,7 @@ void TForm1::AppMessage(const WindowMessage& message)
         return;
     switch (message.Message) {
     case WM_DOCK_REQUEST:
+        ++DockRequests;
         DesignerDocked = true;
         DockDesigner(0);
         break;

@@ -6,10 +6,12 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 struct FakeToolLog {
     QStringList events; // "stop <name>", "freed <name>", "help <name>", "load <name> <file>"
     QList<ToolHost*> hosts;
+    std::function<void()> onStop; // runs at each StopWork
     static FakeToolLog& Instance()
     {
         static FakeToolLog log;
@@ -40,7 +42,12 @@ public:
         FakeToolLog::Instance().events.append(QStringLiteral("load %1 %2").arg(m_name, file));
         return true;
     }
-    void StopWork() override { FakeToolLog::Instance().events.append(QStringLiteral("stop ") + m_name); }
+    void StopWork() override
+    {
+        FakeToolLog::Instance().events.append(QStringLiteral("stop ") + m_name);
+        if (FakeToolLog::Instance().onStop)
+            FakeToolLog::Instance().onStop();
+    }
 
 private:
     QString m_name;
