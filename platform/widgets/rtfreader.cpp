@@ -243,7 +243,7 @@ void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
     }
     if (word == "colortbl") {
         s.destination = Destination::ColourTable;
-        m_colours = { QColor() };
+        m_colours.clear(); // its first entry, usually empty, is the automatic colour
         m_colourStarted = false;
         return;
     }
@@ -270,7 +270,8 @@ void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
     if (word == "u") {
         if (s.destination == Destination::Text) {
             flushBytes();
-            character(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter)));
+            const bool inRange = parameter >= -32768 && parameter <= 65535;
+            character(inRange ? QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter)) : QChar::ReplacementCharacter);
         }
         m_skipAfterUnicode = s.unicodeSkip;
         return;
