@@ -4,6 +4,7 @@
 
 #include "dockplacement.h"
 #include "dialogs.h"
+#include "mdisupport.h"
 #include "paths.h"
 #include "programstart.h"
 #include "qbshelpers.h"
@@ -151,6 +152,8 @@ void TForm1::moveEvent(QMoveEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // The icons of minimized tool windows stay along the bottom edge.
+    ArrangeMinimizedMdi(*MdiClient);
     m_followTimer.start();
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "dockplacement.h"
 #include "faketools.h"
+#include "paths.h"
 #include "regstore.h"
 #include "testenv.h"
 #include "windowbus.h"
@@ -64,7 +65,7 @@ private slots:
         m_log = m_env.root() + "/standin.log";
         qputenv("MORVELL_STANDIN_LOG", m_log.toLocal8Bit());
         m_tools = m_env.makeFolder("tools");
-        const QByteArray standIn = ProgramBesideTest("designer_standin").toLocal8Bit();
+        const QByteArray standIn = (ProgramFolder() + "designer_standin").toLocal8Bit();
         WriteScript(m_tools + "/grab_shows", "exec '" + standIn + "' Screenshot");
         WriteScript(m_tools + "/grab_exits", "exit 3");
         WriteScript(m_tools + "/grab_hangs", "exec sleep 8");
@@ -83,7 +84,7 @@ private slots:
     void designerStandInIsDockedFollowsAndClosesFirst()
     {
         auto form = MakeLauncher();
-        form->TaskPrograms[0] = ProgramBesideTest("designer_standin");
+        form->TaskPrograms[0] = (ProgramFolder() + "designer_standin");
         form->WindowWaitMs = 20000;
         form->show();
         form->SpeedCreateShow->click();
