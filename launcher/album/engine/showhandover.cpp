@@ -1,0 +1,108 @@
+#include "showhandover.h"
+
+#include "annotations.h"
+#include "atomicfile.h"
+#include "paths.h"
+#include "regstore.h"
+#include "text.h"
+
+#include <QFile>
+
+TShowDefaults ReadShowDefaults()
+{
+    TShowDefaults defaults;
+    const TRegIniFile key(QStringLiteral("\\software\\quorbin\\slide show\\create show"), false);
+    defaults.Transition = key.ReadInteger(QString(), QStringLiteral("Default transition"), defaults.Transition);
+    defaults.Speed = key.ReadInteger(QString(), QStringLiteral("Default transition speed"), defaults.Speed);
+    return defaults;
+}
+
+QStringList ShowSectionNames(const QStringList& lines)
+{
+    QStringList names;
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
+            names.append(trimmed.mid(1, trimmed.size() - 2));
+    }
+    return names;
+}
+
+QString UniqueSectionName(const QString& name, const QStringList& taken)
+{
+    auto isTaken = [&taken](const QString& candidate) { return taken.contains(candidate, Qt::CaseInsensitive); };
+    if (!isTaken(name))
+        return name;
+    const int dot = name.indexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? QString() : name.left(dot);
+    const QString rest = dot < 0 ? name : name.mid(dot);
+    for (int n = 1;; ++n) {
+        const QString candidate = dot < 0 ? QString::number(n) + rest : stem + QString::number(n) + rest;
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
+QStringList ShowLinesFor(const QStringList& pictures, const TShowDefaults& defaults,
+    const QStringList& existingLines, QStringList* skipped)
+{
+    QStringList taken = ShowSectionNames(existingLines);
+    QStringList lines;
+    for (const QString& path : pictures) {
+        if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) {
+            if (skipped)
+                skipped->append(path);
+            continue;
+        }
+        const QString name = UniqueSectionName(ExtractFileName(path), taken);
+        taken.append(name);
+        lines.append(QLatin1Char('[') + name + QLatin1Char(']'));
+        lines.append(QStringLiteral("SourcePic=") + path);
+        lines.append(QStringLiteral("Transition=") + QString::number(defaults.Transition));
+        lines.append(QStringLiteral("Transition speed=") + QString::number(defaults.Speed));
+        QStringList description;
+        ReadAnnotationLines(path, description); // an unreadable annotation gives no description
+        for (int j = 0; j < description.size(); ++j)
+            lines.append(QStringLiteral("Description%1=").arg(j) + description[j]);
+    }
+    return lines;
+}
+
+bool ReadShowLines(const QString& path, QStringList& lines, QString* errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
+        return false;
+    }
+    lines = SplitLines(DecodeText(file.readAll()));
+    return true;
+}
+
+bool WriteShowLines(const QString& path, const QStringList& lines, QString* errorText)
+{
+    return WriteFileAtomically(path, JoinLinesCrlf(lines), errorText);
+}
+
+QString SaverProgramFile()
+{
+    return WindowsFolder() + QStringLiteral("qbssaver.scr");
+}
+
+bool WriteSaverSettings(const QString& pictureFolder, QString* errorText)
+{
+    TRegIniFile desktop(QStringLiteral("\\Control panel\\desktop"), true);
+    if (!desktop.WriteString(QString(), QStringLiteral("scrnsave.exe"), SaverProgramFile())) {
+        if (errorText)
+            *errorText = desktop.ErrorText();
+        return false;
+    }
+    TRegIniFile saver(QStringLiteral("\\software\\quorbin\\qbssaver"), true);
+    if (!saver.WriteString(QString(), QStringLiteral("Image directory"), pictureFolder)) {
+        if (errorText)
+            *errorText = saver.ErrorText();
+        return false;
+    }
+    return true;
+}
