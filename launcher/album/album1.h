@@ -19,6 +19,7 @@
 #include <QStringList>
 
 class QAction;
+class QPlainTextEdit;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -106,6 +107,8 @@ public:
     QMenu* PopImage = nullptr;
     // Annotation panel (hidden until used).
     QFrame* PanAnnotate = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QPlainTextEdit* MemAnnotate = nullptr;
     // Cell menu.
     QMenu* PanMenu = nullptr;
     QAction* Select1 = nullptr;
@@ -183,6 +186,10 @@ public:
     QString ProgramDir; // the launcher's folder, ending with "/"
     QString PhotoSource;
     int SelectedCount = 0;
+    // The designer program the show goes to, and how long the album waits
+    // for its window "Create slide show".
+    QString DesignerProgram = QStringLiteral("kestrum");
+    int DesignerWaitMs = 30000;
 
     // ---- operations ----
     void ReadSettings();
@@ -199,6 +206,14 @@ public:
     // Shows PhotoSource afresh (the search window sets it first) and
     // records it among the preferences' recent folders.
     void ShowFolder();
+    // The full view, printing, annotations and the new album.
+    void ShowFullView(const QString& path);
+    void CloseFullView();
+    bool FullViewShown() const;
+    void PrintSelection();
+    bool CreateAlbum(bool showMessage);
+    bool ChooseAlbumFolder();
+    void ReadAnnotationFont();
     // The full path of a picture of the photo source.
     QString PicturePath(const QString& name) const;
     // The picture index each cell of the page on screen shows (-1: none).
@@ -254,9 +269,8 @@ private:
     void FormActivate();
     void EnablePaging();
 
-    // albumcommands.cpp: the full view, printing, annotations, the new
-    // album and the hand-overs.
-    void ShowFullView(const QString& path);
+    // albumcommands.cpp (hand-overs), albumfullview.cpp, albumprint.cpp,
+    // albumannotate.cpp, albumnew.cpp.
     void ActMorvellExecute();
     void ActAlbumExecute();
     void ActSaverExecute();
@@ -266,6 +280,13 @@ private:
     void ActPrintSelectedExecute();
     void Annotate1Click();
     void PictureCommand(const QString& actionName);
+    void LayoutFullView();
+    void CreateAnnotationPanel();
+    void ToolOpenClick();
+    void ToolSaveAnnotationClick();
+    void ToolFontClick();
+    void ToolCloseAnnotationClick();
+    void DockStartedDesigner(const QString& showFile);
 
     ToolHost* m_host = nullptr;
     ThumbnailLoader* m_loader = nullptr;
@@ -273,4 +294,5 @@ private:
     QSize m_loadedBox; // the box the page on screen was loaded for
     QTimer* m_resizeTimer = nullptr;
     bool m_subwindowHooked = false;
+    QObject* m_fullViewWatcher = nullptr;
 };

@@ -303,6 +303,7 @@ void TAlbumForm1::CreateFullView()
     PanAnnotate = new QFrame(GridArea);
     PanAnnotate->setObjectName(QStringLiteral("PanAnnotate"));
     PanAnnotate->hide();
+    CreateAnnotationPanel();
 }
 
 void TAlbumForm1::CreateCellMenu()

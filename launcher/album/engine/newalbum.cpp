@@ -105,6 +105,7 @@ TAlbumCopyResult CopyIntoAlbum(const QStringList& pictures, const QString& folde
         }
         const QFileInfo sameName(JoinPath(folder, name));
         if (sameName.exists() && sameName.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
+            ++result.AlreadyThere;
             result.Failures.append(QStringLiteral("%1: the picture is already in this album.").arg(source));
             continue;
         }

@@ -24,6 +24,7 @@ QString SequenceName(const QString& prefix, int number, const QString& extension
 
 struct TAlbumCopyResult {
     int Copied = 0;
+    int AlreadyThere = 0; // pictures that already are files of the album
     QStringList Failures; // one line per picture not copied, with the reason
     QStringList Copies; // the album's new files, in selection order
 };

@@ -85,6 +85,37 @@ bool WriteShowLines(const QString& path, const QStringList& lines, QString* erro
     return WriteFileAtomically(path, JoinLinesCrlf(lines), errorText);
 }
 
+namespace {
+QString QuoteArgument(const QString& argument)
+{
+    QString quoted = QStringLiteral("\"");
+    int backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted += QString(backslashes * 2 + 1, QLatin1Char('\\'));
+            quoted += c;
+        } else {
+            quoted += QString(backslashes, QLatin1Char('\\'));
+            quoted += c;
+        }
+        backslashes = 0;
+    }
+    quoted += QString(backslashes * 2, QLatin1Char('\\'));
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+} // namespace
+
+QString DesignerCommandLine(const QString& program, const QString& showFile)
+{
+    const QString programWord = program.contains(QLatin1Char(' ')) ? QLatin1Char('"') + program + QLatin1Char('"') : program;
+    return programWord + QLatin1Char(' ') + QuoteArgument(showFile);
+}
+
 QString SaverProgramFile()
 {
     return WindowsFolder() + QStringLiteral("qbssaver.scr");

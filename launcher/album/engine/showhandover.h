@@ -32,6 +32,11 @@ bool ReadShowLines(const QString& path, QStringList& lines, QString* errorText =
 // Writes the lines with CRLF after each, as a whole or not at all.
 bool WriteShowLines(const QString& path, const QStringList& lines, QString* errorText = nullptr);
 
+// The command line that starts the designer with the show file as its one
+// argument: the file is quoted so that the run-time's splitting gives it back
+// whole, blanks, quotes and backslashes included.
+QString DesignerCommandLine(const QString& program, const QString& showFile);
+
 // The saver file the desktop is pointed at: WindowsFolder() + "qbssaver.scr".
 QString SaverProgramFile();
 // "scrnsave.exe" under "Control panel\desktop" and "Image directory" under
