@@ -50,9 +50,6 @@ void TAlbumForm1::CreateAnnotationPanel()
     font.setPixelSize(13);
     MemAnnotate->setFont(font);
     column->addWidget(MemAnnotate, 1);
-
-    OpenDialog1->Filter = QStringLiteral("Text files (*.txt)|*.txt|Any file (*.*)|*.*");
-    OpenDialog1->DefaultExt = QStringLiteral("txt");
 }
 
 void TAlbumForm1::Annotate1Click()
@@ -99,6 +96,8 @@ void TAlbumForm1::ToolFontClick()
 
 void TAlbumForm1::ToolOpenClick()
 {
+    OpenDialog1->Filter = QStringLiteral("Text files (*.txt)|*.txt|Any file (*.*)|*.*");
+    OpenDialog1->DefaultExt = QStringLiteral("txt");
     OpenDialog1->InitialDir = PhotoSource;
     if (!OpenDialog1->Execute())
         return;
