@@ -50,7 +50,15 @@ TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
 
     // A player state key left over would override the built show's timing.
     DeletePlayerStateKey();
-    WindowBus::Attach(this);
+    // WM_CLOSE from another program (the launcher closing) counts as the Exit
+    // button: a show with unsaved pictures is asked about, once the sender
+    // has its answer, so its bounded wait is not spent on the question.
+    WindowBus::Attach(this)->SetMessageHandler([this](const WindowMessage& message) -> std::optional<qint64> {
+        if (message.Message != WM_CLOSE || !HasUnsavedShow())
+            return std::nullopt;
+        QMetaObject::invokeMethod(this, &TForm1::ToolExitClick, Qt::QueuedConnection);
+        return 0;
+    });
     ApplyCommandState();
 }
 
@@ -172,8 +180,15 @@ void TForm1::HideGauge()
     CG1->hide();
 }
 
+bool TForm1::HasUnsavedShow() const
+{
+    return m_editor && !m_saved && m_editor->FrameCount() > 1;
+}
+
 void TForm1::OpenShowFile(const QString& fileName)
 {
+    // A show read into an empty designer is as saved as its file.
+    const bool freshShow = !m_editor || m_editor->FrameCount() <= 1;
     LongCommand busy(this);
     SetStatusText(QStringLiteral("Loading"));
     QFile file(fileName);
@@ -204,6 +219,8 @@ void TForm1::OpenShowFile(const QString& fileName)
         return;
     }
     m_editor->LoadShow(fileName);
+    if (freshShow)
+        m_saved = true;
     EnableShowCommands();
     HideGauge();
     SetStatusText(QString());

@@ -106,6 +106,8 @@ public:
     QString ChosenPicture() const { return m_chosenPicture; }
     void ChoosePicture();
     bool Saved() const { return m_saved; }
+    // A show holding pictures that were not saved since they came.
+    bool HasUnsavedShow() const;
     bool LeftHand() const { return m_leftHand; }
     QRgb FrameColour() const;
     QString OutputFolder() const { return m_outputFolder; }

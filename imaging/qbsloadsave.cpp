@@ -30,17 +30,6 @@ const QString MultiPageCopy = QStringLiteral("multitemp.tif");
     throw std::runtime_error(text.toStdString());
 }
 
-// The path as given when it exists; otherwise the path that matches it
-// without regard to case (CurrentFile is lower-cased, the disk may not be).
-QString ExistingPath(const QString& path)
-{
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QString resolved = ResolvePath(QStringLiteral("/"), absolute.mid(1));
-    return resolved.isEmpty() ? path : resolved;
-}
-
 // Hands a reader's picture to the view's picture, leaving the reader empty
 // so the view's copy is the only one and later changes need not copy it.
 TDibGraphic TakePicture(TGraphicFile& graphic)
@@ -70,7 +59,7 @@ void TQBSImg::DeleteGraphics()
 
 void TQBSImg::LoadFile(AnsiString file, int shownPage, int shownPageCount, int tiffPage)
 {
-    const QString path = ExistingPath(file);
+    const QString path = ResolveExistingPath(file);
     QFile stream(path);
     if (!stream.open(QIODevice::ReadOnly))
         Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, stream.errorString()));
@@ -165,7 +154,7 @@ void TQBSImg::SaveFile()
         }
         SaveDialog->FileName = ExtractFileName(proposed);
         // The folder as it is on the disk, though CurrentFile is lower-cased.
-        SaveDialog->InitialDir = ExistingPath(ExtractFilePath(proposed));
+        SaveDialog->InitialDir = ResolveExistingPath(ExtractFilePath(proposed));
     }
     if (!SaveDialog->Execute())
         return;
@@ -184,7 +173,7 @@ void TQBSImg::SaveFile()
 
 int GetTifPages(AnsiString file)
 {
-    QFile stream(ExistingPath(file));
+    QFile stream(ResolveExistingPath(file));
     if (!stream.open(QIODevice::ReadOnly))
         Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, stream.errorString()));
     return CountTiffPages(stream);

@@ -74,6 +74,15 @@ QString ResolvePath(const QString& folder, const QString& relativePath)
     return current;
 }
 
+QString ResolveExistingPath(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString resolved = ResolvePath(QStringLiteral("/"), absolute.mid(1));
+    return resolved.isEmpty() ? path : resolved;
+}
+
 bool HasExtension(const QString& fileName, const QString& ext)
 {
     return ExtractFileExt(fileName).compare(ext, Qt::CaseInsensitive) == 0;

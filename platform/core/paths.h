@@ -22,6 +22,11 @@ QString ResolveInFolder(const QString& folder, const QString& name);
 // Like ResolveInFolder, but resolves every part of a relative path in turn
 // ("Pictures/a.JPG" finds "pictures/a.jpg").
 QString ResolvePath(const QString& folder, const QString& relativePath);
+// The path as given when it exists; otherwise the existing path that matches
+// it without regard to case, part by part from the root (a window handed a
+// lower-cased path finds the real file). Returns the path unchanged when
+// nothing matches, so the caller's own error names what it was given.
+QString ResolveExistingPath(const QString& path);
 // True when the lower-cased extension of fileName equals ext (dot included).
 bool HasExtension(const QString& fileName, const QString& ext);
 // Creates a folder and its parents; true when it exists afterwards.

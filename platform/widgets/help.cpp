@@ -42,6 +42,14 @@ QString resolvePage(const QString& htmlFolder, const QString& page)
     return real;
 }
 
+// Only help is opened: a compiled help file, or an HTML page of a help folder
+// (an edited tips file or help command must not hand the desktop opener a
+// program or any other document).
+bool isHelpPage(const QString& path)
+{
+    return HasExtension(path, QStringLiteral(".htm")) || HasExtension(path, QStringLiteral(".html"));
+}
+
 void fail(QString* errorText, const QString& text)
 {
     if (errorText)
@@ -68,8 +76,13 @@ QUrl FindHelpTopic(const QString& helpFile, const QString& topic, QString* error
         if (!place.htmlFolder.isEmpty() || !place.helpFile.isEmpty())
             break;
     }
-    if (!place.helpFile.isEmpty())
+    if (!place.helpFile.isEmpty()) {
+        if (!HasExtension(place.helpFile, QStringLiteral(".chm"))) {
+            fail(errorText, QStringLiteral("\"%1\" is not a help file.").arg(name));
+            return {};
+        }
         return QUrl::fromLocalFile(place.helpFile);
+    }
     if (place.htmlFolder.isEmpty()) {
         fail(errorText,
             QStringLiteral("The help file \"%1\" was not found in %2.")
@@ -80,9 +93,24 @@ QUrl FindHelpTopic(const QString& helpFile, const QString& topic, QString* error
     const QString cleanTopic = ToLocalSeparators(topic.trimmed());
     const qsizetype hash = cleanTopic.indexOf(u'#');
     const QString page = hash < 0 ? cleanTopic : cleanTopic.left(hash);
-    if (page.isEmpty())
-        return QUrl::fromLocalFile(place.htmlFolder);
-    const QString pagePath = resolvePage(place.htmlFolder, page);
+    QString pagePath;
+    if (page.isEmpty()) {
+        // No topic: the folder's index page.
+        for (const QString& index : { QStringLiteral("index.htm"), QStringLiteral("index.html") }) {
+            if (pagePath.isEmpty())
+                pagePath = resolvePage(place.htmlFolder, index);
+        }
+        if (pagePath.isEmpty()) {
+            fail(errorText, QStringLiteral("The help \"%1\" has no index page.").arg(name));
+            return {};
+        }
+        return QUrl::fromLocalFile(pagePath);
+    }
+    if (!isHelpPage(page)) {
+        fail(errorText, QStringLiteral("The help topic \"%1\" is not a help page.").arg(page));
+        return {};
+    }
+    pagePath = resolvePage(place.htmlFolder, page);
     if (pagePath.isEmpty()) {
         fail(errorText, QStringLiteral("The help topic \"%1\" was not found in the help \"%2\".").arg(page, name));
         return {};

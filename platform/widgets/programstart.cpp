@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 bool isBlank(QChar c)
@@ -195,4 +198,71 @@ bool StartProgram(const QString& commandLine, bool wait)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     return true;
+}
+
+bool StartProgramDetached(const QString& commandLine, qint64* processId)
+{
+    if (processId)
+        *processId = 0;
+    if (IsHelpCommand(commandLine)) {
+        RunHelpCommand(commandLine);
+        return true;
+    }
+    const QStringList words = SplitCommandLine(commandLine);
+    if (words.isEmpty()) {
+        SetLastPlatformError(ENOENT);
+        return false;
+    }
+    int error = 0;
+    const QString program = FindProgram(words.first(), &error);
+    if (program.isEmpty()) {
+        SetLastPlatformError(error);
+        return false;
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(words.mid(1));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached(processId)) {
+        SetLastPlatformError(process.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ProgramRunning(qint64 processId)
+{
+    if (processId <= 0)
+        return false;
+    if (::kill(pid_t(processId), 0) != 0 && errno != EPERM)
+        return false;
+    // Where nothing reaps orphans (a container without an init), an ended
+    // program stays a zombie: its state letter in /proc says so.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() || (line[close + 2] != 'Z' && line[close + 2] != 'X');
+}
+
+ProgramWindowWait WaitForProgramWindow(const QString& caption, qint64 processId, int timeoutMs, WindowHandle* window)
+{
+    bool ended = false;
+    const WindowHandle found = WaitForWindow(caption, timeoutMs, [&ended, processId] {
+        if (processId > 0 && !ProgramRunning(processId))
+            ended = true;
+        return !ended;
+    });
+    if (window)
+        *window = found;
+    if (found.IsValid())
+        return ProgramWindowWait::Shown;
+    // The program may have opened its window just before it ended.
+    if (ended && FindWindow(caption).IsValid()) {
+        if (window)
+            *window = FindWindow(caption);
+        return ProgramWindowWait::Shown;
+    }
+    return ended ? ProgramWindowWait::ProgramEnded : ProgramWindowWait::TimedOut;
 }

@@ -3,6 +3,8 @@
 // split into program and arguments as the C run-time splits it, the program
 // is found by path, and it is started with an argument list, never through
 // a shell. Help viewer lines ("hh.exe ...") open the help topic instead.
+#include "messagebus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,3 +27,19 @@ QString FindProgram(const QString& name, int* errorCode = nullptr);
 // the last platform error then says why. A help viewer line opens the topic
 // and counts as started (the help opener tells its own failures).
 bool StartProgram(const QString& commandLine, bool wait);
+
+// Starts a command line without waiting, like StartProgram(commandLine,
+// false), and gives the started process's id (0 for a help viewer line, which
+// starts no process).
+bool StartProgramDetached(const QString& commandLine, qint64* processId);
+// True while the process runs (a process that has ended but was not yet
+// reaped counts as ended).
+bool ProgramRunning(qint64 processId);
+
+// How the wait for a started program's window ended.
+enum class ProgramWindowWait { Shown, ProgramEnded, TimedOut };
+// Waits for a top-level window with exactly this caption, as a program does
+// after starting another: ends when the window exists, when the process ends
+// (processId 0: not watched), or after timeoutMs. Processes no events.
+ProgramWindowWait WaitForProgramWindow(
+    const QString& caption, qint64 processId, int timeoutMs, WindowHandle* window = nullptr);

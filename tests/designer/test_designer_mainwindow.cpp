@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "gauge.h"
 #include "inifile.h"
+#include "paths.h"
 #include "pictureframe.h"
 #include "showeditor.h"
 #include "sourcepicturemodel.h"
@@ -252,6 +253,33 @@ private slots:
         form->ActSave->trigger();
         QVERIFY(form->Saved());
         form->ToolExit->click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+    }
+
+    // The launcher closing sends WM_CLOSE: an unsaved show is asked about as
+    // by the Exit button, after the sender has its answer; a saved show, or
+    // one just read from its file, closes at once.
+    void closeFromAnotherProgramAsksAboutUnsavedShow()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        form->Browser()->Addallpictures1->trigger();
+        QVERIFY(form->HasUnsavedShow());
+        const WindowHandle self = WindowBus::Of(form.get())->Handle();
+        DialogSeam::QueueAnswer(mrNo);
+        QCOMPARE(SendMessage(self, WM_CLOSE, 0, 0), std::optional<qint64>(0));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QTRY_COMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].text,
+            QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"));
+        QVERIFY(form->isVisible());
+
+        const QString saved = scratch.file("saved.ssh");
+        DialogSeam::QueueFileName(saved);
+        form->ActSave->trigger();
+        QVERIFY(!form->HasUnsavedShow());
+        SendMessage(self, WM_CLOSE, 0, 0);
         QVERIFY(!form->isVisible());
         QCOMPARE(DialogSeam::Boxes().size(), 1);
     }
@@ -507,9 +535,10 @@ private slots:
     {
         auto form = StartDesigner();
         form->ActHelp->trigger();
-        // No help pages beside the test program: the box names what was looked for.
-        QCOMPARE(DialogSeam::Boxes().size(), 1);
-        QVERIFY2(DialogSeam::Boxes()[0].text.contains("morvell.chm"), qPrintable(DialogSeam::Boxes()[0].text));
+        // The suite's help pages ship beside the programs.
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(DialogSeam::OpenedUrls(),
+            QList<QUrl> { QUrl::fromLocalFile(ProgramFolder() + "morvell.chm/what_you_can_do.htm") });
     }
 };
 

@@ -104,6 +104,12 @@ private slots:
         QCOMPARE(ResolvePath(root, "pictures/beach.jpg"), root + "/Pictures/Beach.JPG");
         QCOMPARE(ResolveInFolder(root, "PICTURES"), root + "/Pictures");
         QVERIFY(ResolveInFolder(root, "missing").isEmpty());
+        // A path another window lower-cased finds the real file from the root
+        // down; an existing path and one that matches nothing stay as given.
+        QCOMPARE(ResolveExistingPath((root + "/Pictures/Beach.JPG").toLower()), root + "/Pictures/Beach.JPG");
+        QCOMPARE(ResolveExistingPath(root + "/Pictures"), root + "/Pictures");
+        QCOMPARE(ResolveExistingPath(root + "/pictures/none.jpg"), root + "/pictures/none.jpg");
+        QCOMPARE(ResolveExistingPath(QString()), QString());
     }
 
     void atomicWriteKeepsOldFileOnFailure()

@@ -32,6 +32,9 @@ private slots:
         writeFile(m_help + "/capture.chm/orientation.htm");
         writeFile(m_help + "/thumb.chm");
         writeFile(m_env.root() + "/secret.htm");
+        writeFile(m_help + "/morvell/run.sh");
+        writeFile(m_help + "/tool.chm/index.htm");
+        writeFile(m_help + "/script.hlp");
     }
 
     // Commands as the programs build them; each opens one page.
@@ -50,6 +53,7 @@ private slots:
             << "/morvell/What_You_Can_Do.htm";
         QTest::newRow("compiled file itself") << "hh.exe " + m_help + "/thumb.chm::/image_scale.htm"
                                               << "/thumb.chm";
+        QTest::newRow("no topic: the folder's index page") << "hh.exe " + m_help + "/tool.chm" << "/tool.chm/index.htm";
         QTest::newRow("quoted target") << "hh.exe \"" + m_help + "/capture.chm::/orientation.htm\""
                                        << "/capture.chm/orientation.htm";
     }
@@ -95,6 +99,18 @@ private slots:
             << m_help + "/morvell.chm"
             << "../../secret.htm"
             << "The help topic \"../../secret.htm\" was not found in the help \"morvell.chm\".";
+        // Only help is opened: no other file of the help folder, no file
+        // that is not a compiled help file, no folder.
+        QTest::newRow("page that is no help page")
+            << m_help + "/morvell.chm"
+            << "run.sh"
+            << "The help topic \"run.sh\" is not a help page.";
+        QTest::newRow("file that is no help file") << m_help + "/script.hlp"
+                                                   << "x.htm"
+                                                   << "\"script.hlp\" is not a help file.";
+        QTest::newRow("folder without index page") << m_help + "/morvell.chm"
+                                                   << ""
+                                                   << "The help \"morvell.chm\" has no index page.";
     }
     void missingHelpIsToldPlainly()
     {

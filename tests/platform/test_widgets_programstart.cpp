@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <cerrno>
 
@@ -119,6 +120,29 @@ private slots:
         QCOMPARE(LastPlatformErrorCode(), EACCES);
         QVERIFY(!LastPlatformErrorText().isEmpty());
         QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // A program started without waiting gives its process id; the wait for
+    // its window ends when it ends, or at the time bound.
+    void detachedStartGivesProcessAndWaitsEnd()
+    {
+        qint64 processId = 0;
+        QVERIFY(StartProgramDetached("sh -c \"sleep 0.3\"", &processId));
+        QVERIFY(processId > 0);
+        QVERIFY(ProgramRunning(processId));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(WaitForProgramWindow("No such window", processId, 20000), ProgramWindowWait::ProgramEnded);
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(!ProgramRunning(processId));
+
+        clock.restart();
+        QCOMPARE(WaitForProgramWindow("No such window", 0, 300), ProgramWindowWait::TimedOut);
+        QVERIFY(clock.elapsed() >= 300);
+
+        QVERIFY(!StartProgramDetached("no_such_program_here", &processId));
+        QCOMPARE(processId, 0);
+        QCOMPARE(LastPlatformErrorCode(), ENOENT);
     }
 };
 

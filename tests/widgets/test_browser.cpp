@@ -5,6 +5,7 @@
 #include "lightwebbrowser.h"
 #include "morvelldialogs.h"
 #include "playerbrowse.h"
+#include "paths.h"
 #include "testenv.h"
 #include "webenginebrowser.h"
 
@@ -266,13 +267,13 @@ private slots:
         QCOMPARE(form->windowTitle(), caption);
         QVERIFY(form->windowState() & Qt::WindowMaximized);
         form->Parts->ActHelp->trigger();
-        // No help file is installed beside the test: the launcher's help says
-        // which one it looked for; the others do nothing at all.
-        const QList<ShownBox> boxes = DialogSeam::Boxes();
-        QCOMPARE(boxes.size(), hasHelp ? 1 : 0);
-        if (hasHelp)
-            QVERIFY2(boxes[0].text.contains("morvell.chm"), qPrintable(boxes[0].text));
-        QVERIFY(DialogSeam::OpenedUrls().isEmpty());
+        // The launcher's help pages ship beside the programs: its copy opens
+        // the browser page; the others do nothing at all.
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        const QList<QUrl> opened = hasHelp
+            ? QList<QUrl> { QUrl::fromLocalFile(ProgramFolder() + "morvell.chm/browser.htm") }
+            : QList<QUrl> {};
+        QCOMPARE(DialogSeam::OpenedUrls(), opened);
     }
 
     void showBrowserOnShowsTheAddressOrSaysItCannot()

@@ -1,0 +1,175 @@
+// The launcher as the tool host of its tool windows, its Layout menu, and the
+// Help items that open windows of their own.
+#include "launcherform.h"
+
+#include "dialogs.h"
+#include "mdisupport.h"
+#include "morvelldialogs.h"
+#include "paths.h"
+#include "programstart.h"
+#include "textviewer.h"
+
+#include <QMdiArea>
+#include <QMenuBar>
+
+TToolForm* TForm1::OpenTool(ToolKind tool)
+{
+    if (m_closing)
+        return nullptr;
+    QPointer<TMinimizingSubWindow>& window = m_windows[tool];
+    if (!window) {
+        const ToolFactory make = m_tools.Factory(tool);
+        TToolForm* form = make ? make(*this) : nullptr;
+        if (!form)
+            return nullptr;
+        window = new TMinimizingSubWindow(form);
+        window->setObjectName(form->objectName() + QStringLiteral("Window"));
+        window->setWindowIcon(form->windowIcon());
+        MdiClient->addSubWindow(window);
+        if (QMenuBar* menus = ContentMenuBar(window))
+            menus->setVisible(false);
+    }
+    window->showNormal();
+    MdiClient->setActiveSubWindow(window);
+    window->widget()->setFocus();
+    return static_cast<TToolForm*>(window->widget());
+}
+
+TToolForm* TForm1::FindTool(ToolKind tool) const
+{
+    const TMinimizingSubWindow* window = SubWindowOf(tool);
+    return window ? static_cast<TToolForm*>(window->widget()) : nullptr;
+}
+
+TMinimizingSubWindow* TForm1::SubWindowOf(ToolKind tool) const
+{
+    const auto found = m_windows.find(tool);
+    return found == m_windows.end() ? nullptr : found->second.data();
+}
+
+QRect TForm1::LauncherFrame() const
+{
+    return frameGeometry();
+}
+
+QRect TForm1::LauncherClient() const
+{
+    const QWidget* client = centralWidget();
+    return { client->mapToGlobal(QPoint(0, 0)), client->size() };
+}
+
+int TForm1::TaskPanelWidth() const
+{
+    return PanLaunch->width();
+}
+
+void TForm1::SetSubstitute(int tag, const QString& caption)
+{
+    Substitute->setData(tag);
+    Substitute->setText(caption);
+    Substitute->setVisible(true);
+}
+
+void TForm1::SubstituteClick()
+{
+    // The Tags of Substitute number the tools in an order of their own.
+    static const ToolKind byTag[] = { ToolKind::Album, ToolKind::Thumbs, ToolKind::Capture, ToolKind::Card,
+        ToolKind::Stitch, ToolKind::Warp };
+    const int tag = Substitute->data().toInt();
+    if (tag < 1 || tag > 6)
+        return;
+    if (TToolForm* form = FindTool(byTag[tag - 1]))
+        form->HelpCommand();
+}
+
+void TForm1::UploadProject(const QString& projectFile)
+{
+    if (!m_tools.Upload) {
+        MessageBox(QStringLiteral("The FTP upload is not part of this version of Morvell!."), QStringLiteral("Morvell!"),
+            MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_tools.Upload(*this, projectFile);
+}
+
+void TForm1::PreviewPage(const QString& address)
+{
+    ShowBrowserOn(address, LauncherBrowserCopy());
+}
+
+void TForm1::RestoreToolWindows()
+{
+    for (const auto& [tool, window] : m_windows) {
+        if (window)
+            window->showNormal();
+    }
+}
+
+void TForm1::Cascade2Click()
+{
+    RestoreToolWindows();
+    MdiClient->cascadeSubWindows();
+}
+
+void TForm1::Horizontally1Click()
+{
+    RestoreToolWindows();
+    TileMdiHorizontally(*MdiClient);
+}
+
+void TForm1::Vertically1Click()
+{
+    RestoreToolWindows();
+    TileMdiVertically(*MdiClient);
+}
+
+void TForm1::FreeToolWindows()
+{
+    // Each tool stops its work first (a scan, an upload) and goes in a fixed
+    // order.
+    for (ToolKind tool : { ToolKind::Card, ToolKind::Capture, ToolKind::Warp, ToolKind::Stitch, ToolKind::Thumbs,
+             ToolKind::Album }) {
+        const auto found = m_windows.find(tool);
+        if (found == m_windows.end())
+            continue;
+        QPointer<TMinimizingSubWindow> window = found->second;
+        m_windows.erase(found);
+        if (!window)
+            continue;
+        if (auto* form = qobject_cast<TToolForm*>(window->widget()))
+            form->StopWork();
+        window->AllowClose();
+        delete window.data();
+    }
+}
+
+void TForm1::ShowHelpTopic(const QString& page)
+{
+    StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/") + page, false);
+}
+
+void TForm1::SpeedForumClick()
+{
+    ShowBrowserOn(ForumAddress, LauncherBrowserCopy());
+}
+
+void TForm1::About1Click()
+{
+    std::unique_ptr<TAboutBox> box = CreateLauncherAboutBox();
+    ExecModal(*box);
+}
+
+void TForm1::Stoppress1Click()
+{
+    TFormView view;
+    view.ViewFile = QStringLiteral("w_stoppress.rtf");
+    ExecModal(view);
+}
+
+void TForm1::Readme1Click()
+{
+    TFormView view;
+    view.setWindowTitle(QStringLiteral("Readme"));
+    view.ViewFile = QStringLiteral("readme.txt");
+    ExecModal(view);
+}

@@ -1,0 +1,209 @@
+// The launcher's tasks: the task buttons, the programs it starts and waits
+// for, the docking of the show designer, the start-up steps and closing.
+#include "launcherform.h"
+
+#include "dockplacement.h"
+#include "dialogs.h"
+#include "mdisupport.h"
+#include "paths.h"
+#include "programstart.h"
+#include "qbshelpers.h"
+#include "text.h"
+#include "windowmessages.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMdiArea>
+
+namespace {
+std::optional<ToolKind> ToolOfTag(int tag)
+{
+    switch (tag) {
+    case 1: return ToolKind::Album;
+    case 2: return ToolKind::Capture;
+    case 3: return ToolKind::Card;
+    case 5: return ToolKind::Thumbs;
+    case 6: return ToolKind::Stitch;
+    case 7: return ToolKind::Warp;
+    default: return std::nullopt;
+    }
+}
+
+QString TaskCaption(int tag)
+{
+    return QLatin1String(tag == 0 ? DesignerWindowCaption : ScreenshotWindowCaption);
+}
+} // namespace
+
+WindowHandle TForm1::FindTaskWindow(const QString& caption) const
+{
+    return FindWindow(caption);
+}
+
+void TForm1::WakeUp(int tag)
+{
+    if (const std::optional<ToolKind> tool = ToolOfTag(tag)) {
+        DesignerDocked = false;
+        OpenTool(*tool);
+    } else if (tag == 0) {
+        showMaximized();
+        WindowHandle designer = FindTaskWindow(TaskCaption(0));
+        if (!designer.IsValid() && StartTaskProgram(0))
+            designer = FindTaskWindow(TaskCaption(0));
+        if (designer.IsValid())
+            PlaceDesigner(designer);
+        DesignerDocked = true;
+    } else if (tag == 4) {
+        if (FindTaskWindow(TaskCaption(4)).IsValid())
+            ShowMessage(QStringLiteral("Morvell! screen shot is already running"));
+        else
+            StartTaskProgram(4);
+        DesignerDocked = false;
+    }
+    NotifyDesigner();
+}
+
+bool TForm1::StartTaskProgram(int tag)
+{
+    const QString command = TaskPrograms[tag];
+    qint64 processId = 0;
+    if (!StartProgramDetached(command, &processId)) {
+        WindowsError(QStringLiteral("Execute ") + command + QStringLiteral(" failed "));
+        return false;
+    }
+    // Bounded: a program that ends (having told its own failure) or never
+    // opens its window does not hold the launcher.
+    switch (WaitForProgramWindow(TaskCaption(tag), processId, WindowWaitMs)) {
+    case ProgramWindowWait::Shown:
+        return true;
+    case ProgramWindowWait::ProgramEnded:
+        return false;
+    case ProgramWindowWait::TimedOut:
+        break;
+    }
+    MessageBox(QStringLiteral("%1 did not open its window \"%2\" within %3 seconds.")
+                   .arg(ExtractFileName(SplitCommandLine(command).value(0)), TaskCaption(tag))
+                   .arg(WindowWaitMs / 1000.0),
+        QStringLiteral("Morvell!"), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+void TForm1::PlaceDesigner(const WindowHandle& designer)
+{
+    ++DesignerPlacements;
+    SetWindowPos(designer, DesignerPlacement(LauncherClient(), TaskPanelWidth()));
+}
+
+void TForm1::DockDesigner(int index)
+{
+    const WindowHandle designer = FindTaskWindow(TaskCaption(index == 0 ? 0 : 4));
+    if (designer.IsValid())
+        PlaceDesigner(designer);
+    NotifyDesigner();
+}
+
+void TForm1::NotifyDesigner()
+{
+    const WindowHandle designer = FindTaskWindow(TaskCaption(0));
+    if (!designer.IsValid())
+        return;
+    if (DesignerDocked) {
+        PostMessage(designer, WM_DOCK_NOTIFY, 0, 0);
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
+void TForm1::AppMessage(const WindowMessage& message)
+{
+    if (m_closing)
+        return;
+    switch (message.Message) {
+    case WM_DOCK_REQUEST:
+        ++DockRequests;
+        DesignerDocked = true;
+        DockDesigner(0);
+        break;
+    case WM_DOCK_LAYOUT:
+        showMaximized();
+        DesignerDocked = true;
+        DockDesigner(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::FollowLauncher()
+{
+    // The launcher moved, changed size or state: the designer follows, even
+    // when it is not docked (the launcher then takes the focus).
+    if (!m_closing && FindTaskWindow(TaskCaption(0)).IsValid())
+        DockDesigner(0);
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    m_followTimer.start();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The icons of minimized tool windows stay along the bottom edge.
+    ArrangeMinimizedMdi(*MdiClient);
+    m_followTimer.start();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_followTimer.start();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_startupDone)
+        QMetaObject::invokeMethod(this, &TForm1::RunStartupSteps, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // A desktop without a window manager never activates the window: the
+    // start-up steps then run shortly after the first showing.
+    if (!m_startupDone)
+        m_startupFallback.start();
+}
+
+void TForm1::RunStartupSteps()
+{
+    // Once only: closing the hint activates the launcher again.
+    if (m_startupDone || m_closing)
+        return;
+    m_startupDone = true;
+    m_startupFallback.stop();
+    if (m_arguments.isEmpty())
+        ShowHintOfTheDay(false);
+    else
+        WakeUp(2);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    m_closing = true;
+    m_followTimer.stop();
+    m_startupFallback.stop();
+    // The designer closes as by its own Exit; one that asks about an unsaved
+    // show keeps its window, and the bounded send lets the launcher go on.
+    const WindowHandle designer = FindTaskWindow(TaskCaption(0));
+    if (designer.IsValid())
+        SendMessage(designer, WM_CLOSE, 0, 0);
+    FreeToolWindows();
+    event->accept();
+    emit Closed();
+}

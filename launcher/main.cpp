@@ -1,0 +1,19 @@
+// morvell, the launcher.
+#include "application.h"
+#include "launcherform.h"
+#include "toolset.h"
+#include "webenginebrowser.h"
+
+int main(int argc, char** argv)
+{
+    // The forum and the about box's links open the web view, which needs
+    // this before the application object exists.
+    PrepareWebEngine();
+    TApplication app(argc, argv);
+    TApplication::SetTitle(QStringLiteral("Morvell!"));
+    app.setQuitOnLastWindowClosed(false);
+    TForm1 form(BuiltInTools(), QCoreApplication::arguments().mid(1));
+    QObject::connect(&form, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    form.showMaximized();
+    return app.Run();
+}

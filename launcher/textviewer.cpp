@@ -1,0 +1,82 @@
+#include "textviewer.h"
+
+#include "application.h"
+#include "paths.h"
+#include "rtfreader.h"
+#include "viewerfile.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormView::TFormView(QWidget* parent)
+    : QDialog(parent)
+    , Folder(ProgramFolder())
+{
+    setObjectName(QStringLiteral("FormView"));
+    setWindowTitle(QStringLiteral("Stop press"));
+    resize(750, 600);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    Close1 = MainMenu1->addAction(QStringLiteral("&Close"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+    connect(Close1, &QAction::triggered, this, &TFormView::ToolCloseClick);
+    layout->setMenuBar(MainMenu1);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolClose = new QToolButton(ToolBar1);
+    ToolClose->setObjectName(QStringLiteral("ToolClose"));
+    ToolClose->setAutoRaise(true);
+    ToolClose->setToolTip(QStringLiteral("Close"));
+    ToolClose->setIcon(QIcon::fromTheme(QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_DialogCloseButton)));
+    connect(ToolClose, &QToolButton::clicked, this, &TFormView::ToolCloseClick);
+    ToolBar1->addWidget(ToolClose);
+    layout->addWidget(ToolBar1);
+
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Colour 6842612: red 244, green 104, blue 104.
+    QPalette colours = RichEdit1->palette();
+    colours.setColor(QPalette::Base, QColor(244, 104, 104));
+    RichEdit1->setPalette(colours);
+    layout->addWidget(RichEdit1, 1);
+}
+
+void TFormView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once: every return to the window would read the file (and tell a
+    // missing one) again.
+    if (!m_loaded) {
+        m_loaded = true;
+        LoadViewFile();
+    }
+}
+
+void TFormView::LoadViewFile()
+{
+    const ViewerFile file = ReadViewerFile(Folder, ViewFile);
+    if (!file.Loaded) {
+        RichEdit1->clear();
+        // Told once the window is on screen; it stays open and empty.
+        const QString text = file.ErrorText;
+        QMetaObject::invokeMethod(
+            this, [text] { TApplication::ShowException(text); }, Qt::QueuedConnection);
+        return;
+    }
+    if (file.Rich)
+        ReadRtfDocument(file.Bytes, *RichEdit1->document());
+    else
+        RichEdit1->setPlainText(file.Plain);
+    RichEdit1->moveCursor(QTextCursor::Start);
+}

@@ -1,0 +1,35 @@
+// The tool windows built into morvell. Each tool adds its include and one
+// line to the table: its kind and a function that makes its window, e.g.
+//     { ToolKind::Warp, [](ToolHost& host) -> TToolForm* { return new TWarpForm1(host); } },
+// Its library (morvell_<tool>) is linked by launcher/CMakeLists.txt as soon
+// as the tool's folder exists. A null entry leaves the task button disabled.
+#include "toolset.h"
+
+namespace {
+struct ToolEntry {
+    ToolKind Kind;
+    ToolFactory Make;
+};
+
+const ToolEntry ToolTable[] = {
+    { ToolKind::Album, nullptr },
+    { ToolKind::Capture, nullptr },
+    { ToolKind::Card, nullptr },
+    { ToolKind::Thumbs, nullptr },
+    { ToolKind::Stitch, nullptr },
+    { ToolKind::Warp, nullptr },
+};
+
+// The FTP upload window on a project, e.g.
+//     [](ToolHost& host, const QString& project) { TFtpForm1 form(host, project); ExecModal(form); }
+const UploadFactory UploadWindow = nullptr;
+} // namespace
+
+ToolSet BuiltInTools()
+{
+    ToolSet set;
+    for (const ToolEntry& entry : ToolTable)
+        set.Tools[entry.Kind] = entry.Make;
+    set.Upload = UploadWindow;
+    return set;
+}

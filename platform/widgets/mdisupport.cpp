@@ -1,0 +1,156 @@
+#include "mdisupport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+
+TMinimizingSubWindow::TMinimizingSubWindow(QWidget* content, QWidget* parent)
+    : QMdiSubWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWidget(content);
+    content->installEventFilter(this);
+}
+
+void TMinimizingSubWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAllowed) {
+        QMdiSubWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    showMinimized();
+}
+
+bool TMinimizingSubWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content's own Exit closes the content, not this frame: it only
+    // minimizes, and the content stays whole for the next showing.
+    if (watched == widget() && event->type() == QEvent::Close && !m_closeAllowed) {
+        event->ignore();
+        showMinimized();
+        return true;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+QMenuBar* ContentMenuBar(QMdiSubWindow* window)
+{
+    auto* main = window ? qobject_cast<QMainWindow*>(window->widget()) : nullptr;
+    return main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+}
+
+TMdiMenuMerge::TMdiMenuMerge(QMdiArea* area, QMenuBar* bar, QAction* before)
+    : QObject(bar)
+    , m_area(area)
+    , m_bar(bar)
+    , m_before(before)
+{
+    connect(area, &QMdiArea::subWindowActivated, this, &TMdiMenuMerge::mergeFrom);
+}
+
+void TMdiMenuMerge::Refresh()
+{
+    mergeFrom(m_area ? m_area->activeSubWindow() : nullptr);
+}
+
+void TMdiMenuMerge::unmerge()
+{
+    if (m_bar) {
+        for (QAction* action : std::as_const(m_merged))
+            m_bar->removeAction(action);
+    }
+    m_merged.clear();
+}
+
+void TMdiMenuMerge::mergeFrom(QMdiSubWindow* window)
+{
+    unmerge();
+    QMenuBar* childBar = ContentMenuBar(window);
+    if (!childBar || !m_bar)
+        return;
+    childBar->setVisible(false);
+    for (QAction* action : childBar->actions()) {
+        m_bar->insertAction(m_before, action);
+        m_merged.append(action);
+        // A window that goes takes its menus with it.
+        connect(action, &QObject::destroyed, this, [this, action] { m_merged.removeAll(action); });
+    }
+}
+
+namespace {
+QList<QMdiSubWindow*> windowsWhere(QMdiArea& area, bool minimized)
+{
+    QList<QMdiSubWindow*> found;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isVisible() && window->isMinimized() == minimized)
+            found.append(window);
+    }
+    return found;
+}
+
+// Lines the icons up and returns the height they take at the bottom.
+int arrangeIcons(QMdiArea& area)
+{
+    const QList<QMdiSubWindow*> icons = windowsWhere(area, true);
+    const QRect room = area.viewport()->rect();
+    int x = 0;
+    int rowTop = room.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* icon : icons) {
+        const QSize size = icon->size();
+        if (rowHeight == 0) {
+            rowHeight = size.height();
+            rowTop -= rowHeight;
+        } else if (x > 0 && x + size.width() > room.width()) {
+            x = 0;
+            rowTop -= size.height();
+            rowHeight = size.height();
+        }
+        icon->move(x, rowTop);
+        x += size.width();
+    }
+    return room.bottom() + 1 - rowTop;
+}
+
+void tile(QMdiArea& area, Qt::Orientation stacking)
+{
+    const int iconHeight = arrangeIcons(area);
+    const QList<QMdiSubWindow*> windows = windowsWhere(area, false);
+    if (windows.isEmpty())
+        return;
+    QRect room = area.viewport()->rect();
+    room.setHeight(std::max(room.height() - iconHeight, 0));
+    const int count = int(windows.size());
+    const int length = stacking == Qt::Vertical ? room.height() : room.width();
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        const int end = length * (i + 1) / count;
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized())
+            window->showNormal();
+        if (stacking == Qt::Vertical)
+            window->setGeometry(room.left(), room.top() + start, room.width(), end - start);
+        else
+            window->setGeometry(room.left() + start, room.top(), end - start, room.height());
+        start = end;
+    }
+}
+} // namespace
+
+void TileMdiHorizontally(QMdiArea& area)
+{
+    tile(area, Qt::Vertical);
+}
+
+void TileMdiVertically(QMdiArea& area)
+{
+    tile(area, Qt::Horizontal);
+}
+
+void ArrangeMinimizedMdi(QMdiArea& area)
+{
+    arrangeIcons(area);
+}

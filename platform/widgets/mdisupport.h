@@ -1,0 +1,66 @@
+#pragma once
+// What an MDI parent window of the program code does that QMdiArea does not:
+// child windows whose close only minimizes them, the active child's menus
+// merged into the parent's menu bar, tiling in rows or columns, and the icons
+// of minimized children lined up along the bottom.
+#include <QList>
+#include <QMdiSubWindow>
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMainWindow;
+class QMdiArea;
+class QMenuBar;
+
+// A sub-window around a window of its own (a QMainWindow with menus). Its
+// close box and the content's own close (an Exit command) minimize it; it
+// closes for good only after AllowClose(), when the parent window goes.
+class TMinimizingSubWindow : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit TMinimizingSubWindow(QWidget* content, QWidget* parent = nullptr);
+    void AllowClose() { m_closeAllowed = true; }
+    bool CloseAllowed() const { return m_closeAllowed; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_closeAllowed = false;
+};
+
+// Keeps the menus of the active sub-window's main window in the parent's
+// menu bar, in front of `before` (the parent's own first menu), as the
+// Windows MDI merges menus; the child's own menu bar is hidden.
+class TMdiMenuMerge : public QObject {
+    Q_OBJECT
+public:
+    TMdiMenuMerge(QMdiArea* area, QMenuBar* bar, QAction* before);
+    // The menus merged now (the child's top-level menu actions).
+    QList<QAction*> Merged() const { return m_merged; }
+    // Takes the active window's menus again (after it changed its menus).
+    void Refresh();
+
+private:
+    void mergeFrom(QMdiSubWindow* window);
+    void unmerge();
+
+    QPointer<QMdiArea> m_area;
+    QPointer<QMenuBar> m_bar;
+    QPointer<QAction> m_before;
+    QList<QAction*> m_merged; // removed from here when destroyed
+};
+
+// The menu bar of a sub-window's content, when it is a main window with one.
+QMenuBar* ContentMenuBar(QMdiSubWindow* window);
+
+// Tiles the visible, not minimized sub-windows one above the other, each the
+// area's full width (horizontally), or side by side, each its full height
+// (vertically), leaving the row of minimized icons free.
+void TileMdiHorizontally(QMdiArea& area);
+void TileMdiVertically(QMdiArea& area);
+// Lines the minimized sub-windows up along the area's bottom edge, left to
+// right, starting a new row above when one is full.
+void ArrangeMinimizedMdi(QMdiArea& area);

@@ -1,0 +1,24 @@
+#pragma once
+// A small reader of rich text (RTF) into a QTextDocument, for the texts that
+// ship beside the programs: paragraphs and line breaks, bold, italic,
+// underline, font size and colour, alignment, escaped characters ("\'hh" in
+// the code page of the font or document, "\uN" with its fallback skipped).
+// Pictures, objects, headers and other destinations are skipped. The input
+// is untrusted: groups nest to any depth without recursion (content deeper
+// than MaxRtfGroupDepth is dropped) and "\binN" is checked against the bytes
+// that are left.
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+inline constexpr int MaxRtfGroupDepth = 256;
+
+// True when the bytes start (after blanks) with "{\rtf".
+bool LooksLikeRtf(const QByteArray& bytes);
+
+// Replaces the document's content with the rich text. Returns false when
+// the bytes are not rich text (the document is then left empty); a damaged
+// file keeps what could be read, and warningText (when given) says what was
+// wrong with it.
+bool ReadRtfDocument(const QByteArray& rtf, QTextDocument& document, QString* warningText = nullptr);

@@ -1,0 +1,83 @@
+// A program standing in for the show designer (or, with another caption,
+// for the screen-capture tool) in the launcher's docking tests. Its window
+// asks "Morvell! launcher" to place it whenever it is activated or resized,
+// as the designer does, and it reports, one line per event, to the file
+// named by MORVELL_STANDIN_LOG (the launcher starts it detached):
+//   "request"                 it posted WM_DOCK_REQUEST
+//   "message <msg>"           a message reached its window
+//   "geometry <x> <y> <w> <h>" its frame moved or changed size
+//   "closed"                  its window closed
+// It ends when its window closes.
+#include "messagebus.h"
+#include "windowbus.h"
+#include "windowmessages.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QFile>
+
+namespace {
+void say(const QString& line)
+{
+    QFile log(qEnvironmentVariable("MORVELL_STANDIN_LOG"));
+    if (log.fileName().isEmpty() || !log.open(QIODevice::Append))
+        return;
+    log.write((line + u'\n').toUtf8());
+}
+
+class StandIn : public QWidget {
+public:
+    explicit StandIn(const QString& caption)
+    {
+        setWindowTitle(caption);
+        resize(300, 200);
+        WindowBus::Attach(this)->SetMessageHandler([](const WindowMessage& message) -> std::optional<qint64> {
+            say(QStringLiteral("message %1").arg(message.Message));
+            return std::nullopt;
+        });
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            request();
+            break;
+        case QEvent::Resize:
+            request();
+            [[fallthrough]];
+        case QEvent::Move: {
+            const QRect frame = frameGeometry();
+            say(QStringLiteral("geometry %1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+            break;
+        }
+        case QEvent::Close:
+            say(QStringLiteral("closed"));
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void request()
+    {
+        const WindowHandle launcher = FindWindow(QStringLiteral("Morvell! launcher"));
+        if (launcher.IsValid() && PostMessage(launcher, WM_DOCK_REQUEST, 0, 0))
+            say(QStringLiteral("request"));
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString caption = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("Create slide show");
+    StandIn window(caption);
+    window.show();
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,193 @@
+// The launcher with programs of its own: the show designer docked beside the
+// task buttons (a stand-in program, then the real kestrum), and the bounded
+// waits for a started program's window.
+#include "designersettings.h"
+#include "dialogs.h"
+#include "dockplacement.h"
+#include "faketools.h"
+#include "paths.h"
+#include "regstore.h"
+#include "testenv.h"
+#include "windowbus.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QToolButton>
+
+namespace {
+const QString DesignerCaption = QStringLiteral("Create slide show");
+
+std::unique_ptr<TForm1> MakeLauncher()
+{
+    FakeToolLog::Instance() = FakeToolLog();
+    auto form = std::make_unique<TForm1>(FakeTools(), QStringList());
+    form->setGeometry(40, 30, 900, 650);
+    return form;
+}
+
+void WriteScript(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+}
+} // namespace
+
+class TestLauncherDocking : public QObject {
+    Q_OBJECT
+    TestEnvironment m_env;
+    QString m_log;
+    QString m_tools;
+
+    QStringList LogLines() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QRect LastGeometry() const
+    {
+        const QStringList lines = LogLines();
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            const QStringList words = lines[i].split(u' ');
+            if (words.first() == "geometry" && words.size() == 5)
+                return { words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt() };
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_log = m_env.root() + "/standin.log";
+        qputenv("MORVELL_STANDIN_LOG", m_log.toLocal8Bit());
+        m_tools = m_env.makeFolder("tools");
+        const QByteArray standIn = (ProgramFolder() + "designer_standin").toLocal8Bit();
+        WriteScript(m_tools + "/grab_shows", "exec '" + standIn + "' Screenshot");
+        WriteScript(m_tools + "/grab_exits", "exit 3");
+        WriteScript(m_tools + "/grab_hangs", "exec sleep 8");
+        qputenv("PATH", (m_tools + ":" + qgetenv("PATH")).toLocal8Bit());
+        // No hint window in the way.
+        TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell")).WriteBool(QString(), "Show hint", false);
+    }
+    void init()
+    {
+        QFile::remove(m_log);
+        DialogSeam::Reset();
+        DialogSeam::Enable();
+    }
+    void cleanup() { DialogSeam::Disable(); }
+
+    void designerStandInIsDockedFollowsAndClosesFirst()
+    {
+        auto form = MakeLauncher();
+        form->TaskPrograms[0] = (ProgramFolder() + "designer_standin");
+        form->WindowWaitMs = 20000;
+        form->show();
+        form->SpeedCreateShow->click();
+        QVERIFY(FindWindow(DesignerCaption).IsValid());
+        QVERIFY(form->DesignerDocked);
+        QTRY_COMPARE_WITH_TIMEOUT(LastGeometry(), DesignerPlacement(form->LauncherClient(), 65), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LogLines().contains("message 1027"), 10000);
+
+        // The launcher moves and changes size: the designer follows.
+        form->showNormal();
+        form->setGeometry(120, 90, 700, 480);
+        QTRY_COMPARE_WITH_TIMEOUT(LastGeometry(), DesignerPlacement(form->LauncherClient(), 65), 10000);
+        QCOMPARE(LastGeometry().height(), form->centralWidget()->height());
+
+        // Settled: a placement that changes nothing brings no new request.
+        QTest::qWait(800);
+        const int requests = form->DockRequests;
+        const int placements = form->DesignerPlacements;
+        QVERIFY(requests >= 1);
+        QTest::qWait(1500);
+        QCOMPARE(form->DockRequests, requests);
+        QCOMPARE(form->DesignerPlacements, placements);
+
+        // Another task clears the docking; a designer that asks again is
+        // docked again.
+        form->SpeedWarp->click();
+        QVERIFY(!form->DesignerDocked);
+        PostMessage(WindowBus::Of(form.get())->Handle(), WM_DOCK_REQUEST, 0, 0);
+        QTRY_VERIFY(form->DesignerDocked);
+
+        // Closing closes the designer before the tool windows go.
+        bool designerClosedFirst = false;
+        FakeToolLog::Instance().onStop = [&] { designerClosedFirst = LogLines().contains("closed"); };
+        form->close();
+        QVERIFY(designerClosedFirst);
+        QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 10000);
+    }
+
+    // Programs on PATH standing in for the screen-capture tool: each wait
+    // ends, the way it should.
+    void waitForStartedProgramEnds_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("windowShown");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("maxMs");
+        QTest::newRow("shows its window") << "grab_shows" << true << "" << 15000;
+        QTest::newRow("ends at once") << "grab_exits" << false << "" << 2500;
+        QTest::newRow("hangs without a window")
+            << "grab_hangs" << false << "grab_hangs did not open its window \"Screenshot\" within 3 seconds." << 8000;
+        QTest::newRow("cannot be started") << "no_such_grabber" << false << "Execute no_such_grabber failed " << 2500;
+    }
+    void waitForStartedProgramEnds()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, windowShown);
+        QFETCH(QString, box);
+        QFETCH(int, maxMs);
+        auto form = MakeLauncher();
+        form->TaskPrograms[4] = program;
+        form->WindowWaitMs = 3000;
+        QElapsedTimer clock;
+        clock.start();
+        form->SpeedShot->click();
+        QVERIFY2(clock.elapsed() < maxMs, qPrintable(QString::number(clock.elapsed())));
+        const WindowHandle shot = FindWindow(QStringLiteral("Screenshot"));
+        QCOMPARE(shot.IsValid(), windowShown);
+        const QList<ShownBox> boxes = DialogSeam::Boxes();
+        if (box.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].text.contains(box) || boxes[0].caption == box, qPrintable(boxes[0].caption + boxes[0].text));
+        }
+        if (windowShown) {
+            // A second press finds it running and starts nothing.
+            form->SpeedShot->click();
+            QCOMPARE(DialogSeam::Boxes().size(), 1);
+            QCOMPARE(DialogSeam::Boxes()[0].text, QStringLiteral("Morvell! screen shot is already running"));
+            SendMessage(shot, WM_CLOSE, 0, 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(QStringLiteral("Screenshot")).IsValid(), 10000);
+        }
+    }
+
+    void realDesignerIsDockedAndClosedWithTheLauncher()
+    {
+        TRegistry().DeleteKey(QStringLiteral("\\") + QLatin1String(DesignerSettingsKey));
+        auto form = MakeLauncher();
+        form->WindowWaitMs = 60000;
+        form->show();
+        form->SpeedCreateShow->click();
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(FindWindow(DesignerCaption).IsValid());
+        // The designer asks for its place at its activation and resize.
+        QTRY_VERIFY_WITH_TIMEOUT(form->DockRequests > 0, 30000);
+        QVERIFY(form->DesignerDocked);
+        QVERIFY(form->DesignerPlacements >= 2);
+        form->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 30000);
+        const TRegIniFile designer(QLatin1String(DesignerSettingsKey), false);
+        QTRY_VERIFY_WITH_TIMEOUT(designer.ReadString(QString(), "Show wizard", "<none>") != "<none>", 10000);
+    }
+};
+
+MORVELL_TEST_MAIN(TestLauncherDocking)
+#include "test_launcher_docking.moc"

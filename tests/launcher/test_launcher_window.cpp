@@ -1,0 +1,396 @@
+// The launcher window: its buttons and menus, the tool windows it makes and
+// keeps, their merged menus, tiling and closing, the hint of the day, the
+// text viewer and the start-up steps.
+#include "dialogs.h"
+#include "faketools.h"
+#include "hintform.h"
+#include "mdisupport.h"
+#include "paths.h"
+#include "regstore.h"
+#include "testenv.h"
+#include "textviewer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+std::unique_ptr<TForm1> MakeLauncher(const ToolSet& tools = FakeTools(), const QStringList& arguments = {})
+{
+    FakeToolLog::Instance() = FakeToolLog();
+    auto form = std::make_unique<TForm1>(tools, arguments);
+    form->resize(1000, 700);
+    return form;
+}
+
+QStringList MenuTexts(const TForm1& form)
+{
+    QStringList texts;
+    for (QAction* action : form.menuBar()->actions()) {
+        if (action->isVisible())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+void StoreHint(const QString& name, const QString& value)
+{
+    TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell")).WriteString(QString(), name, value);
+}
+
+QString StoredHint(const QString& name)
+{
+    return TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell"), false).ReadString(QString(), name, "<none>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+class TestLauncherWindow : public QObject {
+    Q_OBJECT
+    TestEnvironment m_env;
+
+private slots:
+    void init()
+    {
+        DialogSeam::Reset();
+        DialogSeam::Enable();
+        TRegistry().DeleteKey(QStringLiteral("\\Software\\Quorbin\\Morvell"));
+    }
+    void cleanup() { DialogSeam::Disable(); }
+
+    void taskButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("album") << "SpeedAlbum" << 8 << "View or create album";
+        QTest::newRow("capture") << "SpeedCapture" << 48 << "Acquire images from scanner, camera etc.";
+        QTest::newRow("show") << "SpeedCreateShow" << 96 << "Create or open show";
+        QTest::newRow("card") << "SpeedCard" << 136 << "Create a greetings card";
+        QTest::newRow("thumbs") << "SpeedThumb" << 176 << "Create thumbnail images";
+        QTest::newRow("shot") << "SpeedShot" << 216 << "Take a screen shot";
+        QTest::newRow("stitch") << "SpeedStitch" << 264 << "Stitch pictures together";
+        QTest::newRow("warp") << "SpeedWarp" << 304 << "Warp a picture";
+        QTest::newRow("forum") << "SpeedForum" << 352 << "Visit on line forum";
+    }
+    void taskButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, top);
+        QFETCH(QString, hint);
+        auto form = MakeLauncher();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Morvell! launcher"));
+        QCOMPARE(form->PanLaunch->width(), 65);
+        auto* button = form->findChild<QToolButton*>(name);
+        QVERIFY(button);
+        QCOMPARE(button->geometry(), QRect(16, top, 31, 30));
+        QCOMPARE(button->toolTip(), hint);
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(button->isEnabled());
+        QVERIFY(DialogSeam::Boxes().isEmpty()); // a sound install starts without a box
+    }
+
+    void toolWithoutWindowHasItsButtonDisabled()
+    {
+        ToolSet onlyWarp;
+        onlyWarp.Tools[ToolKind::Warp] = FakeTools().Tools[ToolKind::Warp];
+        auto form = MakeLauncher(onlyWarp);
+        form->show();
+        for (QToolButton* button : { form->SpeedAlbum, form->SpeedCapture, form->SpeedCard, form->SpeedThumb,
+                 form->SpeedStitch }) {
+            QVERIFY(button->isVisible());
+            QVERIFY(!button->isEnabled());
+        }
+        QVERIFY(form->SpeedWarp->isEnabled() && form->SpeedCreateShow->isEnabled() && form->SpeedShot->isEnabled());
+        QCOMPARE(form->OpenTool(ToolKind::Album), nullptr);
+        QCOMPARE(form->FindTool(ToolKind::Album), nullptr);
+    }
+
+    void toolWindowIsMadeOnceAndItsCloseOnlyMinimizes()
+    {
+        auto form = MakeLauncher();
+        form->show();
+        form->SpeedWarp->click();
+        TToolForm* warp = form->FindTool(ToolKind::Warp);
+        QVERIFY(warp);
+        TMinimizingSubWindow* window = form->SubWindowOf(ToolKind::Warp);
+        QCOMPARE(form->MdiClient->activeSubWindow(), window);
+        QCOMPARE(FakeToolLog::Instance().hosts, QList<ToolHost*> { form.get() });
+
+        // The tool's own Exit and the close box both only minimize.
+        warp->findChild<QAction*>("ActClose")->trigger();
+        QVERIFY(window->isMinimized());
+        form->SpeedWarp->click();
+        QVERIFY(!window->isMinimized());
+        QVERIFY(warp->isVisible());
+        window->close();
+        QVERIFY(window->isMinimized());
+
+        // Another window hands the tool a picture through the host: the same
+        // window, brought back.
+        TToolForm* again = form->OpenTool(ToolKind::Warp);
+        QCOMPARE(again, warp);
+        QVERIFY(again->LoadPicture("/pictures/a.jpg"));
+        QCOMPARE(FakeToolLog::Instance().hosts.size(), 1);
+        QVERIFY(!window->isMinimized());
+        QCOMPARE(form->MdiClient->subWindowList().size(), 1);
+    }
+
+    void activeToolsMenusStandInFrontOfLayout()
+    {
+        auto form = MakeLauncher();
+        form->show();
+        QCOMPARE(MenuTexts(*form), QStringList({ "&Layout", "&Help", "E&xit" }));
+        form->SpeedWarp->click();
+        QCOMPARE(MenuTexts(*form), QStringList({ "&File warp", "&Image", "&Layout", "&Help", "E&xit" }));
+        QVERIFY(!form->FindTool(ToolKind::Warp)->menuBar()->isVisible());
+        form->SpeedAlbum->click();
+        QCOMPARE(MenuTexts(*form), QStringList({ "&File album", "&Image", "&Layout", "&Help", "E&xit" }));
+        form->MdiClient->setActiveSubWindow(form->SubWindowOf(ToolKind::Warp));
+        QCOMPARE(MenuTexts(*form).first(), QStringLiteral("&File warp"));
+    }
+
+    void layoutRestoresAndTiles_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("horizontally") << "Horizontally1";
+        QTest::newRow("vertically") << "Vertically1";
+        QTest::newRow("cascade") << "Cascade2";
+    }
+    void layoutRestoresAndTiles()
+    {
+        QFETCH(QString, item);
+        auto form = MakeLauncher();
+        form->show();
+        form->SpeedWarp->click();
+        form->SpeedCard->click();
+        form->SpeedAlbum->click();
+        form->SubWindowOf(ToolKind::Card)->showMinimized();
+        form->findChild<QAction*>(item)->trigger();
+        const QRect room = form->MdiClient->viewport()->rect();
+        QList<QRect> frames;
+        for (ToolKind tool : { ToolKind::Warp, ToolKind::Card, ToolKind::Album }) {
+            QVERIFY(!form->SubWindowOf(tool)->isMinimized());
+            frames.append(form->SubWindowOf(tool)->geometry());
+        }
+        if (item == "Horizontally1") {
+            // One above the other, each the full width, together the full height.
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(frames[i].left(), 0);
+                QCOMPARE(frames[i].width(), room.width());
+                QCOMPARE(frames[i].top(), room.height() * i / 3);
+                QCOMPARE(frames[i].bottom() + 1, room.height() * (i + 1) / 3);
+            }
+        } else if (item == "Vertically1") {
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(frames[i].top(), 0);
+                QCOMPARE(frames[i].height(), room.height());
+                QCOMPARE(frames[i].left(), room.width() * i / 3);
+                QCOMPARE(frames[i].right() + 1, room.width() * (i + 1) / 3);
+            }
+        } else {
+            QVERIFY(frames[0].topLeft() != frames[1].topLeft());
+        }
+    }
+
+    void minimizedWindowsLineUpAlongTheBottom()
+    {
+        auto form = MakeLauncher();
+        form->show();
+        form->SpeedWarp->click();
+        form->SpeedCard->click();
+        form->SubWindowOf(ToolKind::Warp)->showMinimized();
+        form->SubWindowOf(ToolKind::Card)->showMinimized();
+        ArrangeMinimizedMdi(*form->MdiClient);
+        const QRect room = form->MdiClient->viewport()->rect();
+        const QRect first = form->SubWindowOf(ToolKind::Warp)->geometry();
+        const QRect second = form->SubWindowOf(ToolKind::Card)->geometry();
+        QCOMPARE(first.left(), 0);
+        QCOMPARE(first.bottom(), room.bottom());
+        QCOMPARE(second.left(), first.right() + 1);
+        QCOMPARE(second.bottom(), room.bottom());
+    }
+
+    void substituteRunsTheToolsHelp()
+    {
+        auto form = MakeLauncher();
+        QVERIFY(!form->Substitute->isVisible());
+        form->OpenTool(ToolKind::Stitch);
+        form->SetSubstitute(5, "Stitch");
+        QVERIFY(form->Substitute->isVisible());
+        QCOMPARE(form->Substitute->text(), QStringLiteral("Stitch"));
+        form->Substitute->trigger();
+        QCOMPARE(FakeToolLog::Instance().events.last(), QStringLiteral("help stitch"));
+    }
+
+    void closingStopsAndFreesToolsInOrder()
+    {
+        auto form = MakeLauncher();
+        form->show();
+        for (QToolButton* button : { form->SpeedAlbum, form->SpeedCapture, form->SpeedCard, form->SpeedThumb,
+                 form->SpeedStitch, form->SpeedWarp })
+            button->click();
+        QSignalSpy closed(form.get(), &TForm1::Closed);
+        form->File1->trigger();
+        QCOMPARE(closed.size(), 1);
+        QStringList expected;
+        for (const char* name : { "card", "capture", "warp", "stitch", "thumbs", "album" })
+            expected << QStringLiteral("stop ") + name << QStringLiteral("freed ") + name;
+        QCOMPARE(FakeToolLog::Instance().events, expected);
+        QCOMPARE(form->FindTool(ToolKind::Album), nullptr);
+    }
+
+    void uploadWithoutFtpWindowSaysSo()
+    {
+        auto form = MakeLauncher();
+        form->UploadProject("/projects/site.tpr");
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].caption, QStringLiteral("Morvell!"));
+    }
+
+    // The hint window on the shipped tips file (20 hints).
+    void hintOfTheDay_data()
+    {
+        QTest::addColumn<QString>("storedNumber");
+        QTest::addColumn<int>("nextPresses");
+        QTest::addColumn<int>("firstShown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("first start") << "" << 0 << 1 << "2";
+        QTest::newRow("stored past the last hint") << "21" << 0 << 1 << "2";
+        QTest::newRow("three times next from 4") << "4" << 3 << 4 << "8";
+        QTest::newRow("stored text no number") << "abc" << 0 << 1 << "2";
+    }
+    void hintOfTheDay()
+    {
+        QFETCH(QString, storedNumber);
+        QFETCH(int, nextPresses);
+        QFETCH(int, firstShown);
+        QFETCH(QString, stored);
+        if (!storedNumber.isEmpty())
+            StoreHint("Hint No", storedNumber);
+        auto form = MakeLauncher();
+        const THintNavigator shipped = THintNavigator::FromFile(FindTipsFile(ProgramFolder()));
+        QString firstText;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            auto& hint = static_cast<THintForm&>(dialog);
+            QCOMPARE(hint.windowTitle(), QStringLiteral("Morvell! Hint"));
+            firstText = hint.Memo1->toPlainText();
+            for (int i = 0; i < nextPresses; ++i)
+                hint.ToolNextHint->click();
+            hint.CBShow->setChecked(false);
+            hint.ToolButton2->click();
+        });
+        form->ShowHintOfTheDay(false);
+        QCOMPARE(firstText, shipped.HintLines(firstShown).join(u'\n'));
+        QCOMPARE(StoredHint("Hint No"), stored);
+        QCOMPARE(StoredHint("Show hint"), QStringLiteral("0"));
+        // Hints are off now: nothing at start, but Help > Hint shows one.
+        form->ShowHintOfTheDay(false);
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        form->Hint1->trigger();
+        QCOMPARE(DialogSeam::Dialogs().size(), 2);
+        QCOMPARE(StoredHint("Show hint"), QStringLiteral("1")); // the box as the window starts
+    }
+
+    void tellMeMoreOpensTheHintsHelpPage()
+    {
+        auto form = MakeLauncher();
+        DialogSeam::QueueModalHandler([](QDialog& dialog) {
+            auto& hint = static_cast<THintForm&>(dialog);
+            QVERIFY(hint.ToolMoreHelp->isEnabled());
+            hint.ToolMoreHelp->click();
+        });
+        form->Hint1->trigger();
+        QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(ProgramFolder() + "morvell.chm/morvell.htm") });
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    void startupStepsRunOnceEvenWithoutActivation()
+    {
+        auto form = MakeLauncher();
+        form->show();
+        // No window manager activates it: the hint still comes, once.
+        QTRY_VERIFY(form->StartupDone());
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Dialogs()[0].objectName, QStringLiteral("HintForm"));
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(form.get(), &activate);
+        QCoreApplication::processEvents();
+        QTest::qWait(500);
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+    }
+
+    void startedWithPictureOpensCapture()
+    {
+        auto form = MakeLauncher(FakeTools(), { "/pictures/scan.jpg" });
+        QCOMPARE(form->ProgramArguments(), QStringList { "/pictures/scan.jpg" });
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(form.get(), &activate);
+        QTRY_VERIFY(form->FindTool(ToolKind::Capture));
+        QVERIFY(DialogSeam::Dialogs().isEmpty());
+    }
+
+    void readmeAndStopPress()
+    {
+        auto form = MakeLauncher();
+        QString caption;
+        QString text;
+        QTextCharFormat titleFormat;
+        auto read = [&](QDialog& dialog) {
+            auto& view = static_cast<TFormView&>(dialog);
+            caption = view.windowTitle();
+            text = view.RichEdit1->toPlainText();
+            titleFormat = view.RichEdit1->document()->firstBlock().begin().fragment().charFormat();
+        };
+        DialogSeam::QueueModalHandler(read);
+        form->Readme1->trigger();
+        QCOMPARE(caption, QStringLiteral("Readme"));
+        QVERIFY(text.startsWith("Morvell! picture suite"));
+        DialogSeam::QueueModalHandler(read);
+        form->Stoppress1->trigger();
+        QCOMPARE(caption, QStringLiteral("Stop press"));
+        QVERIFY2(text.startsWith("Morvell! Stop press\n"), qPrintable(text));
+        QVERIFY(!text.contains('\\') && !text.contains('{'));
+        QCOMPARE(titleFormat.fontWeight(), int(QFont::Bold));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    void viewerReadsWindowsTextAndTellsAMissingFileOnce()
+    {
+        const QString folder = m_env.makeFolder("viewer");
+        WriteBytes(folder + "/README.TXT", "Na\xefve caf\xe9\r\n\x93quoted\x94\r\n");
+        TFormView view;
+        view.Folder = folder;
+        view.ViewFile = "readme.txt";
+        ExecModal(view);
+        QCOMPARE(view.RichEdit1->toPlainText(), QStringLiteral("Na\u00efve caf\u00e9\n\u201cquoted\u201d\n"));
+
+        TFormView missing;
+        missing.Folder = folder;
+        missing.ViewFile = "w_stoppress.rtf";
+        ExecModal(missing);
+        // Shown again and activated: still the one box.
+        ExecModal(missing);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&missing, &activate);
+        QCoreApplication::processEvents();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].text, QStringLiteral("The file \"%1/w_stoppress.rtf\" was not found.").arg(folder));
+        QVERIFY(missing.RichEdit1->toPlainText().isEmpty());
+    }
+};
+
+MORVELL_TEST_MAIN(TestLauncherWindow)
+#include "test_launcher_window.moc"
