@@ -191,7 +191,8 @@ void TThumbForm1::BuildLayout()
     CG1 = Named<TCGauge>("CG1");
     splitter3->addWidget(SB1);
     splitter3->addWidget(CG1);
-    splitter3->setSizes({ 450, 220 });
+    // The last panel takes what is left of the bar: room for "Not saved".
+    splitter3->setSizes({ 480, 194 });
     panel1Layout->addWidget(splitter3);
     centralLayout->addWidget(panel1);
     setCentralWidget(central);
