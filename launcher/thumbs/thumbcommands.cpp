@@ -95,7 +95,7 @@ void TThumbForm1::ShowCurrent()
     SB1->SetPanelText(0, QStringLiteral("Picture %1 of %2").arg(Current + 1).arg(Count));
     SB1->SetPanelText(1, ExtractFileName(picture));
     SB1->SetPanelText(2, QStringLiteral("Not saved"));
-    if (!loaded)
+    if (!loaded && !m_quietLoad)
         Refuse(QStringLiteral("Unable to show %1\n%2").arg(picture, IS1->ErrorText()));
 }
 
@@ -256,8 +256,11 @@ void TThumbForm1::BatchFinished(int generation)
         if (count > 0)
             LastThumbnailPath = m_batch->Result(count - 1).thumbnailPath;
         if (Count > 0) {
+            // Failures are told together below.
+            m_quietLoad = !failures.isEmpty();
             Current = Count - 1;
             ShowCurrent();
+            m_quietLoad = false;
             if (count > 0 && m_batch->Result(count - 1).ok)
                 SB1->SetPanelText(2, QStringLiteral("Saved O.K."));
         }

@@ -22,6 +22,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTimer>
@@ -286,7 +287,10 @@ void TThumbForm1::closeEvent(QCloseEvent* event)
     }
     // A tool window of the launcher is kept: closing only minimizes it.
     event->ignore();
-    showMinimized();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->showMinimized();
+    else
+        showMinimized();
 }
 
 void TThumbForm1::HelpCommand()

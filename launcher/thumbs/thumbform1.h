@@ -145,6 +145,8 @@ private:
     bool m_destinationChosen = false;
     bool m_loading = true;
     bool m_settingsRead = false;
+    // While set, a picture that cannot be shown is not told in a box of its own.
+    bool m_quietLoad = false;
     std::unique_ptr<TThumbBatch> m_batch;
     int m_batchGeneration = 0;
     bool m_batchActive = false;

@@ -103,10 +103,6 @@ void TThumbForm1::FinishWebAlbum()
             continue;
         Refuse(QStringLiteral("The web pages were not finished: the picture %1 could not be made.\n%2")
                    .arg(m_batchPictures.value(i), result.error));
-        if (Count > 0) {
-            Current = qBound(0, i, Count - 1);
-            ShowCurrent();
-        }
         return;
     }
 

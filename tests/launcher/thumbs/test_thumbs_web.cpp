@@ -236,8 +236,8 @@ private slots:
         QVERIFY(form->OpenAlbumPictures({ source + "/a.png", source + "/bad.jpg" }));
         form->EdDest->setText(dest);
         QVERIFY(BuildAlbum(*form, "Broken"));
-        QVERIFY(!DialogSeam::Boxes().isEmpty());
-        QVERIFY(DialogSeam::Boxes().last().text.contains(source + "/bad.jpg"));
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(DialogSeam::Boxes()[0].text.contains(source + "/bad.jpg"));
         QVERIFY(!QFile::exists(dest + "/broken.html"));
         QCOMPARE(ListProjects(ProjectFolder()), QStringList());
     }

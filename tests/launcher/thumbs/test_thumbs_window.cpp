@@ -253,16 +253,17 @@ private slots:
         QVERIFY(!form->CG1->isVisible());
         QVERIFY(DialogSeam::Boxes().isEmpty());
 
-        // A picture that cannot be read is told once at the end; the others are written.
-        QVERIFY(form->OpenAlbumPictures({ pictures[6], pictures[0] }));
+        // A picture that cannot be read is told once, at the end (also when it is the
+        // last, shown again); the others are written.
+        QVERIFY(form->OpenAlbumPictures({ pictures[0], pictures[6] }));
         form->CBSave->setCurrentIndex(0);
         form->ActSaveAll->trigger();
         QVERIFY(WaitUntilIdle(*form));
         QVERIFY(QFile::exists(dest + "/th20_p0.bmp"));
         QVERIFY(!QFile::exists(dest + "/th20_broken.bmp"));
         const QList<ShownBox> boxes = DialogSeam::Boxes();
-        QVERIFY(!boxes.isEmpty());
-        QVERIFY(boxes.last().text.contains("broken.jpg"));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].text.contains("broken.jpg"));
     }
 
     void openTakesSeveralFilesFromTheSourceFolder()
