@@ -1,12 +1,12 @@
 #include "thumbproject.h"
 
 #include "atomicfile.h"
-#include "inifile.h"
 #include "paths.h"
 #include "text.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 
 QStringList TThumbProject::FirstUploadList() const
@@ -79,37 +79,64 @@ bool WriteProjectFile(const QString& path, const TThumbProject& project, QString
 }
 
 namespace {
-// The values of a section's lines: the text after each line's first "=".
-QStringList SectionValues(const IniDocument& document, const QString& section, QStringList* keys = nullptr)
+struct ProjectLine {
+    QString key;
+    QString value;
+};
+
+// The key lines of each section, by folded section name; of sections that
+// appear twice the first is read. Every line counts, also one whose key
+// repeats an earlier one, since only the values are used.
+QHash<QString, QList<ProjectLine>> SectionLines(const QByteArray& bytes)
+{
+    QHash<QString, QList<ProjectLine>> sections;
+    QList<ProjectLine>* current = nullptr;
+    for (const QString& raw : SplitLines(DecodeText(bytes))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.contains(u']')) {
+            const QString name = line.mid(1, line.lastIndexOf(u']') - 1).trimmed().toCaseFolded();
+            current = sections.contains(name) ? nullptr : &sections[name];
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!current || equals < 0)
+            continue;
+        const QString value = line.mid(equals + 1).trimmed();
+        if (!value.isEmpty())
+            current->append({ line.left(equals).trimmed(), value });
+    }
+    return sections;
+}
+
+QStringList Values(const QList<ProjectLine>& lines)
 {
     QStringList values;
-    for (const QString& line : document.KeyValueLines(section)) {
-        const qsizetype equals = line.indexOf(u'=');
-        const QString value = line.mid(equals + 1);
-        if (value.isEmpty())
-            continue;
-        values << value;
-        if (keys)
-            *keys << line.left(equals);
-    }
+    for (const ProjectLine& line : lines)
+        values << line.value;
     return values;
 }
 } // namespace
 
 TThumbProject ParseProject(const QByteArray& bytes)
 {
-    const IniDocument document = IniDocument::FromBytes(bytes);
+    const QHash<QString, QList<ProjectLine>> sections = SectionLines(bytes);
     TThumbProject project;
-    document.FindValue(QStringLiteral("HTML"), QStringLiteral("Htmlname"), &project.htmlName);
-    QStringList keys;
-    const QStringList thumbnails = SectionValues(document, QStringLiteral("ThumbNails"), &keys);
+    for (const ProjectLine& line : sections.value(QStringLiteral("html"))) {
+        if (line.key.compare(QLatin1String("Htmlname"), Qt::CaseInsensitive) == 0) {
+            project.htmlName = line.value;
+            break;
+        }
+    }
+    const QList<ProjectLine> thumbnails = sections.value(QStringLiteral("thumbnails"));
     for (qsizetype i = 0; i < thumbnails.size(); ++i) {
         bool number = false;
-        const int index = keys[i].mid(5).toInt(&number);
-        project.thumbnails.append({ number ? index : int(i), thumbnails[i] });
+        const int index = thumbnails[i].key.mid(5).toInt(&number);
+        project.thumbnails.append({ number ? index : int(i), thumbnails[i].value });
     }
-    project.pictures = SectionValues(document, QStringLiteral("Pictures"));
-    project.pages = SectionValues(document, QStringLiteral("PicHTML"));
+    project.pictures = Values(sections.value(QStringLiteral("pictures")));
+    project.pages = Values(sections.value(QStringLiteral("pichtml")));
     return project;
 }
 

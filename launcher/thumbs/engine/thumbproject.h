@@ -38,9 +38,11 @@ bool ProjectFileBytes(const TThumbProject& project, QByteArray& bytes, QString* 
 // Writes the whole file at once (atomically).
 bool WriteProjectFile(const QString& path, const TThumbProject& project, QString* errorText = nullptr);
 
-// Reads the text of a project: "Htmlname" of [HTML], and of the other
-// sections each line's text after its first "=", in file order (key names are
-// not looked at; the thumbnails' numbers are read where they are numbers).
+// Reads the text of a project as INI text: "Htmlname" of [HTML], and of the
+// other sections every line's text after its first "=", in file order (key
+// names are not looked at, so a repeated key still counts; the thumbnails'
+// numbers are read where they are numbers). Section names ignore case; of a
+// section that appears twice the first is read.
 TThumbProject ParseProject(const QByteArray& bytes);
 // False when the file is missing or cannot be read.
 bool ReadProjectFile(const QString& path, TThumbProject& project, QString* errorText = nullptr);

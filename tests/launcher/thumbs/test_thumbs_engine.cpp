@@ -371,10 +371,12 @@ private slots:
     {
         const TThumbProject read = ParseProject(
             "; made by hand\n[pichtml]\nz=/p/2.html\na=/p/1.html\n[THUMBNAILS]\nanything=/t/x.jpg\n[Pictures]\n"
-            "Picture0=/p/2.jpg\nempty=\n");
-        QCOMPARE(read.htmlName, QString());
-        QCOMPARE(read.FirstUploadList(), (QStringList { "", "/t/x.jpg" }));
-        QCOMPARE(read.SecondUploadList(), (QStringList { "/p/2.jpg", "/p/2.html", "/p/1.html" }));
+            "Picture0=/p/2.jpg\nempty=\nPicture0=/p/3.jpg\n[pictures]\nPicture9=/p/ignored.jpg\n[Html]\nhtmlname = /i.html\n");
+        QCOMPARE(read.htmlName, QString("/i.html"));
+        QCOMPARE(read.FirstUploadList(), (QStringList { "/i.html", "/t/x.jpg" }));
+        // A repeated key still counts; a second section of a name does not.
+        QCOMPARE(read.SecondUploadList(), (QStringList { "/p/2.jpg", "/p/3.jpg", "/p/2.html", "/p/1.html" }));
+        QCOMPARE(ParseProject("[ThumbNails]\r\n").htmlName, QString());
 
         TThumbProject missing;
         QString error;
