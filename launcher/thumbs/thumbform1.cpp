@@ -265,6 +265,17 @@ bool TThumbForm1::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
+    if (event->type() == QEvent::ParentChange) {
+        // Inside the launcher the MDI frame is what becomes active.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                        FormActivate();
+                },
+                Qt::UniqueConnection);
+        }
+    }
     return TToolForm::event(event);
 }
 

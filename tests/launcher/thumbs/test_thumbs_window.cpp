@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +62,25 @@ private slots:
         const QList<QAction*> menus = form->menuBar()->actions();
         QCOMPARE(menus.size(), 4);
         QVERIFY(!menus[3]->isVisible());
+    }
+
+    void activationInsideTheLauncherTakesOverItsHelpItem()
+    {
+        ScopedDialogSeam seam;
+        TestToolHost host;
+        QMdiArea area;
+        auto* form = new TThumbForm1(&host);
+        QMdiSubWindow* frame = area.addSubWindow(form);
+        area.show();
+        frame->show();
+        area.setActiveSubWindow(nullptr);
+        host.substitutes.clear();
+        area.setActiveSubWindow(frame);
+        QTRY_COMPARE(host.substitutes, (QList<QPair<int, QString>> { { 2, "Thumbnails" } }));
+        // Exit only minimises the frame; the window stays.
+        form->ActClose->trigger();
+        QVERIFY(frame->isMinimized());
+        QCOMPARE(area.subWindowList().size(), 1);
     }
 
     void albumPicturesSetTheFoldersAndShowTheFirst()
