@@ -268,15 +268,17 @@ bool TThumbForm1::event(QEvent* event)
     if (event->type() == QEvent::ParentChange) {
         // Inside the launcher the MDI frame is what becomes active.
         if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(frame, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates before, Qt::WindowStates now) {
-                    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                        FormActivate();
-                },
+            connect(frame, &QMdiSubWindow::windowStateChanged, this, &TThumbForm1::FrameStateChanged,
                 Qt::UniqueConnection);
         }
     }
     return TToolForm::event(event);
+}
+
+void TThumbForm1::FrameStateChanged(Qt::WindowStates before, Qt::WindowStates now)
+{
+    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+        FormActivate();
 }
 
 void TThumbForm1::showEvent(QShowEvent* event)

@@ -112,6 +112,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    void FrameStateChanged(Qt::WindowStates before, Qt::WindowStates now);
+
 private:
     void BuildActions();
     void BuildLayout();
