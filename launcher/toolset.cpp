@@ -4,6 +4,7 @@
 // Its library (morvell_<tool>) is linked by launcher/CMakeLists.txt as soon
 // as the tool's folder exists. A null entry leaves the task button disabled.
 #include "toolset.h"
+#include "thumbform1.h"
 
 namespace {
 struct ToolEntry {
@@ -15,7 +16,7 @@ const ToolEntry ToolTable[] = {
     { ToolKind::Album, nullptr },
     { ToolKind::Capture, nullptr },
     { ToolKind::Card, nullptr },
-    { ToolKind::Thumbs, nullptr },
+    { ToolKind::Thumbs, [](ToolHost& host) -> TToolForm* { return new TThumbForm1(&host); } },
     { ToolKind::Stitch, nullptr },
     { ToolKind::Warp, nullptr },
 };
