@@ -127,7 +127,12 @@ private slots:
         QVERIFY2(back.left() < 40 && back.top() > 300, qPrintable(QStringLiteral("%1, %2").arg(back.left()).arg(back.top())));
         const QRect caption = TextIn(page, QRect(275, picture.bottom() + 1, 275, 425 - picture.bottom() - 1));
         QVERIFY(!caption.isEmpty());
-        QVERIFY(qAbs(caption.center().x() - 400) < 25); // centred under the front half of the printable area
+        QVERIFY(qAbs(caption.center().x() - 400) < 25);
+        // Text is placed by its top: the caption's cell ends 20 printer
+        // pixels above the printable area's bottom (raster row 400), and
+        // the lowest credit line's cell one line above it.
+        QVERIFY2(caption.bottom() >= 390 && caption.bottom() < 400, qPrintable(QString::number(caption.bottom())));
+        QVERIFY2(back.bottom() >= 388 && back.bottom() < 396, qPrintable(QString::number(back.bottom()))); // centred under the front half of the printable area
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QCOMPARE(form->SB2->SimpleText(), QStringLiteral("Card printed"));
     }
@@ -146,7 +151,7 @@ private slots:
         QVERIFY(!back.isEmpty());
         // Turned about their corners at the right edge: they run leftwards
         // and upwards from there, inside the printable area.
-        QVERIFY2(back.right() > 380 && back.right() <= 401 && back.top() >= 23 && back.bottom() < 100,
+        QVERIFY2(back.right() > 390 && back.right() <= 401 && back.top() >= 23 && back.top() <= 30 && back.bottom() < 100,
             qPrintable(QStringLiteral("%1, %2, %3").arg(back.right()).arg(back.top()).arg(back.bottom())));
         // No caption: nothing dark on the front.
         QVERIFY(TextIn(page, QRect(0, 275, 425, 275)).isEmpty());
