@@ -13,13 +13,18 @@ void CopySpanTo32(const TDibGraphic& picture, int y, int from, int count, uchar*
         std::memcpy(out, row + qsizetype(from) * 4, size_t(count) * 4);
         break;
     case 24: {
+        // Four bytes read per pixel (the fourth belongs to the next pixel
+        // and is overwritten), except for the last pixel of the row.
         const uchar* in = row + qsizetype(from) * 3;
-        for (int x = 0; x < count; ++x, in += 3, out += 4) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 0xFF;
+        auto* pixels = reinterpret_cast<quint32*>(out);
+        int x = 0;
+        for (; x + 1 < count; ++x) {
+            quint32 value;
+            std::memcpy(&value, in + qsizetype(x) * 3, 4);
+            pixels[x] = value | 0xFF000000u;
         }
+        for (; x < count; ++x)
+            pixels[x] = quint32(in[x * 3]) | quint32(in[x * 3 + 1]) << 8 | quint32(in[x * 3 + 2]) << 16 | 0xFF000000u;
         break;
     }
     default: {
@@ -31,6 +36,11 @@ void CopySpanTo32(const TDibGraphic& picture, int y, int from, int count, uchar*
         }
     }
     }
+}
+void Prefetch(const uchar* bytes, qsizetype count)
+{
+    for (qsizetype offset = 0; offset < count; offset += 64)
+        __builtin_prefetch(bytes + offset);
 }
 } // namespace
 
@@ -91,6 +101,12 @@ TDibGraphic StitchPictures(const TDibGraphic& left, const TDibGraphic& right, co
             for (int blank = y; blank < plan.height; ++blank)
                 std::memset(panorama.ScanLine(blank), 0, rowBytes);
             break;
+        }
+        // The rows of the sources lie far apart: ask for the next ones
+        // while this one is copied.
+        if (leftRow + 1 < left.Height() && rightRow + 1 < right.Height()) {
+            Prefetch(left.ConstScanLine(leftRow + 1), (qsizetype(leftColumns) * left.BitCount() + 7) / 8);
+            Prefetch(right.ConstScanLine(rightRow + 1), (qsizetype(rightColumns) * right.BitCount() + 7) / 8);
         }
         CopySpanTo32(left, leftRow, 0, leftColumns, out);
         std::memset(out + qsizetype(leftColumns) * 4, 0, size_t(plan.seam - leftColumns) * 4);

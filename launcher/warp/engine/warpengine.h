@@ -10,7 +10,6 @@
 
 #include <QPoint>
 #include <QtGlobal>
-#include <memory>
 
 // A rectangle as left, top, right, bottom with right and bottom exclusive,
 // in 64 bits: a drag that ends far outside the window makes large squares.
@@ -64,12 +63,15 @@ public:
     // The warped copy as a new 32 bpp picture (empty before any load).
     TDibGraphic Picture() const;
     // Direct access for tests and benchmarks.
-    const quint32* SourcePixels() const { return m_source.get(); }
-    const quint32* WarpPixels() const { return m_warp.get(); }
+    const quint32* SourcePixels() const { return reinterpret_cast<const quint32*>(m_source.ConstBits()); }
+    const quint32* WarpPixels() const { return reinterpret_cast<const quint32*>(m_warp.ConstBits()); }
 
 private:
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<quint32[]> m_source;
-    std::unique_ptr<quint32[]> m_warp;
+    // 32 bpp pictures whose rows are exactly width values long; held as
+    // pictures so large ones get the container's large pages (a warp
+    // samples the source across many rows at once).
+    TDibGraphic m_source;
+    TDibGraphic m_warp;
 };

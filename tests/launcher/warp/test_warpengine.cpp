@@ -3,6 +3,8 @@
 #include "warpengine.h"
 
 #include <QTest>
+#include <cstring>
+#include <vector>
 
 namespace {
 // A picture whose pixel (x, y) holds the value y * width + x, so every
@@ -38,6 +40,52 @@ QList<QPoint> ChangedPixels(const TWarpEngine& engine)
 QRect SquaresAround(const QPoint& e, qint64 r)
 {
     return QRect(QPoint(int(e.x() - r), int(e.y() - r)), QPoint(int(e.x() + r - 1), int(e.y() + r - 1)));
+}
+// The warp as written down, column by column, for comparison with the
+// engine's walk (a tile of rows, two columns at a time).
+std::vector<quint32> ReferenceWarp(const TDibGraphic& picture, const QPoint& s, const QPoint& e)
+{
+    const int width = picture.Width();
+    const int height = picture.Height();
+    std::vector<quint32> source(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        memcpy(source.data() + size_t(y) * width, picture.ConstScanLine(y), size_t(width) * 4);
+    std::vector<quint32> warp = source;
+    const qint64 r = TWarpEngine::Radius(s, e);
+    const struct {
+        qint64 left, top, right, bottom;
+        int corner; // 0 TL, 1 TR, 2 BL, 3 BR
+    } squares[] = { { e.x() - r, e.y() - r, e.x(), e.y(), 3 }, { e.x(), e.y() - r, e.x() + r, e.y(), 2 },
+        { e.x() - r, e.y(), e.x(), e.y() + r, 1 }, { e.x(), e.y(), e.x() + r, e.y() + r, 0 } };
+    for (auto q : squares) {
+        q.left = std::max<qint64>(q.left, 0);
+        q.top = std::max<qint64>(q.top, 0);
+        q.right = q.right >= width ? width - 1 : q.right;
+        q.bottom = q.bottom >= height ? height - 1 : q.bottom;
+        const qint64 w = q.right - q.left;
+        const qint64 h = q.bottom - q.top;
+        if (r == 0 || w <= 0 || h <= 0)
+            continue;
+        double cx[4] = { double(q.left), double(q.right), double(q.left), double(q.right) };
+        double cy[4] = { double(q.top), double(q.top), double(q.bottom), double(q.bottom) };
+        cx[q.corner] = s.x();
+        cy[q.corner] = s.y();
+        for (qint64 i = 0; i < w; ++i) {
+            const double u = double(i) * (1.0 / double(w));
+            const double tx = cx[0] + (cx[1] - cx[0]) * u, ty = cy[0] + (cy[1] - cy[0]) * u;
+            const double bx = cx[2] + (cx[3] - cx[2]) * u, by = cy[2] + (cy[3] - cy[2]) * u;
+            const double sx = (bx - tx) * (1.0 / double(h)), sy = (by - ty) * (1.0 / double(h));
+            double px = tx, py = ty;
+            for (qint64 j = 0; j < h; ++j) {
+                px = px < 0 ? 0 : (px >= width ? width - 1 : px);
+                py = py < 0 ? 0 : (py >= height ? height - 1 : py);
+                warp[size_t((q.top + j) * width + q.left + i)] = source[size_t(qint64(py) * width + qint64(px))];
+                px += sx;
+                py += sy;
+            }
+        }
+    }
+    return warp;
 }
 } // namespace
 
@@ -154,6 +202,35 @@ private slots:
             QVERIFY(pixel.x() < firstUnchangedColumn);
         if (firstUnchangedColumn == 0)
             QVERIFY(changed.isEmpty());
+    }
+
+    void matchesTheWrittenWarp_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<QPoint>("end");
+        QTest::newRow("odd sizes, steps of thirds") << QSize(101, 77) << QPoint(40, 30) << QPoint(43, 34);
+        QTest::newRow("long drag, every edge") << QSize(97, 61) << QPoint(10, 50) << QPoint(70, 20);
+        // A press beyond the buffers (a picture turned since the load):
+        // points are held at the picture's edges as they walk.
+        QTest::newRow("start outside the picture") << QSize(64, 48) << QPoint(90, -20) << QPoint(50, 20);
+        QTest::newRow("start left of the picture") << QSize(65, 49) << QPoint(-30, 60) << QPoint(10, 30);
+    }
+    // The engine's walk gives exactly the pixels of the warp as written down.
+    void matchesTheWrittenWarp()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, start);
+        QFETCH(QPoint, end);
+        const TDibGraphic picture = NumberedPicture(size.width(), size.height());
+        TWarpEngine engine;
+        engine.Load(picture);
+        engine.ApplyWarp(start, end);
+        const std::vector<quint32> expected = ReferenceWarp(picture, start, end);
+        QVERIFY(expected != std::vector<quint32>(engine.SourcePixels(), engine.SourcePixels() + expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(engine.WarpPixels()[i] == expected[i],
+                qPrintable(QStringLiteral("pixel %1, %2").arg(i % size_t(size.width())).arg(i / size_t(size.width()))));
     }
 
     void noPicture()
