@@ -139,6 +139,8 @@ private:
     void AcquisitionFinished(const QString& errorText);
     void SetScanning(bool on);
     void EnablePictureActions();
+    // The page commands by the saved pages and the page on show.
+    void UpdatePageActions();
     void ShowBatchPage();
     void HandOver(ToolKind tool, QAction* action);
     void ShowError(const QString& text);

@@ -223,15 +223,18 @@ void TCaptureForm1::CreateToolBars()
     });
 
     TBIO = Named<QToolBar>("TBIO", QStringLiteral("Image operations"), this);
-    const std::pair<const char*, QAction*> buttons[] = { { "ToolFitWindow", ActFitWindow },
+    // Pages and hand-overs first: they matter most after a batch.
+    const std::pair<const char*, QAction*> buttons[] = { { "ToolFirst", ActFirst }, { "ToolPrevious", ActPrevious },
+        { "ToolNext", ActNext }, { "ToolLast", ActLast }, { "ToolDelete", ActDelete }, { "ToolCard", ActCard },
+        { "ToolThumb", ActThumb }, { "ToolWarp", ActWarp }, { "ToolUndo", ActUndo }, { "ToolFitWindow", ActFitWindow },
         { "ToolFitHeight", ActFitHeight }, { "ToolFitWidth", ActFitWidth }, { "ToolOriginalSize", ActOriginalSize },
         { "ToolRot90", ActRot90 }, { "ToolRotate270", ActRotate270 }, { "ToolFlipHorz", ActFlipHorz },
-        { "ToolFlipVert", ActFlipVert }, { "ToolCrop", ActCrop }, { "ToolUndo", ActUndo },
-        { "ToolFirst", ActFirst }, { "ToolPrevious", ActPrevious }, { "ToolNext", ActNext }, { "ToolLast", ActLast },
-        { "ToolDelete", ActDelete }, { "ToolCard", ActCard }, { "ToolThumb", ActThumb }, { "ToolWarp", ActWarp } };
+        { "ToolFlipVert", ActFlipVert }, { "ToolCrop", ActCrop } };
     for (const auto& [name, action] : buttons)
         ToolButton(TBIO, name, action);
     ToolMagic = ToolButton(TBIO, "ToolMagic", ActMagic);
+    // On a row of its own: the scan bar is long.
+    addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, TBIO);
     TBIO->setVisible(false);
 }

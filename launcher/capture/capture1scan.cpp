@@ -85,8 +85,7 @@ void TCaptureForm1::ActAcquireMultipleExecute()
         return;
     PageFiles.clear();
     CurrentPage = 0;
-    if (ActFirst->isEnabled() || ActNext->isEnabled())
-        EnablePictureActions();
+    UpdatePageActions();
 }
 
 void TCaptureForm1::ScanPage(const TDibGraphic& picture, int xDpi, int yDpi, void* userData)
@@ -98,6 +97,9 @@ void TCaptureForm1::ScanPage(const TDibGraphic& picture, int xDpi, int yDpi, voi
     QString name;
     if (batch) {
         Batch.BatchGraphic->AssignPicture(picture);
+        Batch.BatchGraphic->Compression = picture.BitCount() == 1 ? TTiffCompression::CcittG4
+            : picture.BitCount() >= 24                           ? TTiffCompression::Jpeg
+                                                                 : TTiffCompression::PackBits;
         name = TakeBatchFileName(Img->ScanDirectory, extension);
         if (name.isEmpty()) {
             Scanner->Cancel();
@@ -156,6 +158,11 @@ void TCaptureForm1::EnablePictureActions()
 {
     for (QAction* action : ActionList1->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         action->setEnabled(!m_missingTools.contains(action));
+    UpdatePageActions();
+}
+
+void TCaptureForm1::UpdatePageActions()
+{
     // Page commands move through the saved pages of the last batch.
     const int count = int(PageFiles.size());
     CurrentPage = std::clamp(CurrentPage, 0, std::max(0, count - 1));
@@ -180,11 +187,7 @@ void TCaptureForm1::ShowBatchPage()
     } else {
         ShowError(IS1->ErrorText());
     }
-    const int count = int(PageFiles.size());
-    ActFirst->setEnabled(count > 1 && CurrentPage > 0);
-    ActPrevious->setEnabled(count > 1 && CurrentPage > 0);
-    ActNext->setEnabled(count > 1 && CurrentPage < count - 1);
-    ActLast->setEnabled(count > 1 && CurrentPage < count - 1);
+    UpdatePageActions();
 }
 
 void TCaptureForm1::ActFirstExecute()
