@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <dlfcn.h>
 
 // Call before the first scanner is made. False when the backend's own
 // configuration (libsane-common) is missing.
@@ -21,5 +22,9 @@ inline bool UseSaneTestBackend(const QString& folder)
     if (!QFile::copy(QStringLiteral("/etc/sane.d/test.conf"), config))
         return false;
     qputenv("SANE_CONFIG_DIR", folder.toLocal8Bit());
+    // The backend's reader thread keeps a buffer when a scan is cancelled;
+    // held loaded past sane_exit, the backend stays named in LeakSanitizer's
+    // report, where lsan-sane.supp can excuse it.
+    dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
     return true;
 }
