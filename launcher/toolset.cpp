@@ -5,6 +5,7 @@
 // as the tool's folder exists. A null entry leaves the task button disabled.
 #include "toolset.h"
 #include "card1.h"
+#include "capture1.h"
 #include "stitch1.h"
 #include "thumbform1.h"
 #include "warp1.h"
@@ -17,7 +18,7 @@ struct ToolEntry {
 
 const ToolEntry ToolTable[] = {
     { ToolKind::Album, nullptr },
-    { ToolKind::Capture, nullptr },
+    { ToolKind::Capture, [](ToolHost& host) -> TToolForm* { return new TCaptureForm1(&host); } },
     { ToolKind::Card, [](ToolHost& host) -> TToolForm* { return new TCardForm1(&host); } },
     { ToolKind::Thumbs, [](ToolHost& host) -> TToolForm* { return new TThumbForm1(&host); } },
     { ToolKind::Stitch, [](ToolHost& host) -> TToolForm* { return new TStitchForm1(&host); } },
