@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -256,6 +257,8 @@ QStringList TWFTPForm1::TraceLines() const
 void TWFTPForm1::AddTrace(const QString& line)
 {
     MemTrace->appendPlainText(line);
+    // The newest line stays in sight, as in a log window.
+    MemTrace->verticalScrollBar()->setValue(MemTrace->verticalScrollBar()->maximum());
 }
 
 void TWFTPForm1::Status(const QString& text)
