@@ -119,6 +119,14 @@ private slots:
         QVERIFY(!window->ActNewFolder->isEnabled());
         for (const char* name : { "ToolConnect", "ToolDisconnect", "ToolCreateFolder", "ToolUpload", "ToolHelp", "ToolButton1" })
             QVERIFY2(window->findChild<QToolButton*>(name), name);
+
+        // Help opens the upload topic of the launcher's help (or says it is missing).
+        ScopedDialogSeam seam;
+        window->ActHelp->trigger();
+        const bool opened = !DialogSeam::OpenedUrls().isEmpty()
+            && DialogSeam::OpenedUrls()[0].toString().endsWith("upload_thumb.htm");
+        const bool told = !DialogSeam::Boxes().isEmpty() && DialogSeam::Boxes()[0].text.contains("morvell");
+        QVERIFY(opened || told);
     }
 
     // The login is traced with the password masked; the site is saved with
@@ -237,9 +245,18 @@ private slots:
         SecretStore::Remove(FtpSiteSecret(second, "other"));
     }
 
-    // A refused login says so and keeps what was saved before.
+    // A refused login says so and keeps what was saved before; a site whose
+    // login never worked is not saved.
     void aWrongPasswordKeepsTheSavedOne()
     {
+        {
+            ScopedDialogSeam seam;
+            auto window = OpenWindow();
+            TypeLogin(*window, m_server->hostText(), User, "wrong");
+            window->ActConnect->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && !DialogSeam::Boxes().isEmpty(), 30000);
+            QVERIFY(ListFtpSites().isEmpty());
+        }
         {
             auto window = OpenWindow();
             connectWindow(*window);
