@@ -112,9 +112,13 @@ FtpWorker::~FtpWorker()
 void FtpWorker::CloseHandle()
 {
     if (m_curl) {
-        // Cleanup sends QUIT on the open control connection.
         curl_easy_cleanup(Handle(m_curl));
         m_curl = nullptr;
+    }
+    if (m_multi) {
+        // The multi handle keeps the connection; freeing it sends QUIT.
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        m_multi = nullptr;
     }
     m_folder.clear();
     m_system.clear();
@@ -145,9 +149,39 @@ void FtpWorker::ResetCommand()
     m_lastProgressMs = 0;
 }
 
+// Runs the transfer on the session's multi handle, so its connection stays
+// for the next command. The wait is capped at 10 ms: libcurl does not always
+// watch a passive data connection that is still being set up, and would
+// otherwise sleep a whole second before each file's STOR.
+int FtpWorker::RunTransfer()
+{
+    auto* multi = static_cast<CURLM*>(m_multi);
+    CURL* curl = Handle(m_curl);
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return int(CURLE_FAILED_INIT);
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running && curl_multi_poll(multi, nullptr, 0, 10, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            code = message->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return int(code);
+}
+
 FtpResult FtpWorker::Perform(const QString& what)
 {
-    const CURLcode code = curl_easy_perform(Handle(m_curl));
+    const auto code = CURLcode(RunTransfer());
     FtpResult result;
     result.curlCode = int(code);
     result.error = ErrorOf(code);
@@ -170,9 +204,14 @@ FtpResult FtpWorker::Connect(const FtpAddress& address, const QString& user, con
     if (m_curl)
         return Failure(FtpError::AlreadyConnected, "You are already connected");
     CURL* curl = curl_easy_init();
-    if (!curl)
+    CURLM* multi = curl_multi_init();
+    if (!curl || !multi) {
+        curl_easy_cleanup(curl);
+        curl_multi_cleanup(multi);
         return Failure(FtpError::Other, "The FTP library could not be started.");
+    }
     m_curl = curl;
+    m_multi = multi;
     m_address = address;
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

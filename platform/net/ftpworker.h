@@ -47,11 +47,14 @@ private:
     FtpResult Failure(FtpError error, const QString& message) const;
     // Runs the prepared transfer and fills error and message from its code.
     FtpResult Perform(const QString& what);
+    // The transfer's libcurl code (a CURLcode).
+    int RunTransfer();
     // Resets what one command set: upload, no-body, quotes, readers.
     void ResetCommand();
     void CloseHandle();
 
-    void* m_curl = nullptr; // CURL*
+    void* m_curl = nullptr;  // CURL*: the session's one easy handle
+    void* m_multi = nullptr; // CURLM*: holds its connection between commands
     FtpAddress m_address;
     RemotePath m_folder;
     QString m_system;
