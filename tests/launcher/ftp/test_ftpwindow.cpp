@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -373,6 +375,29 @@ private slots:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window->LV1->viewport(), &drop);
         QTRY_VERIFY_WITH_TIMEOUT(window->TraceLines().contains("4 uploaded, 0 failed") && Idle(*window), 60000);
+    }
+
+    // Disconnect during an upload stops the transfer and what was queued
+    // behind it; the window is free again at once.
+    void disconnectStopsAnUpload()
+    {
+        MadeProject project = MakeProject(m_env.makeFolder("stop"), 2);
+        {
+            QFile big(project.first[1]);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(1) << 31)); // sparse 2 GB thumbnail
+        }
+        auto window = OpenWindow(project.file);
+        connectWindow(*window);
+        QSignalSpy progress(&window->Client(), &FtpClient::Progress);
+        window->ActUpload->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0 && progress.last().at(0).toLongLong() > 0, 30000);
+        window->ActDisconnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Client().IsConnected() && Idle(*window), 30000);
+        QTRY_VERIFY(window->TraceLines().filter(QRegularExpression("^\\d+ uploaded, \\d+ failed$")).size() == 1);
+        QVERIFY(!QFileInfo::exists(home() + "/pictures/pic1.html"));
+        QVERIFY(window->ActConnect->isEnabled());
+        QVERIFY(window->LBFiles->count() >= 5);
     }
 
     // Closing the window ends the session with QUIT.
