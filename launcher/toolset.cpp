@@ -6,6 +6,7 @@
 #include "toolset.h"
 #include "card1.h"
 #include "capture1.h"
+#include "ftpupload.h"
 #include "stitch1.h"
 #include "thumbform1.h"
 #include "warp1.h"
@@ -27,7 +28,7 @@ const ToolEntry ToolTable[] = {
 
 // The FTP upload window on a project, e.g.
 //     [](ToolHost& host, const QString& project) { TFtpForm1 form(host, project); ExecModal(form); }
-const UploadFactory UploadWindow = nullptr;
+const UploadFactory UploadWindow = [](ToolHost&, const QString& project) { RunFtpUpload(project); };
 } // namespace
 
 ToolSet BuiltInTools()
