@@ -4,6 +4,12 @@
 // Its library (morvell_<tool>) is linked by launcher/CMakeLists.txt as soon
 // as the tool's folder exists. A null entry leaves the task button disabled.
 #include "toolset.h"
+#include "card1.h"
+#include "capture1.h"
+#include "ftpupload.h"
+#include "stitch1.h"
+#include "thumbform1.h"
+#include "warp1.h"
 
 namespace {
 struct ToolEntry {
@@ -13,16 +19,16 @@ struct ToolEntry {
 
 const ToolEntry ToolTable[] = {
     { ToolKind::Album, nullptr },
-    { ToolKind::Capture, nullptr },
-    { ToolKind::Card, nullptr },
-    { ToolKind::Thumbs, nullptr },
-    { ToolKind::Stitch, nullptr },
-    { ToolKind::Warp, nullptr },
+    { ToolKind::Capture, [](ToolHost& host) -> TToolForm* { return new TCaptureForm1(&host); } },
+    { ToolKind::Card, [](ToolHost& host) -> TToolForm* { return new TCardForm1(&host); } },
+    { ToolKind::Thumbs, [](ToolHost& host) -> TToolForm* { return new TThumbForm1(&host); } },
+    { ToolKind::Stitch, [](ToolHost& host) -> TToolForm* { return new TStitchForm1(&host); } },
+    { ToolKind::Warp, [](ToolHost& host) -> TToolForm* { return new TWarpForm1(&host); } },
 };
 
 // The FTP upload window on a project, e.g.
 //     [](ToolHost& host, const QString& project) { TFtpForm1 form(host, project); ExecModal(form); }
-const UploadFactory UploadWindow = nullptr;
+const UploadFactory UploadWindow = [](ToolHost&, const QString& project) { RunFtpUpload(project); };
 } // namespace
 
 ToolSet BuiltInTools()

@@ -10,7 +10,7 @@
 
 namespace {
 struct QueuedFileName {
-    QString name;
+    QStringList names;
     int filterIndex = 0;
 };
 
@@ -269,7 +269,12 @@ void DialogSeam::QueueAnswer(int modalResult)
 
 void DialogSeam::QueueFileName(const QString& name, int filterIndex)
 {
-    seam().fileNames.enqueue({ name, filterIndex });
+    seam().fileNames.enqueue({ QStringList { name }, filterIndex });
+}
+
+void DialogSeam::QueueFileNames(const QStringList& names, int filterIndex)
+{
+    seam().fileNames.enqueue({ names, filterIndex });
 }
 
 void DialogSeam::QueueModalHandler(std::function<void(QDialog&)> handler)
@@ -332,7 +337,17 @@ bool DialogSeam::TakeFileName(QString& name, int& filterIndex)
     if (seam().fileNames.isEmpty())
         return false;
     const QueuedFileName queued = seam().fileNames.dequeue();
-    name = queued.name;
+    name = queued.names.value(0);
+    filterIndex = queued.filterIndex;
+    return true;
+}
+
+bool DialogSeam::TakeFileNames(QStringList& names, int& filterIndex)
+{
+    if (seam().fileNames.isEmpty())
+        return false;
+    const QueuedFileName queued = seam().fileNames.dequeue();
+    names = queued.names;
     filterIndex = queued.filterIndex;
     return true;
 }

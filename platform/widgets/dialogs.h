@@ -114,6 +114,7 @@ struct ShownDialog {
     QStringList filters; // open/save, as Qt name filters
     QString initialFolder;
     QString answer; // the chosen file, folder, colour or font; empty when cancelled
+    QStringList answers; // open dialogs: every file chosen
     QString preset; // colour and font dialogs: what they were opened with
     int result = 0; // modal dialogs: QDialog::Accepted or Rejected
 };
@@ -135,6 +136,9 @@ public:
     // A file or folder name for the next shell dialog; empty cancels it.
     // filterIndex (1-based, 0 keeps the dialog's) is the filter it was chosen in.
     static void QueueFileName(const QString& name, int filterIndex = 0);
+    // Several files for the next open dialog that allows several (others take
+    // the first); an empty list cancels it.
+    static void QueueFileNames(const QStringList& names, int filterIndex = 0);
     // A handler that fills the next modal dialog and accepts or rejects it.
     static void QueueModalHandler(std::function<void(QDialog&)> handler);
     // The answers of the next colour and font dialogs; an invalid colour
@@ -149,6 +153,7 @@ public:
 
     // For the shell dialogs: takes the next queued name (false: none queued).
     static bool TakeFileName(QString& name, int& filterIndex);
+    static bool TakeFileNames(QStringList& names, int& filterIndex);
     // For the colour and font dialogs: false when cancelled.
     static bool TakeColour(QColor& colour);
     static bool TakeFont(ChosenFont& font);

@@ -59,30 +59,37 @@ bool TPTFileDialog::run(bool save)
     shown.filters = nameFilters;
     shown.initialFolder = startFolder;
 
-    QString chosen;
+    const bool several = AllowMultiSelect && !save;
+    QStringList chosen;
     int chosenFilter = 0;
     if (DialogSeam::IsEnabled()) {
-        DialogSeam::TakeFileName(chosen, chosenFilter);
+        DialogSeam::TakeFileNames(chosen, chosenFilter);
+        if (!several && chosen.size() > 1)
+            chosen = chosen.mid(0, 1);
     } else {
         QFileDialog dialog(QApplication::activeWindow(), Title, startFolder);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setNameFilters(nameFilters);
         if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
             dialog.selectNameFilter(nameFilters[FilterIndex - 1]);
         if (!FileName.isEmpty())
             dialog.selectFile(ExtractFileName(FileName));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            chosen = dialog.selectedFiles().first();
+            chosen = dialog.selectedFiles();
             chosenFilter = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
         }
     }
-    chosen = WithDefaultExt(chosen, DefaultExt);
-    shown.answer = chosen;
+    chosen.removeAll(QString());
+    for (QString& name : chosen)
+        name = WithDefaultExt(name, DefaultExt);
+    shown.answer = chosen.value(0);
+    shown.answers = chosen;
     DialogSeam::RecordDialog(shown);
     if (chosen.isEmpty())
         return false;
-    FileName = chosen;
+    Files = chosen;
+    FileName = chosen.first();
     if (chosenFilter > 0)
         FilterIndex = chosenFilter;
     return true;

@@ -33,6 +33,10 @@ public:
     QString InitialDir;
     QString DefaultExt;
     QString Title;
+    // Open only: several files may be chosen at once; Files then holds them
+    // in the dialog's order (FileName is the first).
+    bool AllowMultiSelect = false;
+    QStringList Files; // the chosen files after Execute
 
 protected:
     bool run(bool save);

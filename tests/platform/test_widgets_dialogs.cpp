@@ -262,6 +262,33 @@ private slots:
         QCOMPARE(dialogs[1].initialFolder, QString("/shows/"));
     }
 
+    void openDialogTakesSeveralFilesOnlyWhenAllowed()
+    {
+        ScopedDialogSeam seam;
+        TPTOpenDlg several;
+        several.AllowMultiSelect = true;
+        several.DefaultExt = "jpg";
+        DialogSeam::QueueFileNames({ "/pics/b.png", "/pics/a", "/pics/c.tif" }, 1);
+        QVERIFY(several.Execute());
+        // In the order chosen, each with the default extension where it has none.
+        QCOMPARE(several.Files, (QStringList { "/pics/b.png", "/pics/a.jpg", "/pics/c.tif" }));
+        QCOMPARE(several.FileName, QString("/pics/b.png"));
+
+        // A dialog without multiple selection takes the first; an empty list cancels.
+        TPTOpenDlg single;
+        DialogSeam::QueueFileNames({ "/pics/x.bmp", "/pics/y.bmp" });
+        QVERIFY(single.Execute());
+        QCOMPARE(single.Files, QStringList { "/pics/x.bmp" });
+        DialogSeam::QueueFileNames({});
+        QVERIFY(!several.Execute());
+        QCOMPARE(several.Files.size(), 3);
+
+        const QList<ShownDialog> dialogs = DialogSeam::Dialogs();
+        QCOMPARE(dialogs.size(), 3);
+        QCOMPARE(dialogs[0].answers.size(), 3);
+        QCOMPARE(dialogs[2].answer, QString());
+    }
+
     void folderDialogTakesQueuedFolder()
     {
         ScopedDialogSeam seam;

@@ -1,0 +1,129 @@
+// Uploads over FTP to pyftpdlib on loopback: our client (one connection,
+// one worker thread) against the curl command line uploading the same files
+// to the same server in one run. Both include the login.
+#include "ftpclient.h"
+#include "ftptestpeers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString User = "bench";
+const QString Password = "bench-pw";
+
+struct Peers {
+    QTemporaryDir root;
+    std::unique_ptr<FtpTestServer> server;
+    QStringList smallFiles; // 200 x 1 MB
+    QString bigFile;        // 200 MB
+    QString netrc;
+
+    Peers()
+    {
+        server = std::make_unique<FtpTestServer>(root.filePath("home"), User, Password);
+        QDir().mkpath(root.filePath("local"));
+        QByteArray megabyte(1 << 20, Qt::Uninitialized);
+        for (int i = 0; i < megabyte.size(); ++i)
+            megabyte[i] = char(i * 131 + (i >> 9));
+        for (int i = 0; i < 200; ++i) {
+            const QString path = root.filePath(QString("local/pic%1.jpg").arg(i, 3, 10, QChar('0')));
+            WriteWholeFile(path, megabyte);
+            smallFiles << path;
+        }
+        bigFile = root.filePath("local/film.mpg");
+        QFile big(bigFile);
+        big.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 200; ++i)
+            big.write(megabyte);
+        netrc = root.filePath("netrc");
+        WriteWholeFile(netrc, QString("machine 127.0.0.1 login %1 password %2\n").arg(User, Password).toUtf8());
+        QFile::setPermissions(netrc, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString target(const QString& name) const
+    {
+        QDir(server->home() + "/" + name).removeRecursively();
+        QDir().mkpath(server->home() + "/" + name);
+        return name;
+    }
+};
+
+Peers& Shared()
+{
+    static Peers peers;
+    return peers;
+}
+
+// Our client: connect, change into the folder, upload each file, quit.
+bool UploadWithClient(const QString& folder, const QStringList& files)
+{
+    FtpClient client;
+    QEventLoop loop;
+    bool ok = true;
+    int left = files.size();
+    client.Connect(Shared().server->hostText(), User, Password, [&](const FtpResult& r) { ok = ok && r.ok(); });
+    client.ChangeFolder(folder, [&](const FtpResult& r) { ok = ok && r.ok(); });
+    for (const QString& file : files)
+        client.Upload(file, QFileInfo(file).fileName(), [&](const FtpResult& r) {
+            ok = ok && r.ok();
+            if (--left == 0)
+                loop.quit();
+        });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ok && left == 0;
+}
+
+// The curl command line: one process, one connection, every file in one run.
+bool UploadWithCurl(const QString& folder, const QStringList& files)
+{
+    QProcess curl;
+    curl.start("/usr/bin/curl", { "-s", "-S", "--netrc-file", Shared().netrc, "-T", "{" + files.join(',') + "}",
+                                  QString("ftp://127.0.0.1:%1/%2/").arg(Shared().server->port()).arg(folder) });
+    return curl.waitForFinished(600000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
+}
+
+void Run(benchmark::State& state, bool ours, const QStringList& files, qint64 bytes)
+{
+    if (!Shared().server->running()) {
+        state.SkipWithError("the FTP server did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = Shared().target(ours ? "ours" : "curl");
+        state.ResumeTiming();
+        if (!(ours ? UploadWithClient(folder, files) : UploadWithCurl(folder, files))) {
+            state.SkipWithError("an upload failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_FtpClient_200x1MB(benchmark::State& state) { Run(state, true, Shared().smallFiles, 200LL << 20); }
+void BM_Curl_200x1MB(benchmark::State& state) { Run(state, false, Shared().smallFiles, 200LL << 20); }
+void BM_FtpClient_1x200MB(benchmark::State& state) { Run(state, true, { Shared().bigFile }, 200LL << 20); }
+void BM_Curl_1x200MB(benchmark::State& state) { Run(state, false, { Shared().bigFile }, 200LL << 20); }
+
+} // namespace
+
+BENCHMARK(BM_FtpClient_200x1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Curl_200x1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FtpClient_1x200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Curl_1x200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

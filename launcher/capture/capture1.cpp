@@ -1,0 +1,324 @@
+// The capture window: construction, first use, closing, help and the
+// commands that go straight to the picture object.
+#include "capture1.h"
+
+#include "capturekeys.h"
+#include "dialogs.h"
+#include "filetypes.h"
+#include "gauge.h"
+#include "help.h"
+#include "imagescrollbox.h"
+#include "paths.h"
+#include "qbsimg.h"
+#include "regstore.h"
+#include "scanfolder.h"
+#include "scanner.h"
+#include "statusbar.h"
+#include "text.h"
+#include "tiffgraphic.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <stdexcept>
+
+namespace {
+const QString Caption = QStringLiteral("Morvell!");
+const QString FirstRunQuestion = QStringLiteral(
+    "This is the first time you have used Morvell! capture.\r\n"
+    "The program will now collect some information\n\r"
+    "about your system and your preferences\n\n"
+    "Do you wish to continue ?. If you chose not to continue\r\n"
+    "the program will terminate.  You may configure at another time");
+} // namespace
+
+TCaptureForm1::TCaptureForm1(ToolHost* host, QWidget* parent)
+    : TToolForm(parent)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("CaptureForm1"));
+    CreateComponents();
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+
+    Scanner = new TScanner(CaptureKeys::Capture, this);
+    Scanner->MaxPages = BatchPageLimit;
+    Batch.BatchGraphic = new TTiffGraphic;
+    Img = new TQBSImg(IS1, SB1, CG1);
+    // The real folder of the running program, whatever the command line
+    // said (argv[0] is a bare name when started from the search path).
+    ProgramFolder = ::ProgramFolder();
+
+    connect(Scanner, &TScanner::Progress, CG1, &TCGauge::SetProgress);
+    connect(Scanner, &TScanner::AcquireFinished, this, &TCaptureForm1::AcquisitionFinished);
+
+    const auto on = [this](QAction* action, void (TCaptureForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    const auto img = [this](QAction* action, std::function<void(TQBSImg&)> call) {
+        connect(action, &QAction::triggered, this, [this, call] { Guarded([this, call] { call(*Img); }); });
+    };
+    on(ActSelect, &TCaptureForm1::ActSelectExecute);
+    on(ActConfigure, &TCaptureForm1::ActConfigureExecute);
+    on(ActAcquireSingle, &TCaptureForm1::ActAcquireSingleExecute);
+    on(ActAcquireMultiple, &TCaptureForm1::ActAcquireMultipleExecute);
+    connect(ActCancelScan, &QAction::triggered, Scanner, &TScanner::Cancel);
+    on(ActOpenImageFile, &TCaptureForm1::ActOpenImageFileExecute);
+    img(ActSaveFile, [](TQBSImg& i) { i.SaveFile(); });
+    img(ActPrintImage, [](TQBSImg& i) { i.Print(); });
+    img(ActPreferences, [](TQBSImg& i) { i.Preferences(true, true, true, true, true, false, false); });
+    connect(ActHelp, &QAction::triggered, this, &TCaptureForm1::HelpCommand);
+    connect(ActExit, &QAction::triggered, this, &QWidget::close);
+
+    const std::pair<QAction*, TZoomMode> zooms[] = { { ActFitWindow, zmFullPage }, { ActFitHeight, zmFitHeight },
+        { ActFitWidth, zmFitWidth }, { ActOriginalSize, zmOriginalSize } };
+    for (const auto& [action, mode] : zooms)
+        connect(action, &QAction::triggered, IS1, [this, mode = mode] { IS1->SetZoomMode(mode); });
+    img(ActScale, [](TQBSImg& i) { i.Scale(); });
+    img(ActRot90, [](TQBSImg& i) { i.Rotate(90); });
+    img(ActRot180, [](TQBSImg& i) { i.Rotate(180); });
+    img(ActRotate270, [](TQBSImg& i) { i.Rotate(270); });
+    img(ActRotArb, [](TQBSImg& i) { i.RotArb(); });
+    img(ActFlipHorz, [](TQBSImg& i) { i.FlipHorz(); });
+    img(ActFlipVert, [](TQBSImg& i) { i.FlipVert(); });
+    img(ActBrighten, [](TQBSImg& i) { i.Brighten(); });
+    img(ActDarken, [](TQBSImg& i) { i.Darken(); });
+    img(ActIncContrast, [](TQBSImg& i) { i.Contrast(true); });
+    img(ActDecContrast, [](TQBSImg& i) { i.Contrast(false); });
+    img(ActCrop, [](TQBSImg& i) { i.Crop(); });
+    img(ActBlackAndWhite, [](TQBSImg& i) { i.ToGrey(); });
+    img(ActEmboss, [](TQBSImg& i) { i.Emboss(); });
+    img(ActSharpen, [](TQBSImg& i) { i.Sharpen(); });
+    img(ActSmooth, [](TQBSImg& i) { i.Smooth(); });
+    img(ActNegative, [](TQBSImg& i) { i.Negative(); });
+    img(ActSepia1, [](TQBSImg& i) { i.Sepia1(); });
+    img(ActSepia2, [](TQBSImg& i) { i.Sepia2(); });
+    img(ActTint, [](TQBSImg& i) { i.Tint(); });
+    img(ActBrightness, [](TQBSImg& i) { i.Brightness(); });
+    img(ActContrast, [](TQBSImg& i) { i.Contrast(); });
+    img(ActWallpaper, [](TQBSImg& i) { i.SetAsWallpaper(); });
+    img(ActPrint, [](TQBSImg& i) { i.Print(); });
+    on(ActUndo, &TCaptureForm1::ActUndoExecute);
+    on(ActMagic, &TCaptureForm1::ActMagicExecute);
+    on(ActFirst, &TCaptureForm1::ActFirstExecute);
+    on(ActPrevious, &TCaptureForm1::ActPreviousExecute);
+    on(ActNext, &TCaptureForm1::ActNextExecute);
+    on(ActLast, &TCaptureForm1::ActLastExecute);
+    on(ActDelete, &TCaptureForm1::ActDeleteExecute);
+    on(ActCard, &TCaptureForm1::ActCardExecute);
+    on(ActThumb, &TCaptureForm1::ActThumbExecute);
+    on(ActWarp, &TCaptureForm1::ActWarpExecute);
+    if (!m_host)
+        m_missingTools = { ActCard, ActThumb, ActWarp };
+
+    RegisterFileTypes();
+}
+
+TCaptureForm1::~TCaptureForm1()
+{
+    StopWork();
+    delete Img;
+    delete Scanner;
+    delete Batch.BatchGraphic;
+}
+
+void TCaptureForm1::StopWork()
+{
+    if (Scanner && Scanner->Busy()) {
+        Scanner->Cancel();
+        Scanner->WaitForIdle(30000);
+    }
+}
+
+QWidget* TCaptureForm1::Frame()
+{
+    // Inside the launcher the window lives in an MDI frame of its own.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return frame;
+    return this;
+}
+
+void TCaptureForm1::ShowError(const QString& text)
+{
+    MessageBox(text, Caption, MB_OK | MB_ICONERROR);
+}
+
+void TCaptureForm1::Guarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        ShowError(QString::fromStdString(error.what()));
+    }
+}
+
+void TCaptureForm1::RegisterFileTypes()
+{
+    TRegIniFile install(CaptureKeys::Install);
+    const bool registered = install.ReadBool(QString(), QStringLiteral("Extensions registered"), false);
+    install.WriteBool(QString(), QStringLiteral("Extensions registered"), true);
+    if (registered || !Img->Preferences(false, false, false, false, true, false, false))
+        return;
+    QStringList extensions;
+    if (Img->RegisterJpg)
+        extensions.append(QStringLiteral("jpg"));
+    if (Img->RegisterTif)
+        extensions.append(QStringLiteral("tif"));
+    if (Img->RegisterBmp)
+        extensions.append(QStringLiteral("bmp"));
+    if (extensions.isEmpty())
+        return;
+    const QString program = QCoreApplication::applicationFilePath();
+    QString error;
+    if (!WriteFileTypeKeys(program, extensions, &error) || !WriteDesktopEntry(program, extensions, &error)
+        || !MakeDefaultOpener(extensions, &error))
+        ShowError(QStringLiteral("Morvell! could not be made the viewer of pictures: %1").arg(error));
+}
+
+void TCaptureForm1::showEvent(QShowEvent* event)
+{
+    TToolForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TCaptureForm1::FormShow()
+{
+    const TRegIniFile capture(CaptureKeys::Capture, false);
+    if (!capture.ReadBool(QString(), QStringLiteral("Configured"), false)) {
+        bool keepOpen = false;
+        if (MessageBox(FirstRunQuestion, Caption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            TRegIniFile(CaptureKeys::Capture)
+                .WriteString(QString(), QStringLiteral("Program path"), ProgramFolder.chopped(1));
+            keepOpen = Img->Preferences(true, true, true, true, true, false, false);
+            // Folders of this computer only: a relative or Windows path
+            // would make folders in the wrong place.
+            for (const QString& folder :
+                { Img->ScanDirectory, Img->DatabaseDirectory, Img->HomePath, Img->DestinationPath,
+                    Img->PictureDirectory })
+                if (IsLocalAbsoluteFolder(folder))
+                    ForceFolder(folder);
+        }
+        if (!keepOpen)
+            QTimer::singleShot(0, this, &QWidget::close);
+    }
+
+    PictureFolder = Img->PictureDirectory.isEmpty() ? Img->ScanDirectory : Img->PictureDirectory;
+
+    const TRegIniFile scan(CaptureKeys::ScanOptions, false);
+    if (scan.ReadBool(QString(), QStringLiteral("Use options"), true)) {
+        Scanner->RequestedXDpi = scan.ReadInteger(QString(), QStringLiteral("X"), 150);
+        Scanner->RequestedYDpi = scan.ReadInteger(QString(), QStringLiteral("Y"), 150);
+        Scanner->RequestedImageFormat = scan.ReadInteger(QString(), QStringLiteral("Pixel type"), 0);
+        m_singleEnabled = true;
+        m_multipleEnabled = scan.ReadInteger(QString(), QStringLiteral("Feeder loaded"), 0) != 0;
+        ToolAcquireSingle->setEnabled(true);
+        ToolAcquireMultiple->setEnabled(m_multipleEnabled);
+    }
+
+    const QStringList arguments = m_host ? m_host->ProgramArguments() : QStringList();
+    if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
+        Guarded([&] {
+            Img->LoadFile(arguments.first(), 1, 1, 0);
+            if (!IS1->Graphic().IsEmpty()) {
+                CurrentFileName = arguments.first();
+                TBIO->show();
+                EnablePictureActions();
+            }
+        });
+    }
+}
+
+bool TCaptureForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TToolForm::event(event);
+}
+
+void TCaptureForm1::FormActivate()
+{
+    if (m_host)
+        m_host->SetSubstitute(3, QStringLiteral("Capture"));
+}
+
+void TCaptureForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    // Closed, the window is only minimized; the launcher frees it.
+    event->ignore();
+    Frame()->showMinimized();
+}
+
+void TCaptureForm1::FormClose()
+{
+    TRegIniFile(CaptureKeys::Capture).WriteString(QString(), QStringLiteral("Picture directory"), PictureFolder);
+}
+
+void TCaptureForm1::HelpCommand()
+{
+    RunHelpCommand(QStringLiteral("hh.exe ") + ProgramFolder + QStringLiteral("morvell.chm::/capture.htm"));
+}
+
+void TCaptureForm1::ActSelectExecute()
+{
+    if (Img->UseCaere || Scanning())
+        return;
+    Scanner->SelectScanner(this);
+    m_singleEnabled = m_multipleEnabled = true;
+    ToolAcquireSingle->setEnabled(true);
+    ToolAcquireMultiple->setEnabled(true);
+    Single1->setEnabled(true);
+    Batch1->setEnabled(true);
+}
+
+void TCaptureForm1::ActConfigureExecute()
+{
+    Img->Preferences(true, false, false, true, true, false, false);
+    m_singleEnabled = true;
+    m_multipleEnabled = m_multipleEnabled || Img->FeederLoaded;
+    if (!Scanning()) {
+        ToolAcquireSingle->setEnabled(true);
+        ToolAcquireMultiple->setEnabled(m_multipleEnabled);
+    }
+}
+
+void TCaptureForm1::ActOpenImageFileExecute()
+{
+    Img->LoadFile();
+    const QString chosen = Img->OpenDialog->FileName;
+    if (IS1->Graphic().IsEmpty())
+        return;
+    if (!chosen.isEmpty() && Img->CurrentFile == chosen.toLower())
+        CurrentFileName = chosen;
+    EnablePictureActions();
+    TBIO->show();
+}
+
+void TCaptureForm1::ActUndoExecute()
+{
+    if (!CurrentFileName.isEmpty())
+        Img->LoadFile(CurrentFileName, 1, 1, 0);
+}
+
+void TCaptureForm1::ActMagicExecute()
+{
+    QPoint at;
+    if (m_host) {
+        const QRect launcher = m_host->LauncherFrame();
+        at = QPoint(launcher.left() + Frame()->x() + ToolMagic->x() + m_host->TaskPanelWidth(),
+            launcher.top() + Frame()->y() + 100);
+    } else {
+        at = ToolMagic->mapToGlobal(QPoint(0, ToolMagic->height()));
+    }
+    PopImage->popup(at);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Reads the detailed listing (LIST) of an FTP folder in the two layouts that
+// servers send: the MS-DOS one of Windows servers (date, time, "<DIR>" or a
+// size, name) and the Unix one of ls -l (permissions, links, owner, group,
+// size, month, day, time or year, name). A line it cannot read is skipped
+// and counted; nothing here throws.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct TRemoteEntry {
+    QString name;       // as listed; a link's own name, without " -> target"
+    QString attributes; // the Unix permission text; empty for MS-DOS lines
+    QString date;       // the MS-DOS date and time as listed, or "dd Mon yyyy hh:mm" for Unix lines
+    qint64 size = 0;    // bytes; 0 for MS-DOS folders
+};
+
+struct TRemoteListing {
+    std::vector<TRemoteEntry> folders;
+    std::vector<TRemoteEntry> files;
+    int unreadable = 0; // lines that looked like entries but could not be read
+};
+
+// yearText stands in for the year of a Unix date that gives a time of day,
+// timeText for the time of one that gives a year.
+TRemoteListing ParseListing(const QStringList& lines, const QString& yearText, const QString& timeText);

@@ -1,0 +1,197 @@
+// The upload window's FTP commands: connect, browse, new folder, upload.
+// Each runs on the client's worker; the next step starts from the callback.
+#include "wftp1.h"
+
+#include "dialogs.h"
+#include "ftpmessages.h"
+#include "text.h"
+#include "wftp2.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace {
+constexpr int FolderRole = Qt::UserRole + 1;
+constexpr int PathRole = Qt::UserRole + 2;
+} // namespace
+
+void TWFTPForm1::ActConnectExecute()
+{
+    if (m_client->IsConnected()) {
+        MessageBox("You are already connected", "QBSFTP", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (m_client->IsBusy())
+        return;
+    const QString host = EdHost->currentText().trimmed();
+    const QString user = EdUser->text();
+    const QString password = EdPassword->text();
+    m_client->Connect(host, user, password, [this, host, user, password](const FtpResult& result) {
+        if (!result.ok()) {
+            AddTrace(result.message);
+            Status(result.message);
+            const QString box = ConnectFailureBoxText(result.error, host);
+            if (!box.isEmpty())
+                MessageBox(box, "QBSFTP", MB_OK | MB_ICONERROR);
+            return;
+        }
+        // Only a login that worked is remembered.
+        SaveSite(host, user, password);
+        ChangeFolder("/");
+    });
+}
+
+void TWFTPForm1::ActDisconnectExecute()
+{
+    m_client->Abort();
+    if (m_client->IsConnected())
+        m_client->Disconnect();
+}
+
+void TWFTPForm1::ChangeFolder(const QString& path, Then then)
+{
+    m_client->ChangeFolder(path, [this, then](const FtpResult& result) {
+        if (!result.ok()) {
+            AddTrace(result.message);
+            if (then)
+                then(false, result.message);
+            return;
+        }
+        EdCurrent->setText(result.folderText);
+        AddTrace("Current directory is: " + result.folderText + "              Remote system is "
+                 + m_client->SystemText());
+        ListFolder(then);
+    });
+}
+
+void TWFTPForm1::ListFolder(Then then)
+{
+    ListingLines.clear();
+    m_client->List([this, then](const FtpResult& result) {
+        if (!result.ok()) {
+            AddTrace(result.message);
+            if (then)
+                then(false, result.message);
+            return;
+        }
+        ListingLines = result.lines;
+        RefreshListing();
+        if (then)
+            then(true, QString());
+    });
+}
+
+void TWFTPForm1::LV1DblClick(QTreeWidgetItem* item)
+{
+    if (!item || !item->data(0, FolderRole).toBool() || m_client->IsBusy() || !m_client->IsConnected())
+        return;
+    ChangeFolder(item->text(0));
+}
+
+void TWFTPForm1::SpeedButton1Click()
+{
+    if (m_client->IsBusy() || !m_client->IsConnected())
+        return;
+    ChangeFolder("..");
+}
+
+void TWFTPForm1::ActNewFolderExecute()
+{
+    if (!m_client->IsConnected() || m_client->IsBusy())
+        return;
+    TWFTPForm2 dialog;
+    ExecModal(dialog);
+    if (dialog.Cancelled)
+        return;
+    const QString name = dialog.EdFolderName->text();
+    m_client->MakeFolder(name, false, [this](const FtpResult& result) {
+        if (!result.ok()) {
+            ShowMessage(result.message);
+            return;
+        }
+        ListFolder();
+    });
+}
+
+void TWFTPForm1::ActUploadExecute()
+{
+    if (!m_client->IsConnected() || m_client->IsBusy() || m_run)
+        return;
+    m_run = std::make_unique<UploadRun>();
+    m_run->startFolder = RemotePathText(m_client->CurrentFolder());
+    FillUploadList();
+    UploadBatch(FirstUploadList, [this] {
+        ListFolder([this](bool, const QString&) { EnterPictures([this] { UploadBatch(SecondUploadList, [this] { FinishUpload(); }); }); });
+    });
+}
+
+void TWFTPForm1::UploadBatch(QStringList paths, std::function<void()> then)
+{
+    if (!m_run)
+        return;
+    if (paths.isEmpty() || m_run->stopped) {
+        then();
+        return;
+    }
+    const QString path = paths.takeFirst();
+    AddTrace("Uploading " + path);
+    m_client->Upload(path, ExtractFileName(path), [this, path, paths, then](const FtpResult& result) {
+        if (!m_run)
+            return;
+        if (result.ok()) {
+            ++m_run->uploaded;
+            // Exactly this file's line goes; failed files stay listed.
+            for (int row = 0; row < LBFiles->count(); ++row) {
+                if (LBFiles->item(row)->data(PathRole).toString() == path) {
+                    delete LBFiles->takeItem(row);
+                    break;
+                }
+            }
+        } else {
+            ++m_run->failed;
+            AddTrace("Error uploading " + path + " - " + result.message);
+            if (result.error == FtpError::Aborted || result.error == FtpError::NotConnected)
+                m_run->stopped = true;
+        }
+        UploadBatch(paths, then);
+    });
+}
+
+void TWFTPForm1::EnterPictures(std::function<void()> then)
+{
+    if (!m_run || m_run->stopped) {
+        then();
+        return;
+    }
+    m_client->MakeFolder("pictures", true, [this, then](const FtpResult& made) {
+        if (!made.ok()) {
+            ShowMessage(made.message);
+            then();
+            return;
+        }
+        ChangeFolder(m_run->startFolder + (m_run->startFolder.endsWith('/') ? "" : "/") + "pictures",
+                     [then](bool ok, const QString& error) {
+                         if (!ok)
+                             ShowMessage(error);
+                         then();
+                     });
+    });
+}
+
+void TWFTPForm1::FinishUpload()
+{
+    if (!m_run)
+        return;
+    const QString summary = QString("%1 uploaded, %2 failed").arg(m_run->uploaded).arg(m_run->failed);
+    const QString start = m_run->startFolder;
+    const bool stopped = m_run->stopped;
+    m_run.reset();
+    AddTrace(summary);
+    Status(summary);
+    // Back where the upload started, so another upload nests nothing.
+    if (!stopped && m_client->IsConnected())
+        ChangeFolder(start);
+}

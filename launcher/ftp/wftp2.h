@@ -1,0 +1,21 @@
+#pragma once
+// "Create new folder": asks for the name of a new remote folder.
+#include <QDialog>
+
+class QLineEdit;
+
+class TWFTPForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TWFTPForm2(QWidget* parent = nullptr);
+
+    QLineEdit* EdFolderName = nullptr;
+    // True until OK accepts a name.
+    bool Cancelled = true;
+
+    void ToolOkClick();
+    void ToolCancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

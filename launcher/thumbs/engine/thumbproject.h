@@ -1,0 +1,48 @@
+#pragma once
+// The web-page project file (*.tpr): INI text naming every local file of a
+// web album, which the preview and the FTP upload read.
+//
+//   [HTML]        Htmlname=<index page>
+//   [ThumbNails]  Thumb<n>=<thumbnail>    n: the picture's place in the list
+//   [Pictures]    Picture<i>=<copy>       i from 0 without gaps
+//   [PicHTML]     PicHTML<j>=<page>       j from 0 without gaps
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+struct TThumbProject {
+    QString htmlName; // the index page; empty when missing
+    QList<QPair<int, QString>> thumbnails; // picture index and thumbnail path
+    QStringList pictures;
+    QStringList pages;
+
+    // The upload's two lists: the index page and the thumbnails, then the
+    // picture copies and their pages.
+    QStringList FirstUploadList() const;
+    QStringList SecondUploadList() const;
+};
+
+// The per-user folder of project files, ending in "/" (created on first use).
+QString ProjectFolder();
+// The project file of a project name in a folder.
+QString ProjectFilePath(const QString& folder, const QString& projectName);
+// The project names (file names less ".tpr") in a folder, sorted without
+// regard to case.
+QStringList ListProjects(const QString& folder);
+
+// The file's lines, CRLF-ended. Paths holding a line break cannot be listed
+// and make this fail with errorText.
+bool ProjectFileBytes(const TThumbProject& project, QByteArray& bytes, QString* errorText = nullptr);
+// Writes the whole file at once (atomically).
+bool WriteProjectFile(const QString& path, const TThumbProject& project, QString* errorText = nullptr);
+
+// Reads the text of a project as INI text: "Htmlname" of [HTML], and of the
+// other sections every line's text after its first "=", in file order (key
+// names are not looked at, so a repeated key still counts; the thumbnails'
+// numbers are read where they are numbers). Section names ignore case; of a
+// section that appears twice the first is read.
+TThumbProject ParseProject(const QByteArray& bytes);
+// False when the file is missing or cannot be read.
+bool ReadProjectFile(const QString& path, TThumbProject& project, QString* errorText = nullptr);

@@ -1,0 +1,9 @@
+#include "warpsettings.h"
+
+#include "regstore.h"
+
+QString ReadWarpPictureFolder()
+{
+    const TRegIniFile designer(QStringLiteral("\\Software\\Quorbin\\slide show\\create show"), false);
+    return designer.ReadString(QString(), QStringLiteral("picture directory"), QString());
+}

@@ -1,0 +1,170 @@
+// The warp window's commands: loading, the drag, the questions before the
+// picture operations, saving, undo and the effects menu.
+#include "warp1.h"
+
+#include "application.h"
+#include "dialogs.h"
+#include "imagescrollbox.h"
+#include "paths.h"
+#include "picturefiles.h"
+#include "programstart.h"
+#include "qbsimg.h"
+#include "shelldialogs.h"
+#include "statusbar.h"
+#include "stretchimage.h"
+#include "text.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+const QString Caption = QStringLiteral("Morvell!");
+} // namespace
+
+bool TWarpForm1::LoadPicture(const QString& file)
+{
+    // Read aside first: a file that cannot be read, or a picture too large
+    // for the warp buffers, leaves everything as it was.
+    TDibGraphic picture;
+    QString error;
+    if (!LoadPictureFile(file, picture, &error)) {
+        TApplication::ShowException(file + QStringLiteral(": ") + error);
+        return false;
+    }
+    const auto tooLarge = [&] {
+        MessageBox(QStringLiteral("This picture is too large to warp: %1 x %2 pixels.")
+                       .arg(picture.Width())
+                       .arg(picture.Height()),
+            Caption, MB_OK | MB_ICONSTOP);
+        return false;
+    };
+    if (!TWarpEngine::Fits(picture.Width(), picture.Height()))
+        return tooLarge();
+    const TDibGraphic shown = picture.ConvertedTo32();
+    if (shown.IsEmpty() || Warp.Load(shown) != TWarpEngine::LoadResult::Loaded)
+        return tooLarge();
+    OpenDialog1->FileName = file;
+    IS1->Graphic() = picture;
+    IS1->Redraw(true);
+    SB1->SetSimpleText(
+        ExtractFileName(QStringLiteral("%1 (%2*%3)").arg(file).arg(picture.Width()).arg(picture.Height())));
+    EnableActions();
+    Image1->SetGraphic(shown);
+    Image2->SetGraphic(shown);
+    return true;
+}
+
+bool TWarpForm1::ConfirmManipulation()
+{
+    return MessageBox(QStringLiteral("Do not manipulate the picture until you have\r\nfinished warping.\r\n\r\n"
+                                     "Do you wish to manipulate the picture now?"),
+               Caption, MB_YESNO | MB_ICONQUESTION)
+        == IDYES;
+}
+
+void TWarpForm1::Manipulate(bool ask, const std::function<void()>& operation)
+{
+    if (ask && !ConfirmManipulation())
+        return;
+    try {
+        operation();
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
+    ShowViewPicture();
+}
+
+void TWarpForm1::ShowViewPicture()
+{
+    Image1->SetGraphic(IS1->Graphic().ConvertedTo32());
+}
+
+void TWarpForm1::Image1MouseDown(const TPictureMouse& mouse)
+{
+    Dragging = true;
+    StartPoint = LastPoint = mouse.Picture;
+    Image1->Overlay().ClearTrail();
+    Image1->Overlay().AddTrailPoint(StartPoint);
+}
+
+void TWarpForm1::Image1MouseMove(const TPictureMouse& mouse)
+{
+    if (!Dragging)
+        return;
+    // The trail inverts the screen under it and never enters the picture.
+    Image1->Overlay().AddTrailPoint(mouse.Picture);
+    LastPoint = mouse.Picture;
+}
+
+void TWarpForm1::Image1MouseUp(const TPictureMouse& mouse)
+{
+    if (!Dragging)
+        return;
+    Dragging = false;
+    EndPoint = mouse.Picture;
+    Image1->Overlay().ClearTrail();
+    if (Warp.Width() == 0 || Warp.Height() == 0)
+        return;
+    Warp.ApplyWarp(StartPoint, EndPoint);
+    Image2->SetGraphic(Warp.Picture());
+    Image1->SetGraphic(Image2->Graphic());
+    // Saving and printing take the warped picture from the view.
+    IS1->Graphic() = Image1->Graphic();
+    IS1->Redraw(true);
+}
+
+void TWarpForm1::ActOpenExecute()
+{
+    if (OpenDialog1->Execute())
+        LoadPicture(OpenDialog1->FileName);
+}
+
+void TWarpForm1::ActSaveExecute()
+{
+    SaveDialog1->InitialDir = ExtractFilePath(OpenDialog1->FileName);
+    if (!SaveDialog1->Execute())
+        return;
+    try {
+        Img->SaveFile(SaveDialog1->FileName);
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
+}
+
+void TWarpForm1::ActUndoExecute()
+{
+    // The buffers keep the warps: the next drag shows them again.
+    if (!IS1->LoadFromFile(OpenDialog1->FileName)) {
+        TApplication::ShowException(OpenDialog1->FileName + QStringLiteral(": ") + IS1->ErrorText());
+        return;
+    }
+    IS1->Redraw(true);
+    ShowViewPicture();
+}
+
+void TWarpForm1::ActMagicExecute()
+{
+    if (MessageBox(QStringLiteral("Do not apply special effects until you have\r\nfinished warping.\r\n\r\n"
+                                  "Do you wish to apply effects now?"),
+            Caption, MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return;
+    QWidget* button = ToolBar1->widgetForAction(ActMagic);
+    PopImage->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TWarpForm1::ActHelpExecute()
+{
+    StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/warp.htm"), false);
+}
+
+void TWarpForm1::Exit1Click()
+{
+    // As a tool window of the launcher it is only minimized.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMinimized();
+    else
+        close();
+}

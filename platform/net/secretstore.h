@@ -1,0 +1,38 @@
+#pragma once
+// Passwords in the desktop's secret store: the Secret Service (GNOME
+// Keyring, KeePassXC, KWallet's bridge...) reached through libsecret. A
+// password is found by a service ("ftp"), a host and a user name. Nothing
+// here keeps or logs a password; where no secret service answers, the
+// caller is told so and nothing is remembered.
+#include <QString>
+
+enum class SecretStatus {
+    Ok,          // stored, removed, or found
+    NotFound,    // the store answered and holds no such password
+    Unavailable, // no secret service answered (or it refused); see error
+};
+
+struct SecretLookup {
+    SecretStatus status = SecretStatus::Unavailable;
+    QString password;
+    QString error;
+};
+
+struct SecretKey {
+    QString service;
+    QString host;
+    QString user;
+};
+
+class SecretStore {
+public:
+    // Every call waits for the service at most this long (an unlock prompt
+    // of the desktop counts in it).
+    static constexpr int TimeoutMs = 30000;
+
+    static SecretLookup Lookup(const SecretKey& key);
+    // label is what the desktop's password manager shows for the entry.
+    static SecretStatus Store(const SecretKey& key, const QString& label, const QString& password,
+                              QString* error = nullptr);
+    static SecretStatus Remove(const SecretKey& key, QString* error = nullptr);
+};

@@ -1,0 +1,432 @@
+// The upload window against a real FTP server on loopback, with passwords in
+// a real secret service (GNOME Keyring on a private bus).
+#include "dialogs.h"
+#include "ftpsites.h"
+#include "ftpwindowfixture.h"
+#include "regstore.h"
+#include "secretstore.h"
+#include "testenv.h"
+#include "ftpupload.h"
+#include "wftp2.h"
+
+#include <QDirIterator>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString User = "web";
+const QString Password = "Pw-0f-the-site";
+
+QStringList Names(const QListWidget& list)
+{
+    QStringList names;
+    for (int row = 0; row < list.count(); ++row)
+        names << list.item(row)->text();
+    return names;
+}
+
+QStringList Captions(const QTreeWidget& view)
+{
+    QStringList names;
+    for (int row = 0; row < view.topLevelItemCount(); ++row)
+        names << view.topLevelItem(row)->text(0);
+    return names;
+}
+
+// Every file below a folder, relative, sorted.
+QStringList Tree(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray SettingsFileBytes()
+{
+    QByteArray all;
+    QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all += ReadWholeFile(it.next());
+    return all;
+}
+
+} // namespace
+
+class TestFtpWindow : public QObject {
+    Q_OBJECT
+    TestEnvironment m_env;
+    std::unique_ptr<PrivateSecretBus> m_bus;
+    std::unique_ptr<FtpTestServer> m_server;
+
+    QString home() const { return m_server->home(); }
+
+    // Connects and waits until the root is listed.
+    void connectWindow(TWFTPForm1& window, const QString& password = Password)
+    {
+        TypeLogin(window, m_server->hostText(), User, password);
+        window.ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Client().IsConnected() && Idle(window), 30000);
+        QCOMPARE(window.EdCurrent->text(), QString("/"));
+    }
+    void upload(TWFTPForm1& window, const QString& summary)
+    {
+        QVERIFY(window.ActUpload->isEnabled());
+        window.ActUpload->trigger();
+        QVERIFY(!window.ActUpload->isEnabled()); // commands wait while it runs
+        QVERIFY(!window.ActConnect->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window.TraceLines().contains(summary) && Idle(window), 60000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_bus = std::make_unique<PrivateSecretBus>(true);
+        QVERIFY2(m_bus->running(), qPrintable(m_bus->errorText()));
+        m_server = std::make_unique<FtpTestServer>(m_env.makeFolder("ftphome"), User, Password);
+        QVERIFY2(m_server->running(), qPrintable(m_server->errorText()));
+    }
+    void cleanupTestCase()
+    {
+        m_server.reset();
+        m_bus.reset();
+    }
+    void init()
+    {
+        QDir(home()).removeRecursively();
+        QDir().mkpath(home());
+        TRegistry().DeleteKey("\\" + FtpSitesKey);
+        for (const QString& host : { m_server->hostText(), QString("localhost:%1").arg(m_server->port()) })
+            SecretStore::Remove(FtpSiteSecret(host, User));
+    }
+
+    void startsEmptyAndDisabled()
+    {
+        auto window = OpenWindow();
+        QCOMPARE(window->windowTitle(), QString("Morvell! Ftp client"));
+        QVERIFY(window->EdUser->text().isEmpty());
+        QVERIFY(window->EdPassword->text().isEmpty());
+        QCOMPARE(window->EdPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(window->EdHost->count(), 0);
+        QVERIFY(!window->ActUpload->isEnabled());
+        QVERIFY(!window->ActNewFolder->isEnabled());
+        for (const char* name : { "ToolConnect", "ToolDisconnect", "ToolCreateFolder", "ToolUpload", "ToolHelp", "ToolButton1" })
+            QVERIFY2(window->findChild<QToolButton*>(name), name);
+
+        // Help opens the upload topic of the launcher's help (or says it is missing).
+        ScopedDialogSeam seam;
+        window->ActHelp->trigger();
+        const bool opened = !DialogSeam::OpenedUrls().isEmpty()
+            && DialogSeam::OpenedUrls()[0].toString().endsWith("upload_thumb.htm");
+        const bool told = !DialogSeam::Boxes().isEmpty() && DialogSeam::Boxes()[0].text.contains("morvell");
+        QVERIFY(opened || told);
+    }
+
+    // The login is traced with the password masked; the site is saved with
+    // its user name in the settings and its password in the secret store.
+    void connectTracesAndSavesTheSite()
+    {
+        ScopedDialogSeam seam;
+        WriteWholeFile(home() + "/old/keep.txt", "x");
+        WriteWholeFile(home() + "/index.html", "x");
+        auto window = OpenWindow();
+        connectWindow(*window);
+        const QStringList trace = window->TraceLines();
+        QVERIFY(trace.contains("> PASS ****"));
+        QVERIFY(trace.contains("Current directory is: /              Remote system is UNIX Type: L8"));
+        for (const QString& line : trace)
+            QVERIFY2(!line.contains(Password), qPrintable(line));
+        QCOMPARE(Captions(*window->LV1), QStringList({ "old", "index.html" }));
+        QVERIFY(window->ActUpload->isEnabled());
+        QVERIFY(window->ActNewFolder->isEnabled());
+
+        QCOMPARE(ListFtpSites(), QStringList { m_server->hostText() });
+        QCOMPARE(ReadFtpSiteUser(m_server->hostText()), User);
+        QCOMPARE(SecretStore::Lookup(FtpSiteSecret(m_server->hostText(), User)).password, Password);
+        QVERIFY(!SettingsFileBytes().contains(Password.toUtf8()));
+
+        window->ActConnect->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes()[0].text, QString("You are already connected"));
+        QCOMPARE(DialogSeam::Boxes()[0].caption, QString("QBSFTP"));
+
+        window->ActDisconnect->trigger();
+        QTRY_VERIFY(!window->Client().IsConnected());
+        QVERIFY(window->EdCurrent->text().isEmpty());
+        QCOMPARE(window->LV1->topLevelItemCount(), 0);
+        QVERIFY(!window->ActUpload->isEnabled());
+    }
+
+    // Three pictures arrive byte for byte in the right folders; a second
+    // upload goes to the same places, nesting nothing.
+    void uploadsAProjectTwice()
+    {
+        const MadeProject project = MakeProject(m_env.makeFolder("three"), 3);
+        auto window = OpenWindow(project.file);
+        QCOMPARE(Names(*window->LBFiles).size(), 10);
+        QCOMPARE(window->LBFiles->currentRow(), 0);
+        connectWindow(*window);
+
+        upload(*window, "10 uploaded, 0 failed");
+        QCOMPARE(window->LBFiles->count(), 0);
+        QCOMPARE(window->EdCurrent->text(), QString("/"));
+        for (const QString& path : project.first)
+            QCOMPARE(ReadWholeFile(home() + "/" + QFileInfo(path).fileName()), ReadWholeFile(path));
+        for (const QString& path : project.second)
+            QCOMPARE(ReadWholeFile(home() + "/pictures/" + QFileInfo(path).fileName()), ReadWholeFile(path));
+        const QStringList once = Tree(home());
+        QCOMPARE(once.size(), 11);
+
+        upload(*window, "10 uploaded, 0 failed");
+        QCOMPARE(Tree(home()), once);
+        QCOMPARE(window->EdCurrent->text(), QString("/"));
+        QVERIFY(Captions(*window->LV1).contains("pictures"));
+    }
+
+    // A file that cannot be read stays listed, alone, and is counted.
+    void aMissingFileStaysListed()
+    {
+        MadeProject project = MakeProject(m_env.makeFolder("missing"), 2);
+        QVERIFY(QFile::remove(project.first[1]));
+        auto window = OpenWindow(project.file);
+        connectWindow(*window);
+        upload(*window, "6 uploaded, 1 failed");
+        QCOMPARE(Names(*window->LBFiles), QStringList { "tn_pic0.jpg" });
+        bool traced = false;
+        for (const QString& line : window->TraceLines())
+            traced = traced || line.startsWith("Error uploading " + project.first[1] + " - ");
+        QVERIFY(traced);
+        QVERIFY(QFileInfo::exists(home() + "/pictures/pic1.html"));
+    }
+
+    // The project is read once: showing the window again queues nothing twice.
+    void theProjectIsLoadedOnce()
+    {
+        const MadeProject project = MakeProject(m_env.makeFolder("once"), 1);
+        auto window = OpenWindow(project.file);
+        QCOMPARE(window->LBFiles->count(), 4);
+        window->hide();
+        window->show();
+        QCOMPARE(window->LBFiles->count(), 4);
+        QCOMPARE(window->FirstUploadList.size(), 2);
+    }
+
+    void twoSavedSitesWithTheirCredentials()
+    {
+        const QString second = QString("localhost:%1").arg(m_server->port());
+        QVERIFY(SaveFtpSiteUser(m_server->hostText(), User));
+        QCOMPARE(SecretStore::Store(FtpSiteSecret(m_server->hostText(), User), "a", Password), SecretStatus::Ok);
+        QVERIFY(SaveFtpSiteUser(second, "other"));
+        QCOMPARE(SecretStore::Store(FtpSiteSecret(second, "other"), "b", "other pw"), SecretStatus::Ok);
+
+        auto window = OpenWindow();
+        QCOMPARE(window->EdHost->count(), 2);
+        QCOMPARE(window->EdHost->currentText(), m_server->hostText());
+        QCOMPARE(window->EdUser->text(), User);
+        QCOMPARE(window->EdPassword->text(), Password);
+
+        window->EdHost->setCurrentIndex(1);
+        QCOMPARE(window->EdHost->currentText(), second);
+        QCOMPARE(window->EdUser->text(), QString("other"));
+        QCOMPARE(window->EdPassword->text(), QString("other pw"));
+
+        window->EdHost->setEditText("ftp.nowhere");
+        QVERIFY(window->EdUser->text().isEmpty());
+        QVERIFY(window->EdPassword->text().isEmpty());
+        window->EdHost->setEditText(m_server->hostText());
+        QCOMPARE(window->EdPassword->text(), Password);
+        SecretStore::Remove(FtpSiteSecret(second, "other"));
+    }
+
+    // A refused login says so and keeps what was saved before; a site whose
+    // login never worked is not saved.
+    void aWrongPasswordKeepsTheSavedOne()
+    {
+        {
+            ScopedDialogSeam seam;
+            auto window = OpenWindow();
+            TypeLogin(*window, m_server->hostText(), User, "wrong");
+            window->ActConnect->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && !DialogSeam::Boxes().isEmpty(), 30000);
+            QVERIFY(ListFtpSites().isEmpty());
+        }
+        {
+            auto window = OpenWindow();
+            connectWindow(*window);
+        }
+        ScopedDialogSeam seam;
+        auto window = OpenWindow();
+        QCOMPARE(window->EdPassword->text(), Password); // loaded with the chosen site
+        window->EdPassword->setText("wrong");
+        window->ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && !DialogSeam::Boxes().isEmpty(), 30000);
+        QVERIFY(!window->Client().IsConnected());
+        QCOMPARE(DialogSeam::Boxes()[0].caption, QString("QBSFTP"));
+        QCOMPARE(DialogSeam::Boxes()[0].icon, BoxIcon::Error);
+        QVERIFY(DialogSeam::Boxes()[0].text.startsWith("Either your username or password was rejected."));
+        QCOMPARE(SecretStore::Lookup(FtpSiteSecret(m_server->hostText(), User)).password, Password);
+    }
+
+    void aClosedPortIsTracedNotSaved()
+    {
+        ScopedDialogSeam seam;
+        auto window = OpenWindow();
+        const QString host = QString("127.0.0.1:%1").arg(ClosedLoopbackPort());
+        TypeLogin(*window, host, User, Password);
+        window->ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && window->TraceLines().filter("Connect failed").size() == 1, 30000);
+        QVERIFY(window->TraceLines().filter("Connect failed")[0].contains("onnect"));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(!window->Client().IsConnected());
+        QVERIFY(ListFtpSites().isEmpty());
+    }
+
+    void aHostThatIsNoHostIsRefused()
+    {
+        ScopedDialogSeam seam;
+        auto window = OpenWindow();
+        TypeLogin(*window, "web@127.0.0.1/x", User, Password);
+        window->ActConnect->trigger();
+        QTRY_VERIFY(Idle(*window));
+        QVERIFY(!window->Client().IsConnected());
+        QVERIFY(window->TraceLines().filter("holds characters a host name cannot hold").size() == 1);
+        QVERIFY(ListFtpSites().isEmpty());
+    }
+
+    // New folder asks about the blank, makes the folder; the window enters
+    // it on a double click and leaves it by the parent button.
+    void newFolderAndBrowsing()
+    {
+        ScopedDialogSeam seam;
+        auto window = OpenWindow();
+        connectWindow(*window);
+        DialogSeam::QueueAnswer(IDYES);
+        DialogSeam::QueueModalHandler([](QDialog& dialog) {
+            auto& form = static_cast<TWFTPForm2&>(dialog);
+            QCOMPARE(form.windowTitle(), QString("Create new folder"));
+            form.EdFolderName->setText("my pics");
+            form.ToolOkClick();
+        });
+        window->ActNewFolder->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(DialogSeam::Boxes()[0].text.startsWith("Your folder name contains characters which are non alpha"));
+        QTRY_VERIFY_WITH_TIMEOUT(Captions(*window->LV1).contains("my pics") && Idle(*window), 30000);
+        QVERIFY(QFileInfo(home() + "/my pics").isDir());
+
+        const QList<QTreeWidgetItem*> found = window->LV1->findItems("my pics", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        emit window->LV1->itemDoubleClicked(found[0], 0);
+        QTRY_COMPARE_WITH_TIMEOUT(window->EdCurrent->text(), QString("/my pics"), 30000);
+        QTRY_VERIFY(Idle(*window));
+        window->SpeedButton1->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->EdCurrent->text(), QString("/"), 30000);
+    }
+
+    void newFolderRefusesLineBreaks()
+    {
+        ScopedDialogSeam seam;
+        auto window = OpenWindow();
+        connectWindow(*window);
+        const int traced = window->TraceLines().size();
+        bool stayedOpen = false;
+        DialogSeam::QueueModalHandler([&stayedOpen](QDialog& dialog) {
+            auto& form = static_cast<TWFTPForm2&>(dialog);
+            form.EdFolderName->setText("evil\r\nDELE holiday.html");
+            form.ToolOkClick();
+            stayedOpen = form.isVisible() && form.Cancelled;
+        });
+        window->ActNewFolder->trigger();
+        QVERIFY(stayedOpen);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(DialogSeam::Boxes()[0].text.contains("line break"));
+        QTest::qWait(200);
+        QCOMPARE(window->TraceLines().size(), traced); // nothing was sent
+        QCOMPARE(Tree(home()), QStringList());
+
+        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TWFTPForm2&>(dialog).ToolOkClick(); });
+        window->ActNewFolder->trigger();
+        QCOMPARE(DialogSeam::Boxes().last().text, QString("You must provide a folder name"));
+    }
+
+    // Local files dropped on the listing start the upload while connected.
+    void aDropUploads()
+    {
+        const MadeProject project = MakeProject(m_env.makeFolder("drop"), 1);
+        auto window = OpenWindow(project.file);
+        QMimeData files;
+        files.setUrls({ QUrl::fromLocalFile(project.first[0]) });
+        QDragEnterEvent early(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->LV1->viewport(), &early);
+        QVERIFY(!early.isAccepted());
+
+        connectWindow(*window);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->LV1->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->LV1->viewport(), &drop);
+        QTRY_VERIFY_WITH_TIMEOUT(window->TraceLines().contains("4 uploaded, 0 failed") && Idle(*window), 60000);
+    }
+
+    // Disconnect during an upload stops the transfer and what was queued
+    // behind it; the window is free again at once.
+    void disconnectStopsAnUpload()
+    {
+        MadeProject project = MakeProject(m_env.makeFolder("stop"), 2);
+        {
+            QFile big(project.first[1]);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(1) << 31)); // sparse 2 GB thumbnail
+        }
+        auto window = OpenWindow(project.file);
+        connectWindow(*window);
+        QSignalSpy progress(&window->Client(), &FtpClient::Progress);
+        window->ActUpload->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0 && progress.last().at(0).toLongLong() > 0, 30000);
+        window->ActDisconnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Client().IsConnected() && Idle(*window), 30000);
+        QTRY_VERIFY(window->TraceLines().filter(QRegularExpression("^\\d+ uploaded, \\d+ failed$")).size() == 1);
+        QVERIFY(!QFileInfo::exists(home() + "/pictures/pic1.html"));
+        QVERIFY(window->ActConnect->isEnabled());
+        QVERIFY(window->LBFiles->count() >= 5);
+    }
+
+    // Closing the window ends the session with QUIT.
+    void closingSendsQuit()
+    {
+        const qsizetype before = m_server->log().count("<- QUIT");
+        {
+            auto window = OpenWindow();
+            connectWindow(*window);
+            window->ActClose->trigger();
+        }
+        QTRY_COMPARE(m_server->log().count("<- QUIT"), before + 1);
+    }
+
+    // The launcher's entry point runs the window modally on the project.
+    void runFtpUploadOpensTheProject()
+    {
+        ScopedDialogSeam seam;
+        const MadeProject project = MakeProject(m_env.makeFolder("entry"), 2);
+        int listed = -1;
+        DialogSeam::QueueModalHandler([&listed](QDialog& dialog) {
+            listed = static_cast<TWFTPForm1&>(dialog).LBFiles->count();
+            dialog.reject();
+        });
+        RunFtpUpload(project.file);
+        QCOMPARE(listed, 7);
+        QCOMPARE(DialogSeam::Dialogs().last().objectName, QString("WFTPForm1"));
+    }
+};
+
+MORVELL_TEST_MAIN(TestFtpWindow)
+#include "test_ftpwindow.moc"
