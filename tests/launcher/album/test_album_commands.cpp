@@ -12,6 +12,8 @@
 #include "../../widgets/pdfraster.h"
 #include "picturefiles.h"
 #include "printer.h"
+#include "programstart.h"
+#include "showhandover.h"
 #include "regstore.h"
 #include "showfile.h"
 #include "testenv.h"
@@ -530,6 +532,23 @@ private slots:
         const WindowHandle standIn = FindWindow("Create slide show");
         if (standIn.IsValid())
             PostMessage(standIn, WM_CLOSE, 0, 0);
+    }
+
+    void designerCommandLineKeepsThePathWhole_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "kestrum" << "/home/u/show.ssh";
+        QTest::newRow("blanks") << "/opt/my tools/kestrum" << "/home/u/my show.ssh";
+        QTest::newRow("quotes") << "kestrum" << "/home/u/the \"best\" show.ssh";
+        QTest::newRow("backslash before a quote") << "kestrum" << "/home/u/a\\\"b.ssh";
+        QTest::newRow("trailing backslashes") << "kestrum" << "/home/u/odd\\\\";
+    }
+    void designerCommandLineKeepsThePathWhole()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, file);
+        QCOMPARE(SplitCommandLine(DesignerCommandLine(program, file)), (QStringList { program, file }));
     }
 
     void sendToTheDesignerEndsWhereTheUserCancels()
