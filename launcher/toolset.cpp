@@ -5,6 +5,8 @@
 // as the tool's folder exists. A null entry leaves the task button disabled.
 #include "toolset.h"
 
+#include "album1.h"
+
 namespace {
 struct ToolEntry {
     ToolKind Kind;
@@ -12,7 +14,7 @@ struct ToolEntry {
 };
 
 const ToolEntry ToolTable[] = {
-    { ToolKind::Album, nullptr },
+    { ToolKind::Album, [](ToolHost& host) -> TToolForm* { return new TAlbumForm1(&host); } },
     { ToolKind::Capture, nullptr },
     { ToolKind::Card, nullptr },
     { ToolKind::Thumbs, nullptr },
