@@ -15,6 +15,7 @@
 #include "testpictures.h"
 #include "testtoolhost.h"
 #include "thumbnailloader.h"
+#include "toolset.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -353,6 +354,16 @@ private slots:
         QCOMPARE(album->PhotoSource, found);
         QCOMPARE(album->CellPanels[0]->Caption, QStringLiteral("p.png"));
         QCOMPARE(album->AlbumForm2->History().value(0), found);
+    }
+
+    void launcherMakesTheAlbumWindow()
+    {
+        const ToolFactory make = BuiltInTools().Factory(ToolKind::Album);
+        QVERIFY(make);
+        TestToolHost host;
+        std::unique_ptr<TToolForm> form(make(host));
+        QVERIFY(qobject_cast<TAlbumForm1*>(form.get()));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Morvell! album"));
     }
 
     void closingMinimizesAndActivationSetsTheHelpItem()
