@@ -18,6 +18,8 @@
 #include "toolset.h"
 
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -361,9 +363,16 @@ private slots:
         const ToolFactory make = BuiltInTools().Factory(ToolKind::Album);
         QVERIFY(make);
         TestToolHost host;
-        std::unique_ptr<TToolForm> form(make(host));
-        QVERIFY(qobject_cast<TAlbumForm1*>(form.get()));
+        QMdiArea area;
+        area.resize(1000, 700);
+        TToolForm* form = make(host);
+        QVERIFY(qobject_cast<TAlbumForm1*>(form));
         QCOMPARE(form->windowTitle(), QStringLiteral("Morvell! album"));
+        // As an MDI child it comes up at its design size, not squeezed to its tool bar.
+        QMdiSubWindow* window = area.addSubWindow(form);
+        area.show();
+        window->show();
+        QVERIFY(form->width() >= 700 && form->height() >= 480);
     }
 
     void closingMinimizesAndActivationSetsTheHelpItem()
