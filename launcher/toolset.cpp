@@ -4,6 +4,7 @@
 // Its library (morvell_<tool>) is linked by launcher/CMakeLists.txt as soon
 // as the tool's folder exists. A null entry leaves the task button disabled.
 #include "toolset.h"
+#include "album1.h"
 #include "card1.h"
 #include "capture1.h"
 #include "ftpupload.h"
@@ -18,7 +19,7 @@ struct ToolEntry {
 };
 
 const ToolEntry ToolTable[] = {
-    { ToolKind::Album, nullptr },
+    { ToolKind::Album, [](ToolHost& host) -> TToolForm* { return new TAlbumForm1(&host); } },
     { ToolKind::Capture, [](ToolHost& host) -> TToolForm* { return new TCaptureForm1(&host); } },
     { ToolKind::Card, [](ToolHost& host) -> TToolForm* { return new TCardForm1(&host); } },
     { ToolKind::Thumbs, [](ToolHost& host) -> TToolForm* { return new TThumbForm1(&host); } },

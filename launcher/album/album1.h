@@ -79,6 +79,8 @@ public:
 
     void HelpCommand() override;
     void StopWork() override;
+    // The design size, which an MDI sub-window takes when the album is put in it.
+    QSize sizeHint() const override { return { 763, 528 }; }
 
     // ---- components ----
     QMenuBar* AlbumMenu = nullptr;

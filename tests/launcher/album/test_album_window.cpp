@@ -15,8 +15,11 @@
 #include "testpictures.h"
 #include "testtoolhost.h"
 #include "thumbnailloader.h"
+#include "toolset.h"
 
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -353,6 +356,23 @@ private slots:
         QCOMPARE(album->PhotoSource, found);
         QCOMPARE(album->CellPanels[0]->Caption, QStringLiteral("p.png"));
         QCOMPARE(album->AlbumForm2->History().value(0), found);
+    }
+
+    void launcherMakesTheAlbumWindow()
+    {
+        const ToolFactory make = BuiltInTools().Factory(ToolKind::Album);
+        QVERIFY(make);
+        TestToolHost host;
+        QMdiArea area;
+        area.resize(1000, 700);
+        TToolForm* form = make(host);
+        QVERIFY(qobject_cast<TAlbumForm1*>(form));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Morvell! album"));
+        // As an MDI child it comes up at its design size, not squeezed to its tool bar.
+        QMdiSubWindow* window = area.addSubWindow(form);
+        area.show();
+        window->show();
+        QVERIFY(form->width() >= 700 && form->height() >= 480);
     }
 
     void closingMinimizesAndActivationSetsTheHelpItem()
