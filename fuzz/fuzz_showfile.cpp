@@ -20,9 +20,8 @@ void require(bool condition)
 
 bool withinBounds(const TEditRecord& record)
 {
-    return record.RotationSum > -360 && record.RotationSum <= 360
-        && std::abs(record.Brightness) <= MaxStoredBrightness && std::abs(record.Contrast) <= MaxStoredEditSteps
-        && record.Emboss >= 0 && record.Emboss <= MaxStoredEditSteps
+    return record.RotationSum > -360 && record.RotationSum <= 360 && std::abs(record.Brightness) <= MaxStoredBrightness
+        && std::abs(record.Contrast) <= MaxStoredEditSteps && record.Emboss >= 0 && record.Emboss <= MaxStoredEditSteps
         && std::abs(record.Sharpness) <= MaxStoredEditSteps;
 }
 } // namespace

@@ -131,8 +131,10 @@ std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorT
     const QFileInfo info(fileName);
     if (info.exists() && (!info.isFile() || info.size() > MaxShowFileBytes)) {
         if (errorText)
-            *errorText = QStringLiteral("%1 is not a show file: %2")
-                             .arg(fileName, info.isFile() ? QStringLiteral("it is too large") : QStringLiteral("it is not a plain file"));
+            *errorText
+                = QStringLiteral("%1 is not a show file: %2")
+                      .arg(fileName,
+                          info.isFile() ? QStringLiteral("it is too large") : QStringLiteral("it is not a plain file"));
         return frames;
     }
     const TMemIniFile show(fileName);

@@ -136,9 +136,10 @@ bool TAtomicFileWriter::Open(bool ownerOnly)
     const QString folder = FolderOf(m_target);
     const QString prefix = TemporaryPrefixFor(m_target);
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
-        const QString name = prefix + QStringLiteral("%1-%2.tmp")
-                                          .arg(::getpid())
-                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString name = prefix
+            + QStringLiteral("%1-%2.tmp")
+                  .arg(::getpid())
+                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         m_temporary = (folder == QLatin1String("/") ? folder : folder + u'/') + name;
         m_fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
             ownerOnly ? 0600 : 0666);

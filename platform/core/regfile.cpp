@@ -113,7 +113,8 @@ public:
             if ((error != EWOULDBLOCK && error != EINTR) || deadline.hasExpired()) {
                 if (errorText)
                     *errorText = error != EINTR && error != EWOULDBLOCK
-                        ? QStringLiteral("Cannot lock %1: %2").arg(lockPath, QString::fromLocal8Bit(std::strerror(error)))
+                        ? QStringLiteral("Cannot lock %1: %2")
+                              .arg(lockPath, QString::fromLocal8Bit(std::strerror(error)))
                         : QStringLiteral("The settings store is busy: another program holds %1").arg(lockPath);
                 return false;
             }

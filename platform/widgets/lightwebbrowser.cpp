@@ -73,8 +73,8 @@ qsizetype EndOfTag(const QString& html, qsizetype from)
 std::vector<qsizetype> CertainTableCloses(const QString& html)
 {
     std::vector<qsizetype> closes;
-    static const QLatin1String rawText[] { QLatin1String("style"), QLatin1String("script"),
-        QLatin1String("title"), QLatin1String("textarea"), QLatin1String("xmp") };
+    static const QLatin1String rawText[] { QLatin1String("style"), QLatin1String("script"), QLatin1String("title"),
+        QLatin1String("textarea"), QLatin1String("xmp") };
     qsizetype i = 0;
     while (i < html.size()) {
         if (html[i] != u'<') {
@@ -323,9 +323,9 @@ void TLightWebBrowser::begin(Pending what)
             return;
         switch (m_pending) {
         case Pending::Load: {
-            const QString problem = m_target.isLocalFile()
-                ? static_cast<LocalPageView*>(m_view)->FileProblem(m_target.toLocalFile(), TLightPageLimits::MaxPageBytes)
-                : QStringLiteral("It is not a local file.");
+            const QString problem = m_target.isLocalFile() ? static_cast<LocalPageView*>(m_view)->FileProblem(
+                                        m_target.toLocalFile(), TLightPageLimits::MaxPageBytes)
+                                                           : QStringLiteral("It is not a local file.");
             if (problem.isEmpty())
                 m_view->setSource(m_target);
             else

@@ -281,22 +281,24 @@ private slots:
         QTest::addColumn<QByteArray>("keys");
         QTest::addColumn<TEditRecord>("expected");
         const int steps = MaxStoredEditSteps;
-        QTest::newRow("two billion embosses") << QByteArray("Emb=2000000000")
-                                              << TEditRecord { 0, false, false, false, false, 0, 0, steps, 0 };
-        QTest::newRow("contrast INT_MIN") << QByteArray("Cont=-2147483648")
-                                          << TEditRecord { 0, false, false, false, false, 0, -steps, 0, 0 };
-        QTest::newRow("contrast INT_MAX") << QByteArray("Cont=2147483647")
-                                          << TEditRecord { 0, false, false, false, false, 0, steps, 0, 0 };
-        QTest::newRow("sharpness both ways") << QByteArray("Sharpness=-300")
-                                             << TEditRecord { 0, false, false, false, false, 0, 0, 0, -steps };
+        QTest::newRow("two billion embosses")
+            << QByteArray("Emb=2000000000") << TEditRecord { 0, false, false, false, false, 0, 0, steps, 0 };
+        QTest::newRow("contrast INT_MIN")
+            << QByteArray("Cont=-2147483648") << TEditRecord { 0, false, false, false, false, 0, -steps, 0, 0 };
+        QTest::newRow("contrast INT_MAX")
+            << QByteArray("Cont=2147483647") << TEditRecord { 0, false, false, false, false, 0, steps, 0, 0 };
+        QTest::newRow("sharpness both ways")
+            << QByteArray("Sharpness=-300") << TEditRecord { 0, false, false, false, false, 0, 0, 0, -steps };
         QTest::newRow("brightness") << QByteArray("Bright=-2147483648")
                                     << TEditRecord { 0, false, false, false, false, -MaxStoredBrightness, 0, 0, 0 };
         QTest::newRow("within bounds kept") << QByteArray("Emb=3\r\nCont=-7\r\nBright=90")
                                             << TEditRecord { 0, false, false, false, false, 90, -7, 3, 0 };
-        QTest::newRow("full turn kept") << QByteArray("Rot=360") << TEditRecord { 360, false, false, false, false, 0, 0, 0, 0 };
-        QTest::newRow("turns modulo 360") << QByteArray("Rot=2147483647")
-                                          << TEditRecord { 2147483647 % 360, false, false, false, false, 0, 0, 0, 0 };
-        QTest::newRow("many full turns") << QByteArray("Rot=7200") << TEditRecord { 360, false, false, false, false, 0, 0, 0, 0 };
+        QTest::newRow("full turn kept") << QByteArray("Rot=360")
+                                        << TEditRecord { 360, false, false, false, false, 0, 0, 0, 0 };
+        QTest::newRow("turns modulo 360")
+            << QByteArray("Rot=2147483647") << TEditRecord { 2147483647 % 360, false, false, false, false, 0, 0, 0, 0 };
+        QTest::newRow("many full turns") << QByteArray("Rot=7200")
+                                         << TEditRecord { 360, false, false, false, false, 0, 0, 0, 0 };
         QTest::newRow("negative turn") << QByteArray("Rot=-2147483648")
                                        << TEditRecord { -(2147483648LL % 360), false, false, false, false, 0, 0, 0, 0 };
     }

@@ -487,8 +487,8 @@ private slots:
             std::signal(SIGXFSZ, SIG_DFL);
         });
         // Values of 1 KB each: the store passes the limit after some 60 writes.
-        killed.start(ProgramFolder() + QStringLiteral("regstore_writer"),
-            { "write-big", "Software\\Quorbin\\Big", "v", "200" });
+        killed.start(
+            ProgramFolder() + QStringLiteral("regstore_writer"), { "write-big", "Software\\Quorbin\\Big", "v", "200" });
         QVERIFY(killed.waitForFinished(60000));
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);

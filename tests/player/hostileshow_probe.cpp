@@ -53,9 +53,8 @@ int main(int argc, char** argv)
     QElapsedTimer sinceBeat;
     qint64 stall = 0;
     QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, &app, [&] {
-        stall = std::max(stall, sinceBeat.restart() - HeartbeatMs);
-    });
+    QObject::connect(
+        &heartbeat, &QTimer::timeout, &app, [&] { stall = std::max(stall, sinceBeat.restart() - HeartbeatMs); });
     sinceBeat.start();
     heartbeat.start(HeartbeatMs);
 

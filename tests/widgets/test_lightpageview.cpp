@@ -66,21 +66,18 @@ private slots:
         QTest::addColumn<QByteArray>("html");
         QTest::addColumn<QString>("problem"); // a word of the reason; empty: shown
         QTest::newRow("plain page") << QByteArray("<html><body><h1>Trip</h1><p>text</p></body></html>") << "";
-        QTest::newRow("tables side by side")
-            << QByteArray("<table><tr><td>a</td></tr></table>").repeated(200) << "";
+        QTest::newRow("tables side by side") << QByteArray("<table><tr><td>a</td></tr></table>").repeated(200) << "";
         QTest::newRow("nested to the limit") << NestedTables(TLightPageLimits::MaxTableNesting) << "";
         QTest::newRow("one level more") << NestedTables(TLightPageLimits::MaxTableNesting + 1) << "nested";
         QTest::newRow("3000 nested tables") << NestedTables(3000) << "nested";
         QTest::newRow("closes hidden in comments") << NestedTables(20, "<!-- </table></table> -->") << "nested";
         QTest::newRow("closes hidden in a quoted value")
             << NestedTables(20, "<a title='</table></table>'>q</a>") << "nested";
-        QTest::newRow("closes hidden in style text") << NestedTables(20, "<style></table></table></style>")
-                                                     << "nested";
+        QTest::newRow("closes hidden in style text") << NestedTables(20, "<style></table></table></style>") << "nested";
         QTest::newRow("open tags in capitals") << NestedTables(20).toUpper() << "nested";
         QTest::newRow("wide below a few levels")
             << NestedTables(3, QByteArray("<table><tr><td>y</td></tr></table>").repeated(500)) << "tables";
-        QTest::newRow("a word that only starts like one")
-            << QByteArray("<tablet><tr><td>").repeated(50) << "";
+        QTest::newRow("a word that only starts like one") << QByteArray("<tablet><tr><td>").repeated(50) << "";
         QTest::newRow("too many tags") << QByteArray("<b>x</b>").repeated(TLightPageLimits::MaxTags + 1) << "tags";
     }
     void pageShape()
@@ -100,12 +97,18 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("3000 nested tables") << "nested.htm" << "nested";
-        QTest::newRow("larger than the bound") << "large.htm" << "larger than";
-        QTest::newRow("link to a page elsewhere") << "outside.htm" << "outside the folder";
-        QTest::newRow("link to a device") << "device.htm" << "not a plain file";
-        QTest::newRow("a fifo") << "fifo.htm" << "not a plain file";
-        QTest::newRow("a good page") << "good.htm" << "Welcome";
+        QTest::newRow("3000 nested tables") << "nested.htm"
+                                            << "nested";
+        QTest::newRow("larger than the bound") << "large.htm"
+                                               << "larger than";
+        QTest::newRow("link to a page elsewhere") << "outside.htm"
+                                                  << "outside the folder";
+        QTest::newRow("link to a device") << "device.htm"
+                                          << "not a plain file";
+        QTest::newRow("a fifo") << "fifo.htm"
+                                << "not a plain file";
+        QTest::newRow("a good page") << "good.htm"
+                                     << "Welcome";
     }
     void hostilePagesAreNotShown()
     {
@@ -153,7 +156,8 @@ private slots:
         QVERIFY(big.save(ShowFile("big.png")));
         const int copies = 12;
         QByteArray html = "<html><body><p>Pictures</p><img src=\"small.png\"><img src=\"/dev/zero\">"
-                          "<img src=\"linked.png\"><img src=\"" + QFile::encodeName(m_elsewhere) + "/private.png\">";
+                          "<img src=\"linked.png\"><img src=\""
+            + QFile::encodeName(m_elsewhere) + "/private.png\">";
         for (int i = 0; i < copies; ++i)
             html += "<img src=\"big.png?" + QByteArray::number(i) + "\">";
         QVERIFY(Write(ShowFile("pictures.htm"), html + "</body></html>"));
