@@ -12,8 +12,10 @@
 
 namespace {
 constexpr qint64 PeakLimitKb = 500 * 1024;
-// Far above a step or a page of a real show, far below a freeze.
-constexpr qint64 StallLimitMs = 3000;
+// Far above a start, a step or a page of a real show on a busy machine (the
+// first start also fills the font caches), far below the freezes these
+// folders caused (44 s, or reading without end).
+constexpr qint64 StallLimitMs = 10000;
 
 // Writes `size` bytes made of `unit` repeated after `head`, a megabyte at a time.
 bool WriteLarge(const QString& path, const QByteArray& head, const QByteArray& unit, qint64 size,
