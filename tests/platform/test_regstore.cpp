@@ -453,12 +453,12 @@ private slots:
         // While it holds the lock, a write waits (without events); the holder
         // is killed meanwhile.
         const pid_t pid = pid_t(holder->processId());
+        QElapsedTimer clock;
+        clock.start();
         std::thread killer([pid] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             ::kill(pid, SIGKILL);
         });
-        QElapsedTimer clock;
-        clock.start();
         TRegistry reg;
         const bool opened = reg.OpenKey("Software\\Quorbin", true);
         const qint64 waited = clock.elapsed();
