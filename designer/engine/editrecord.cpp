@@ -92,8 +92,22 @@ bool ApplyEdits(TDibGraphic& picture, const TEditList& edits, QString* errorText
     return true;
 }
 
-TEditList ReplaySteps(const TEditRecord& stored)
+TEditRecord BoundedRecord(const TEditRecord& stored)
 {
+    TEditRecord bounded = stored;
+    // In 64 bits: the negation of INT_MIN does not fit an int.
+    const qint64 turn = stored.RotationSum;
+    bounded.RotationSum = int(turn > 0 ? (turn - 1) % 360 + 1 : -(-turn % 360));
+    bounded.Brightness = std::clamp(stored.Brightness, -MaxStoredBrightness, MaxStoredBrightness);
+    bounded.Contrast = std::clamp(stored.Contrast, -MaxStoredEditSteps, MaxStoredEditSteps);
+    bounded.Emboss = std::clamp(stored.Emboss, 0, MaxStoredEditSteps);
+    bounded.Sharpness = std::clamp(stored.Sharpness, -MaxStoredEditSteps, MaxStoredEditSteps);
+    return bounded;
+}
+
+TEditList ReplaySteps(const TEditRecord& record)
+{
+    const TEditRecord stored = BoundedRecord(record);
     TEditList steps;
     auto repeat = [&steps](TEditKind kind, int times, int amount = 0) {
         for (int i = 0; i < times; ++i)

@@ -7,6 +7,7 @@
 #include "ttimer.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -64,6 +65,10 @@ QString TFormSplash::SplashAddress(const QString& programFolder)
 
 void TFormSplash::FormActivate()
 {
+    // The page and its pictures come from the show's own folder only.
+    const QUrl page(EdUrl->text());
+    if (auto* view = qobject_cast<TLightWebBrowser*>(Parts->Cpp1); view && page.isLocalFile())
+        view->SetRootFolder(QFileInfo(page.toLocalFile()).absolutePath());
     Parts->Navigate();
     Timer1->SetEnabled(true);
 }

@@ -285,6 +285,31 @@ private slots:
         QVERIFY(clock.elapsed() < 4000);
     }
 
+    // The application quitting (the session ends) ends every event loop, the
+    // sound's wait among them, without the sound being stopped: the player
+    // must not keep the ended loop, which lived on the waiting call's stack.
+    void aWaitEndedByTheApplicationQuittingIsLetGo()
+    {
+        const QString path = Write(QStringLiteral("long.wav"), ToneWave(8000));
+        SoundPlayer player;
+        bool played = false, waitingAfterwards = true;
+        // As in the player: the waiting step runs inside the application's loop.
+        QTimer::singleShot(0, &player, [&] {
+            QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
+            played = player.Play(path, true);
+            waitingAfterwards = player.IsWaiting();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::exec();
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(played);
+        QVERIFY(!waitingAfterwards);
+        // Stopping and deleting afterwards touch no ended loop.
+        player.Stop();
+        QVERIFY(!player.IsWaiting());
+    }
+
     void reportsSoundsThatCannotPlay_data()
     {
         QTest::addColumn<QString>("name");
