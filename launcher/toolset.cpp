@@ -11,6 +11,8 @@
 #include "thumbform1.h"
 #include "warp1.h"
 
+#include "album1.h"
+
 namespace {
 struct ToolEntry {
     ToolKind Kind;
@@ -18,7 +20,7 @@ struct ToolEntry {
 };
 
 const ToolEntry ToolTable[] = {
-    { ToolKind::Album, nullptr },
+    { ToolKind::Album, [](ToolHost& host) -> TToolForm* { return new TAlbumForm1(&host); } },
     { ToolKind::Capture, [](ToolHost& host) -> TToolForm* { return new TCaptureForm1(&host); } },
     { ToolKind::Card, [](ToolHost& host) -> TToolForm* { return new TCardForm1(&host); } },
     { ToolKind::Thumbs, [](ToolHost& host) -> TToolForm* { return new TThumbForm1(&host); } },

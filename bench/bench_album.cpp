@@ -1,0 +1,170 @@
+// The album's pages of thumbnails from 24-megapixel camera JPEGs, against a
+// loop of `djpeg -scale 1/8` over the same files; going back to a page
+// already seen; the peak memory of a 100-cell page.
+//
+// The pictures (MORVELL_BENCH_ALBUM_PICTURES, default 100) are made once in
+// a folder under the temporary folder and kept for later runs.
+#include "album1.h"
+#include "benchtools.h"
+#include "jpeggraphic.h"
+#include "regstore.h"
+#include "thumbnailloader.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+int PictureCount()
+{
+    const int n = qEnvironmentVariableIntValue("MORVELL_BENCH_ALBUM_PICTURES");
+    return n > 0 ? n : 100;
+}
+
+// 6000 x 4000 photo-like JPEGs at quality 90; eight different ones, copied
+// under the other names (each file is still read and decoded on its own).
+const QStringList& Pictures()
+{
+    static QStringList paths = [] {
+        const QString folder = QDir::tempPath() + QStringLiteral("/morvell-bench-album");
+        QDir().mkpath(folder);
+        QStringList list;
+        QList<QByteArray> encoded;
+        for (int i = 0; i < PictureCount(); ++i) {
+            const QString path = folder + QStringLiteral("/IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+            list << path;
+            if (QFileInfo(path).size() > 100000)
+                continue;
+            if (encoded.isEmpty()) {
+                for (int seed = 0; seed < 8; ++seed) {
+                    TJpegGraphic jpeg;
+                    jpeg.Quality = 90;
+                    jpeg.AssignPicture(PhotoLikePicture(6000, 4000, seed));
+                    QBuffer buffer;
+                    buffer.open(QIODevice::WriteOnly);
+                    jpeg.SaveToStream(buffer);
+                    encoded << buffer.data();
+                }
+            }
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(encoded[i % encoded.size()]);
+        }
+        return list;
+    }();
+    return paths;
+}
+
+QSize BoxFor(int cells)
+{
+    // The album at its design size holds 12 cells of 187 x 135; ten by ten
+    // cells on a 1280 x 1024 window are about 95 x 70 inside.
+    return cells <= 12 ? QSize(157, 105) : QSize(95, 70);
+}
+
+void ReportPeakMemory(benchmark::State& state)
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// One page through the loader with a cold cache; threads 0 = every core.
+void BM_AlbumPage(benchmark::State& state)
+{
+    const int cells = int(state.range(0));
+    const int threads = int(state.range(1));
+    const QStringList& files = Pictures();
+    for (auto _ : state) {
+        ThumbnailLoader loader;
+        if (threads > 0)
+            loader.SetMaxThreads(threads);
+        QList<ThumbnailRequest> page;
+        for (int i = 0; i < cells; ++i)
+            page.append({ i, files[i % files.size()], BoxFor(cells) });
+        QEventLoop loop;
+        QObject::connect(&loader, &ThumbnailLoader::PageDone, &loop, &QEventLoop::quit);
+        int loaded = 0;
+        QObject::connect(&loader, &ThumbnailLoader::Loaded, [&](const ThumbnailResult& r) { loaded += r.ok; });
+        loader.StartPage(page);
+        if (loader.Busy())
+            loop.exec();
+        if (loaded != cells)
+            state.SkipWithError("a picture failed to load");
+    }
+    state.counters["cells"] = cells;
+    ReportPeakMemory(state);
+}
+BENCHMARK(BM_AlbumPage)
+    ->Args({ 12, 0 })
+    ->Args({ 12, 1 })
+    ->Args({ 100, 0 })
+    ->Args({ 100, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same files through djpeg at 1/8, one process after the other.
+void BM_DjpegScaleLoop(benchmark::State& state)
+{
+    const int cells = int(state.range(0));
+    const QStringList& files = Pictures();
+    for (auto _ : state) {
+        for (int i = 0; i < cells; ++i)
+            if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"),
+                    { "-scale", "1/8", "-outfile", "/dev/null", files[i % files.size()] }))
+                return;
+    }
+    state.counters["cells"] = cells;
+}
+BENCHMARK(BM_DjpegScaleLoop)->Arg(12)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The album window: "Previous set" back to the page seen before "Next set".
+void BM_AlbumBackToSeenPage(benchmark::State& state)
+{
+    const QString folder = QFileInfo(Pictures().first()).path();
+    {
+        TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
+        key.WriteString(QString(), QStringLiteral("Photo source"), folder);
+        key.WriteBool(QString(), QStringLiteral("Save start"), false);
+    }
+    TAlbumForm1 album(nullptr);
+    album.show();
+    auto waitForPage = [&](const std::function<void()>& command) {
+        QEventLoop loop;
+        const auto connection = QObject::connect(&album, &TAlbumForm1::PageLoaded, &loop, &QEventLoop::quit);
+        command();
+        if (album.Loader().Busy())
+            loop.exec();
+        QObject::disconnect(connection);
+    };
+    waitForPage([&] { album.ActViewPics->trigger(); });
+    waitForPage([&] { album.ActNext->trigger(); });
+    for (auto _ : state) {
+        waitForPage([&] { album.ActPrevious->trigger(); }); // back to the first page, from the cache
+        state.PauseTiming();
+        waitForPage([&] { album.ActNext->trigger(); });
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = album.CellsBuilt;
+}
+BENCHMARK(BM_AlbumBackToSeenPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The album window's settings go to a store of their own, not the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,245 @@
+#include "album1.h"
+
+#include "album2.h"
+#include "album5.h"
+#include "albumgrid.h"
+#include "dialogs.h"
+#include "paths.h"
+#include "programstart.h"
+#include "qbsimg.h"
+#include "regstore.h"
+#include "shelldialogs.h"
+#include "statusbar.h"
+#include "text.h"
+#include "thumbnailloader.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolBar>
+
+TAlbumForm1::TAlbumForm1(ToolHost* host, QWidget* parent)
+    : TToolForm(parent)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("AlbumForm1"));
+    setWindowTitle(QStringLiteral("Morvell! album"));
+    resize(763, 528);
+
+    m_loader = new ThumbnailLoader(this);
+    connect(m_loader, &ThumbnailLoader::Loaded, this, &TAlbumForm1::ThumbnailLoaded);
+    connect(m_loader, &ThumbnailLoader::PageDone, this, &TAlbumForm1::ThumbnailPageDone);
+    m_resizeTimer = new QTimer(this);
+    m_resizeTimer->setSingleShot(true);
+    m_resizeTimer->setInterval(150);
+    connect(m_resizeTimer, &QTimer::timeout, this, &TAlbumForm1::ReloadThumbnailsForSize);
+
+    CreateComponents();
+    ReadSettings();
+    ScanFolder();
+    QBSImg1 = new TQBSImg(IS1, SBPan, CGPan);
+    ProgramDir = ProgramFolder();
+
+    AlbumForm2 = new TAlbumForm2(this);
+    AlbumForm5 = new TAlbumForm5(this);
+}
+
+TAlbumForm1::~TAlbumForm1()
+{
+    StopWork();
+    delete QBSImg1;
+    QBSImg1 = nullptr;
+    if (SaveStart) {
+        if (const auto index = StartFileIndex(PageStart, int(Pictures.size())))
+            WriteStartFile(Pictures[*index]);
+    }
+}
+
+void TAlbumForm1::StopWork()
+{
+    m_resizeTimer->stop();
+    m_loader->Cancel();
+    if (AlbumForm5)
+        AlbumForm5->StopSearch();
+}
+
+void TAlbumForm1::ReadSettings()
+{
+    const TAlbumSettings s = ReadAlbumSettings();
+    Rows = s.Rows;
+    Cols = s.Cols;
+    PhotoSource = s.PhotoSource;
+    StartFile = s.StartFile;
+    SaveStart = s.SaveStart;
+    BackColour = QColor(RgbFromAlbumColour(s.Background));
+    SelColour = QColor(RgbFromAlbumColour(s.Selected));
+    UnselColour = QColor(RgbFromAlbumColour(s.Unselected));
+    CellsPerPage = Rows * Cols;
+    QPalette palette = PanIS1->palette();
+    palette.setColor(QPalette::Window, UnselColour);
+    PanIS1->setPalette(palette);
+    palette = GridArea->palette();
+    palette.setColor(QPalette::Window, BackColour);
+    GridArea->setPalette(palette);
+}
+
+void TAlbumForm1::ScanFolder()
+{
+    const QList<TAlbumPicture> pictures = ScanAlbumFolder(PhotoSource);
+    Pictures.clear();
+    PictureDates.clear();
+    for (const TAlbumPicture& picture : pictures) {
+        Pictures.append(picture.Name);
+        PictureDates.append(picture.Date);
+    }
+    PageStart = StartIndexFor(pictures, StartFile);
+}
+
+QString TAlbumForm1::PicturePath(const QString& name) const
+{
+    return JoinPath(PhotoSource, name);
+}
+
+void TAlbumForm1::EnableTasks(bool enable)
+{
+    ToolBar1->setVisible(enable);
+    for (QAction* action : std::as_const(ActTask))
+        action->setEnabled(enable);
+}
+
+void TAlbumForm1::EnablePaging()
+{
+    ActPrevious->setEnabled(true);
+    ActNext->setEnabled(true);
+    ActSearch->setVisible(true);
+    ActSearch->setEnabled(true);
+}
+
+void TAlbumForm1::ShowFolder()
+{
+    PageStart = 0;
+    FreeGrid();
+    BuildGrid();
+    LayoutGrid();
+    ScanFolder();
+    LoadPage();
+    AlbumForm2->TakeFolder(PhotoSource);
+    EnablePaging();
+}
+
+void TAlbumForm1::ActViewPicsExecute()
+{
+    if (CellsBuilt > 0)
+        FreeGrid();
+    BuildGrid();
+    ScanFolder();
+    LayoutGrid();
+    LoadPage();
+    GridShown = true;
+    EnablePaging();
+}
+
+void TAlbumForm1::ActPreviousExecute()
+{
+    if (CellsBuilt == 0)
+        return;
+    if (const auto start = PreviousPageStart(PageStart, CellsPerPage, int(Pictures.size())))
+        PageStart = *start;
+    LoadPage();
+}
+
+void TAlbumForm1::ActNextExecute()
+{
+    if (CellsBuilt == 0)
+        return;
+    LoadPage();
+}
+
+void TAlbumForm1::ActSearchExecute()
+{
+    AlbumForm5->show();
+    AlbumForm5->raise();
+    AlbumForm5->activateWindow();
+}
+
+void TAlbumForm1::ActPreferencesExecute()
+{
+    if (ExecModal(*AlbumForm2) == QDialog::Accepted) {
+        ReadSettings();
+        if (CellsBuilt != CellsPerPage) {
+            FreeGrid();
+            BuildGrid();
+        }
+        LayoutGrid();
+        ScanFolder();
+        LoadPage();
+    }
+    EnablePaging();
+}
+
+void TAlbumForm1::ActHelpExecute()
+{
+    StartProgram(QStringLiteral("hh.exe ") + ProgramDir + QStringLiteral("morvell.chm::/managepics.htm"), false);
+}
+
+void TAlbumForm1::HelpCommand()
+{
+    ActHelpExecute();
+}
+
+void TAlbumForm1::FormActivate()
+{
+    if (m_host)
+        m_host->SetSubstitute(1, QStringLiteral("Album"));
+}
+
+void TAlbumForm1::showEvent(QShowEvent* event)
+{
+    TToolForm::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QPalette palette = GridArea->palette();
+    palette.setColor(QPalette::Window, BackColour);
+    GridArea->setPalette(palette);
+    if (PhotoSource.isEmpty()) {
+        FB1->SelectedFolder.clear();
+        if (FB1->Execute() && !FB1->SelectedFolder.isEmpty()) {
+            PhotoSource = FB1->SelectedFolder;
+            WritePhotoSource(PhotoSource);
+        }
+    }
+}
+
+void TAlbumForm1::closeEvent(QCloseEvent* event)
+{
+    // The album keeps its state: closing it only minimizes it.
+    event->ignore();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMinimized();
+    else
+        showMinimized();
+}
+
+bool TAlbumForm1::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        FormActivate();
+        break;
+    case QEvent::ParentChange:
+        // As an MDI child the album is activated through its sub-window.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !m_subwindowHooked) {
+            m_subwindowHooked = true;
+            connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                        FormActivate();
+                });
+        }
+        break;
+    default:
+        break;
+    }
+    return TToolForm::event(event);
+}

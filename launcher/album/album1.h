@@ -1,0 +1,278 @@
+#pragma once
+// The album "Morvell! album": the pictures of one folder as a paged grid of
+// thumbnails, a selection across pages and folders, and the commands that
+// hand the selection to the other tools. A tool window of the launcher.
+//
+// The code is split by concern: album1.cpp (life, settings, folder, help),
+// album1ui.cpp (components, actions, menus), albumgrid.cpp (cells, layout,
+// paging), albumselection.cpp (selection and cell menu), albumcommands.cpp
+// (full view, printing, annotations, new album and hand-overs).
+#include "albumselection.h"
+#include "albumsettings.h"
+#include "toolhost.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class TCGauge;
+class TColorDialog;
+class TFontDialog;
+class TImageScrollBox;
+class TPrintDialog;
+class TPTFolderBrowseDlg;
+class TPTOpenDlg;
+class TPTSaveDlg;
+class TQBSImg;
+class TStatusBar;
+class ThumbnailLoader;
+struct ThumbnailResult;
+class TAlbumForm2;
+class TAlbumForm5;
+
+// A cell's panel. Its caption carries the real file name of its picture (it
+// is never drawn); its Tag is the cell index.
+class TCellPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TCellPanel(QWidget* parent);
+    int Tag = 0;
+    QString Caption;
+signals:
+    void MouseDown(TCellPanel* panel, Qt::MouseButton button, QPoint position);
+    void DoubleClicked(int tag);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A cell's name or date label; a double-click opens the cell's picture.
+class TCellLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TCellLabel(QWidget* parent);
+    int Tag = 0;
+signals:
+    void DoubleClicked(int tag);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class TAlbumForm1 : public TToolForm {
+    Q_OBJECT
+public:
+    // host may be null (a window on its own, in tests).
+    explicit TAlbumForm1(ToolHost* host, QWidget* parent = nullptr);
+    ~TAlbumForm1() override;
+
+    void HelpCommand() override;
+    void StopWork() override;
+    // The design size, which an MDI sub-window takes when the album is put in it.
+    QSize sizeHint() const override { return { 763, 528 }; }
+
+    // ---- components ----
+    QMenuBar* AlbumMenu = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Thumbnails1 = nullptr;
+    QMenu* Selection1 = nullptr;
+    QMenu* Configure1 = nullptr;
+    QMenu* Image1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Search1 = nullptr; // "&Search for pictures"
+    QAction* Exit1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QWidget* GridArea = nullptr; // the client area under the tool bar, where cells stand
+    QWidget* Panel1 = nullptr;
+    TStatusBar* SB1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TCGauge* CG1 = nullptr;
+    // Full view (hidden until a picture opens).
+    QFrame* PanIS1 = nullptr;
+    TImageScrollBox* IS1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QToolBar* TBIO = nullptr;
+    QWidget* Panel2 = nullptr;
+    TStatusBar* SBPan = nullptr;
+    TCGauge* CGPan = nullptr;
+    QMenu* PopImage = nullptr;
+    // Annotation panel (hidden until used).
+    QFrame* PanAnnotate = nullptr;
+    // Cell menu.
+    QMenu* PanMenu = nullptr;
+    QAction* Select1 = nullptr;
+    QAction* Deselect1 = nullptr;
+    QAction* Removepicture1 = nullptr;
+    QAction* Annotate1 = nullptr;
+    QAction* Viewannotation1 = nullptr;
+    // Dialogs.
+    TPTFolderBrowseDlg* FB1 = nullptr;
+    TPTFolderBrowseDlg* FB2 = nullptr;
+    TPTSaveDlg* SaveDialog1 = nullptr;
+    TPrintDialog* PrintDialog1 = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
+    TPTOpenDlg* OpenDialog1 = nullptr;
+    TAlbumForm2* AlbumForm2 = nullptr; // preferences
+    TAlbumForm5* AlbumForm5 = nullptr; // picture-folder search
+
+    // Task commands (ActTask), in tool-bar order.
+    QList<QAction*> ActTask;
+    QAction* ActViewPics = nullptr;
+    QAction* ActPrevious = nullptr;
+    QAction* ActNext = nullptr;
+    QAction* ActSearch = nullptr;
+    QAction* ActMorvell = nullptr;
+    QAction* ActAlbum = nullptr;
+    QAction* ActSaver = nullptr;
+    QAction* ActCard = nullptr;
+    QAction* ActThumb = nullptr;
+    QAction* ActWarp = nullptr;
+    QAction* ActSelectAll = nullptr;
+    QAction* ActInvertSelection = nullptr;
+    QAction* ActClearSelections = nullptr;
+    QAction* ActPrintSelected = nullptr;
+    QAction* ActPreferences = nullptr;
+    QAction* ActHelp = nullptr;
+    // Picture commands of the full view (ActionList1).
+    QList<QAction*> ActionList1;
+    QAction* ActWallpaper = nullptr;
+
+    // ---- members ----
+    int DefTransition = 0;
+    int DefSpeed = 20;
+    int CellsBuilt = 0;
+    int CellsPerPage = 12;
+    int Rows = 3;
+    int Cols = 4;
+    // The pictures of the photo source by their real names, in name order
+    // without regard to case; PictureDates at the same index.
+    QStringList Pictures;
+    QStringList PictureDates;
+    int PageStart = 0;
+    int CurrentCell = 0;
+    int CellHeight = 0;
+    int CellWidth = 0;
+    int MenuCell = 0;
+    int MenuCellTop = 0;
+    int MenuCellLeft = 0;
+    bool GridShown = false;
+    QString StartFile;
+    bool SaveStart = true;
+    QColor BackColour;
+    QColor SelColour;
+    QColor UnselColour;
+    TQBSImg* QBSImg1 = nullptr;
+    QString AlbumFolder;
+    QString CurrentPicName; // real name of the menu cell's picture
+    TCellPanel* MenuCellPanel = nullptr;
+    QString AnnotationPath;
+    QList<TImageScrollBox*> Thumbs;
+    QList<TCellPanel*> CellPanels;
+    QList<TCellLabel*> NameLabels;
+    QList<TCellLabel*> DateLabels;
+    QList<QFrame*> CellFrames;
+    TAlbumSelection Selection;
+    QString ProgramDir; // the launcher's folder, ending with "/"
+    QString PhotoSource;
+    int SelectedCount = 0;
+
+    // ---- operations ----
+    void ReadSettings();
+    void ScanFolder();
+    void BuildGrid();
+    void FreeGrid();
+    void LayoutGrid();
+    void LoadPage();
+    bool CellIsSelected(int cell) const;
+    bool InSelection(const QString& name) const;
+    void ColourSelected(int cell);
+    void ColourUnselected(int cell);
+    void EnableTasks(bool enable);
+    // Shows PhotoSource afresh (the search window sets it first) and
+    // records it among the preferences' recent folders.
+    void ShowFolder();
+    // The full path of a picture of the photo source.
+    QString PicturePath(const QString& name) const;
+    // The picture index each cell of the page on screen shows (-1: none).
+    const QList<int>& CellPictures() const { return m_cellPictures; }
+    ThumbnailLoader& Loader() { return *m_loader; }
+    ToolHost* Host() const { return m_host; }
+
+    // Task command handlers.
+    void ActViewPicsExecute();
+    void ActPreviousExecute();
+    void ActNextExecute();
+    void ActSearchExecute();
+    void ActPreferencesExecute();
+    void ActHelpExecute();
+    void ActSelectAllExecute();
+    void ActInvertSelectionExecute();
+    void ActClearSelectionsExecute();
+    void Select1Click();
+    void Deselect1Click();
+    void Removepicture1Click();
+
+signals:
+    // A page's pictures have all arrived (or failed).
+    void PageLoaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // album1ui.cpp
+    void CreateComponents();
+    void CreateTaskActions();
+    void CreatePictureActions();
+    void CreateMenus();
+    void CreateFullView();
+    void CreateCellMenu();
+    // albumgrid.cpp
+    void ThumbnailLoaded(const ThumbnailResult& result);
+    void ThumbnailPageDone();
+    void PlaceThumbnail(int cell);
+    void GridResized();
+    void ReloadThumbnailsForSize();
+    void SetStatus(const QString& text);
+    void ApplyCellColour(int cell, const QColor& colour);
+    // albumselection.cpp
+    void CellMouseDown(TCellPanel* panel, Qt::MouseButton button, QPoint position);
+    void CellDoubleClick(int cell);
+    void ShowSelectionStatus();
+    // album1.cpp
+    void FormActivate();
+    void EnablePaging();
+
+    // albumcommands.cpp: the full view, printing, annotations, the new
+    // album and the hand-overs.
+    void ShowFullView(const QString& path);
+    void ActMorvellExecute();
+    void ActAlbumExecute();
+    void ActSaverExecute();
+    void ActCardExecute();
+    void ActThumbExecute();
+    void ActWarpExecute();
+    void ActPrintSelectedExecute();
+    void Annotate1Click();
+    void PictureCommand(const QString& actionName);
+
+    ToolHost* m_host = nullptr;
+    ThumbnailLoader* m_loader = nullptr;
+    QList<int> m_cellPictures;
+    QSize m_loadedBox; // the box the page on screen was loaded for
+    QTimer* m_resizeTimer = nullptr;
+    bool m_subwindowHooked = false;
+};

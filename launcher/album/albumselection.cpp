@@ -1,0 +1,142 @@
+// The album's selection as the grid shows it, the mouse on a cell, the cell
+// menu and the selection commands.
+#include "album1.h"
+
+#include "dialogs.h"
+#include "statusbar.h"
+
+#include <QFile>
+#include <QMenu>
+
+bool TAlbumForm1::CellIsSelected(int cell) const
+{
+    if (cell < 0 || cell >= CellsBuilt || CellPanels[cell]->Caption.isEmpty())
+        return false;
+    return Selection.Contains(PicturePath(CellPanels[cell]->Caption));
+}
+
+bool TAlbumForm1::InSelection(const QString& name) const
+{
+    return Selection.Contains(PicturePath(name));
+}
+
+void TAlbumForm1::ColourSelected(int cell)
+{
+    ApplyCellColour(cell, SelColour);
+}
+
+void TAlbumForm1::ColourUnselected(int cell)
+{
+    ApplyCellColour(cell, UnselColour);
+}
+
+void TAlbumForm1::ShowSelectionStatus()
+{
+    SelectedCount = Selection.Count();
+    SB1->SetSimpleText(Selection.StatusText());
+}
+
+void TAlbumForm1::CellMouseDown(TCellPanel* panel, Qt::MouseButton button, QPoint position)
+{
+    MenuCellPanel = panel;
+    MenuCell = panel->Tag;
+    MenuCellTop = panel->y();
+    MenuCellLeft = panel->x();
+    if (panel->Caption.isEmpty())
+        return; // no picture in this cell yet
+    if (button == Qt::LeftButton) {
+        CurrentPicName = panel->Caption;
+        Viewannotation1->setEnabled(QFile::exists(PicturePath(CurrentPicName) + QStringLiteral(".txt")));
+        PanMenu->popup(panel->mapToGlobal(position));
+    } else {
+        if (Selection.Toggle(PicturePath(panel->Caption)))
+            ColourSelected(MenuCell);
+        else
+            ColourUnselected(MenuCell);
+    }
+    ShowSelectionStatus();
+}
+
+void TAlbumForm1::CellDoubleClick(int cell)
+{
+    if (cell < 0 || cell >= CellsBuilt || CellPanels[cell]->Caption.isEmpty())
+        return;
+    CurrentCell = cell;
+    ShowFullView(PicturePath(CellPanels[cell]->Caption));
+}
+
+void TAlbumForm1::Select1Click()
+{
+    if (MenuCell < 0 || MenuCell >= CellsBuilt)
+        return;
+    ColourSelected(MenuCell);
+    Selection.Append(PicturePath(CellPanels[MenuCell]->Caption));
+    ShowSelectionStatus();
+}
+
+void TAlbumForm1::Deselect1Click()
+{
+    if (MenuCell < 0 || MenuCell >= CellsBuilt)
+        return;
+    ColourUnselected(MenuCell);
+    Selection.RemoveAll(PicturePath(CellPanels[MenuCell]->Caption));
+    ShowSelectionStatus();
+}
+
+void TAlbumForm1::Removepicture1Click()
+{
+    if (CurrentPicName.isEmpty())
+        return;
+    const QString path = PicturePath(CurrentPicName);
+    if (MessageBox(QStringLiteral("Are you sure you wish to delete this picture ?"), QStringLiteral("Morvell!"),
+            MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return;
+    if (!QFile::remove(path)) {
+        MessageBox(QStringLiteral("Unable to delete this picture"), QStringLiteral("Morvell!"), MB_OK);
+        return;
+    }
+    // A picture that is gone can no longer be handed to anything.
+    Selection.RemoveAll(path);
+    for (int i = 0; i < CellsBuilt; ++i)
+        if (CellPanels[i]->Caption == CurrentPicName)
+            ColourUnselected(i);
+    ShowSelectionStatus();
+}
+
+void TAlbumForm1::ActSelectAllExecute()
+{
+    if (!GridShown) {
+        ShowMessage(QStringLiteral("Show some pictures first !"));
+        return;
+    }
+    Selection.SelectAll(PhotoSource, Pictures);
+    for (int i = 0; i < CellsBuilt; ++i)
+        ColourSelected(i);
+    ShowSelectionStatus();
+}
+
+void TAlbumForm1::ActInvertSelectionExecute()
+{
+    if (Pictures.isEmpty())
+        return;
+    QList<bool> wasSelected;
+    for (int i = 0; i < CellsBuilt; ++i)
+        wasSelected.append(CellIsSelected(i));
+    Selection.Invert(PhotoSource, Pictures);
+    for (int i = 0; i < CellsBuilt; ++i) {
+        if (wasSelected[i])
+            ColourUnselected(i);
+        else
+            ColourSelected(i);
+    }
+    ShowSelectionStatus();
+}
+
+void TAlbumForm1::ActClearSelectionsExecute()
+{
+    for (int i = 0; i < CellsBuilt; ++i)
+        ColourUnselected(i);
+    Selection.Clear();
+    ShowSelectionStatus();
+}

@@ -1,0 +1,65 @@
+#include "albumpreferences.h"
+
+#include "regstore.h"
+
+TAlbumPreferences LoadAlbumPreferences()
+{
+    TAlbumPreferences p;
+    const TRegIniFile key(QLatin1Char('\\') + AlbumSettingsKey, false);
+    TAlbumSettings& s = p.Settings;
+    s.Rows = key.ReadInteger(QString(), QStringLiteral("Rows"), s.Rows);
+    s.Cols = key.ReadInteger(QString(), QStringLiteral("Cols"), s.Cols);
+    s.PhotoSource = key.ReadString(QString(), QStringLiteral("Photo source"), s.PhotoSource);
+    s.StartFile = key.ReadString(QString(), QStringLiteral("Start file"), s.StartFile);
+    s.SaveStart = key.ReadBool(QString(), QStringLiteral("Save start"), s.SaveStart);
+    s.Background = key.ReadInteger(QString(), QStringLiteral("Background"), s.Background);
+    s.Selected = key.ReadInteger(QString(), QStringLiteral("Selected"), s.Selected);
+    s.Unselected = key.ReadInteger(QString(), QStringLiteral("Unselected"), s.Unselected);
+
+    const TRegIniFile history(QLatin1Char('\\') + AlbumHistoryKey, false);
+    for (const QString& line : history.ReadSectionValues(QString())) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals >= 0)
+            p.History.append(line.mid(equals + 1));
+    }
+    return p;
+}
+
+bool SaveAlbumPreferences(const TAlbumPreferences& p, QString* errorText)
+{
+    TRegIniFile key(QLatin1Char('\\') + AlbumSettingsKey, true);
+    const TAlbumSettings& s = p.Settings;
+    const QString none;
+    const bool settingsWritten = key.WriteInteger(none, QStringLiteral("Rows"), s.Rows)
+        && key.WriteInteger(none, QStringLiteral("Cols"), s.Cols)
+        && key.WriteString(none, QStringLiteral("Photo source"), s.PhotoSource)
+        && key.WriteString(none, QStringLiteral("Start file"), s.SaveStart ? s.StartFile : QString())
+        && key.WriteBool(none, QStringLiteral("Save start"), s.SaveStart)
+        && key.WriteInteger(none, QStringLiteral("Background"), s.Background)
+        && key.WriteInteger(none, QStringLiteral("Selected"), s.Selected)
+        && key.WriteInteger(none, QStringLiteral("Unselected"), s.Unselected);
+    if (!settingsWritten) {
+        if (errorText)
+            *errorText = key.ErrorText();
+        return false;
+    }
+    TRegIniFile history(QLatin1Char('\\') + AlbumHistoryKey, true);
+    for (int i = 0; i < p.History.size(); ++i) {
+        if (!history.WriteString(none, QString::number(i), p.History[i])) {
+            if (errorText)
+                *errorText = history.ErrorText();
+            return false;
+        }
+    }
+    return true;
+}
+
+void AddToHistory(QStringList& history, const QString& folder)
+{
+    const int at = history.lastIndexOf(folder);
+    if (at >= 0)
+        history.removeAt(at);
+    while (history.size() > AlbumHistoryLength - 1)
+        history.removeAt(AlbumHistoryLength - 1);
+    history.prepend(folder);
+}
