@@ -38,6 +38,7 @@ void TForm1::FitAndTransition()
             Start();
     }
     PanFrame->Bevel1->setGeometry(fitted.adjusted(-2, -2, 2, 2));
+    PanFrame->Bevel1->show();
     image1->SetGraphic(picture);
     image1->setGeometry(fitted);
     image2->hide();

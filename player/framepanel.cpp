@@ -59,6 +59,8 @@ TFramePanel::TFramePanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("PanFrame"));
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    // The frame shows only round a fitted picture, never at its default place.
+    Bevel1->hide();
     Image1->setObjectName(QStringLiteral("Image1"));
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->hide();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFormSplash::TFormSplash(QWidget* parent)
@@ -64,6 +65,7 @@ QString TFormSplash::SplashAddress(const QString& programFolder)
 
 void TFormSplash::FormActivate()
 {
+    m_loaded = true;
     Parts->Navigate();
     Timer1->SetEnabled(true);
 }
@@ -76,6 +78,16 @@ void TFormSplash::Timer1Timer()
 void TFormSplash::ButCloseClick()
 {
     close();
+}
+
+void TFormSplash::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A desktop that does not activate the new window still gets the page.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_loaded && isVisible())
+            FormActivate();
+    });
 }
 
 bool TFormSplash::event(QEvent* event)

@@ -96,6 +96,30 @@ private slots:
         QVERIFY(!frame->ToolBar1->isEnabled());
     }
 
+    // The frame's tool bar shows pictures, not cut-off words: every button
+    // has a theme icon and the three rotations differ.
+    void frameToolBarShowsPictures()
+    {
+        TForm4 editor(0, 20, qRgb(1, 2, 3));
+        TKest* frame = editor.Frame(0);
+        QImage rotations[3];
+        int index = 0;
+        for (QAction* action : frame->ToolBar1->actions()) {
+            if (action->isSeparator())
+                continue;
+            QVERIFY2(!action->icon().name().isEmpty(), qPrintable(action->objectName()));
+            const QImage picture = action->icon().pixmap(16, 16).toImage();
+            QCOMPARE(picture.size(), QSize(16, 16));
+            auto* button = qobject_cast<QToolButton*>(frame->ToolBar1->widgetForAction(action));
+            QVERIFY(button);
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            if (action->objectName().startsWith("ToolRot"))
+                rotations[index++] = picture;
+        }
+        QCOMPARE(index, 3);
+        QVERIFY(rotations[0] != rotations[1] && rotations[1] != rotations[2] && rotations[0] != rotations[2]);
+    }
+
     void samePictureThreeTimesGetsThreeNames()
     {
         EditorFixture f;

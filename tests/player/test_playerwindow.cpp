@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "fitting.h"
 #include "form1.h"
+#include "framepanel.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "playerenvironment.h"
@@ -136,6 +137,54 @@ private slots:
             28);
         QCOMPARE(Button("ToolFitScreen")->toolTip(), QString("Fit image to window"));
         QCOMPARE(Button("BToolPause")->toolTip(), QString("Stop"));
+    }
+
+    // Every button shows a picture of the icon theme at its bar's size, not
+    // letters, and the three rotations can be told apart.
+    void everyButtonShowsAThemePicture()
+    {
+        StartPlayer();
+        int checked = 0;
+        for (const char* bar : { "ToolSmall", "ToolMedium", "ToolLarge" }) {
+            for (QToolButton* button : m_form->findChild<QToolBar*>(bar)->findChildren<QToolButton*>()) {
+                if (button->objectName().startsWith("qt_"))
+                    continue;
+                const QIcon icon = button->icon();
+                QVERIFY2(!icon.name().isEmpty(), qPrintable(button->objectName()));
+                const int side = button->iconSize().width();
+                const QImage picture = icon.pixmap(side, side).toImage();
+                QVERIFY2(picture.width() >= side / 2, qPrintable(button->objectName()));
+                int opaque = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        opaque += qAlpha(picture.pixel(x, y)) > 128;
+                QVERIFY2(opaque > side * side / 20, qPrintable(button->objectName()));
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 28 + 15 + 10);
+        const QStringList rotations { "ToolRot90", "ToolRot180", "ToolRot270" };
+        for (int i = 0; i < rotations.size(); ++i)
+            for (int j = i + 1; j < rotations.size(); ++j)
+                QVERIFY(Button(rotations[i])->icon().pixmap(16, 16).toImage()
+                    != Button(rotations[j])->icon().pixmap(16, 16).toImage());
+    }
+
+    // Nothing stands in the picture area but the picture and its frame: no
+    // frame at its default place before the first picture.
+    void pictureFrameOnlyRoundAFittedPicture()
+    {
+        TFramePanel empty;
+        empty.resize(400, 300);
+        QVERIFY(empty.Bevel1->isHidden());
+        QVERIFY(!empty.Scene(QRect(10, 10, 50, 50)).bevelVisible);
+
+        WriteShow();
+        StartPlayer();
+        TFramePanel* panel = m_form->PanFrame;
+        QTRY_VERIFY(!panel->Image1->Graphic().IsEmpty());
+        QVERIFY(panel->Bevel1->isVisible());
+        QCOMPARE(panel->Bevel1->geometry(), panel->Image1->geometry().adjusted(-2, -2, 2, 2));
     }
 
     void butSizeChoosesTheBar_data()
