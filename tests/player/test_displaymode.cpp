@@ -74,8 +74,7 @@ private slots:
     {
         QFETCH(QString, ending);
         VirtualScreen screen;
-        if (!screen.Start())
-            QSKIP("no Xvfb with RandR here");
+        QVERIFY2(screen.Start(), "no Xvfb with RandR here (scripts/install-deps installs Xvfb)");
         QCOMPARE(screen.OutputSize(), QSize(1280, 1024));
 
         QWidget listener;
