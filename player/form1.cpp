@@ -17,10 +17,12 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -58,6 +60,8 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
     CreateDialogs();
     CreateMedia();
     connect(PanFrame, &TFramePanel::Resized, this, [this] { FitAndTransition(); });
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, &TForm1::FollowScreenGeometry);
     qApp->installEventFilter(this);
     // FormCreate
     ReadPlayerSettings();
@@ -139,6 +143,16 @@ void TForm1::SwitchTo1024x768()
     StartScreenWidth = screen.width();
     StartScreenHeight = screen.height();
     SwitchToShowMode();
+}
+
+void TForm1::FollowScreenGeometry(const QRect& screenGeometry)
+{
+    if (!isVisible() || isMinimized() || screenGeometry.isEmpty())
+        return;
+    // A window manager fits a maximized window itself; where none did, the
+    // window still has the old screen's size and reaches past the new one.
+    if (!screenGeometry.contains(frameGeometry()))
+        setGeometry(screenGeometry);
 }
 
 void TForm1::RestoreDisplayMode()

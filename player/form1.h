@@ -80,6 +80,9 @@ public:
     void SetToolbarSize();
     void SwitchTo1024x768();
     void RestoreDisplayMode();
+    // After a display switch the window takes its screen's new size where no
+    // window manager does it, so the picture is laid out for what shows.
+    void FollowScreenGeometry(const QRect& screenGeometry);
     void SaveState();
     void ShowStep() { m_loop.ShowStep(); }
     void FitAndTransition() override;

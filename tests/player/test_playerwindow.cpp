@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -185,6 +186,24 @@ private slots:
         QTRY_VERIFY(!panel->Image1->Graphic().IsEmpty());
         QVERIFY(panel->Bevel1->isVisible());
         QCOMPARE(panel->Bevel1->geometry(), panel->Image1->geometry().adjusted(-2, -2, 2, 2));
+    }
+
+    // After a switch to a smaller mode the window takes the screen's new
+    // size where nothing else resizes it; one that already fits is left.
+    void windowFollowsItsScreenAfterASwitch()
+    {
+        WriteShow();
+        StartPlayer();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const QRect fitting(0, 0, 2000, 1500);
+        emit screen->geometryChanged(fitting);
+        QCOMPARE(m_form->size(), QSize(800, 600));
+        const QRect smaller(0, 0, 640, 480);
+        emit screen->geometryChanged(smaller);
+        QTRY_VERIFY(smaller.contains(m_form->frameGeometry()));
+        QCOMPARE(m_form->geometry(), smaller);
+        QTRY_COMPARE(m_form->PanFrame->width(), 640);
     }
 
     void butSizeChoosesTheBar_data()
