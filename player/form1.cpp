@@ -59,7 +59,13 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
     CreateComponents();
     CreateDialogs();
     CreateMedia();
-    connect(PanFrame, &TFramePanel::Resized, this, [this] { FitAndTransition(); });
+    connect(PanFrame, &TFramePanel::Resized, this, [this] {
+        // A resize while frames play fits the picture again once they end.
+        if (PanFrame->PlayingFrames())
+            m_refitAfterFrames = true;
+        else
+            FitAndTransition();
+    });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &TForm1::FollowScreenGeometry);
     qApp->installEventFilter(this);
@@ -239,7 +245,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         Start();
         return;
     }
-    // FormClose
+    // FormClose; a transition still playing ends at once.
+    PanFrame->AbortFrames();
     RestoreDisplayMode();
     SaveState();
     event->accept();

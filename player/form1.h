@@ -132,6 +132,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_refitAfterFrames = false;
     void CreateComponents();
     void CreateDialogs();
     // The tool actions handled with the dialogs and picture actions.

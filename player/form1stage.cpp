@@ -42,6 +42,10 @@ void TForm1::FitAndTransition()
     image1->SetGraphic(picture);
     image1->setGeometry(fitted);
     image2->hide();
+    if (m_refitAfterFrames) {
+        m_refitAfterFrames = false;
+        QMetaObject::invokeMethod(this, [this] { FitAndTransition(); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::EndShrink()

@@ -10,6 +10,7 @@
 #include "statusbar.h"
 #include "stretchimage.h"
 #include "testenv.h"
+#include "transitionframes.h"
 #include "ttimer.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -204,6 +206,42 @@ private slots:
         QTRY_VERIFY(smaller.contains(m_form->frameGeometry()));
         QCOMPARE(m_form->geometry(), smaller);
         QTRY_COMPARE(m_form->PanFrame->width(), 640);
+    }
+
+    // The frames of a transition come from the event loop: what is waiting
+    // runs between two frames, and a close (here the panel hidden) or an
+    // abort ends the play at once, before its last frame.
+    void transitionFramesLetInputThrough_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("abort") << "abort";
+        QTest::newRow("hidden") << "hide";
+    }
+    void transitionFramesLetInputThrough()
+    {
+        QFETCH(QString, ending);
+        TFramePanel panel;
+        panel.resize(320, 240);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const TransitionSequence sequence(5, 1, panel.Scene(QRect(20, 20, 240, 180)), true);
+        QVERIFY(sequence.FrameCount() > 10);
+        bool ranDuringFrames = false;
+        QTimer::singleShot(0, &panel, [&] {
+            ranDuringFrames = panel.PlayingFrames();
+            if (ending == "abort")
+                panel.AbortFrames();
+            else
+                panel.hide();
+        });
+        const TransitionFrame last = panel.PlayFrames(sequence, FlatPicture(240, 180, qRgb(200, 0, 0)));
+        QVERIFY(ranDuringFrames);
+        QVERIFY(!panel.PlayingFrames());
+        QVERIFY(!(last == sequence.FrameAt(sequence.FrameCount() - 1)));
+        // Played to its end when nothing stops it.
+        panel.show();
+        const TransitionFrame whole = panel.PlayFrames(sequence, FlatPicture(240, 180, qRgb(200, 0, 0)));
+        QVERIFY(whole == sequence.FrameAt(sequence.FrameCount() - 1));
     }
 
     void butSizeChoosesTheBar_data()
