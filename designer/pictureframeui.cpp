@@ -162,6 +162,7 @@ void TKest::BuildFields()
     auto browse = [this, &top](const char* name, const QString& hint) {
         auto* button = Named<QToolButton>(name, Panel2);
         button->setText(QStringLiteral("..."));
+        button->setIcon(ThemeIcon(QStringLiteral("document-open")));
         button->setToolTip(hint);
         button->setGeometry(FieldLeft + FieldWidth - RowHeight, top, RowHeight, RowHeight);
         return button;
