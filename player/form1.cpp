@@ -157,8 +157,13 @@ void TForm1::FollowScreenGeometry(const QRect& screenGeometry)
         return;
     // A window manager fits a maximized window itself; where none did, the
     // window still has the old screen's size and reaches past the new one.
-    if (!screenGeometry.contains(frameGeometry()))
-        setGeometry(screenGeometry);
+    const QRect frame = frameGeometry();
+    if (screenGeometry.contains(frame))
+        return;
+    const QRect client = geometry();
+    const QMargins border(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
+    setGeometry(screenGeometry.marginsRemoved(border));
 }
 
 void TForm1::RestoreDisplayMode()

@@ -133,6 +133,7 @@ protected:
 
 private:
     bool m_refitAfterFrames = false;
+    bool m_bevelPlaced = false;
     void CreateComponents();
     void CreateDialogs();
     // The tool actions handled with the dialogs and picture actions.

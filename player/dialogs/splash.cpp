@@ -92,7 +92,8 @@ void TFormSplash::showEvent(QShowEvent* event)
 
 bool TFormSplash::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // The page loads once, at the first activation or right after the show.
+    if (event->type() == QEvent::WindowActivate && !m_loaded)
         FormActivate();
     return QDialog::event(event);
 }

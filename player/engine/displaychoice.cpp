@@ -16,7 +16,7 @@ int ChooseDisplayMode(const TDisplayModeList& modes, int width, int height)
     int bestRate = -1;
     for (int i = int(modes.size()) - 1; i >= 0; --i) {
         const TDisplayMode& mode = modes[i];
-        if (mode.Width != width || mode.Height != height || mode.Interlaced)
+        if (mode.Width != width || mode.Height != height || mode.Interlaced || mode.BitsPerPixel <= 0)
             continue;
         if (mode.BitsPerPixel > bestDepth || (mode.BitsPerPixel == bestDepth && mode.RefreshMilliHertz > bestRate)) {
             bestDepth = mode.BitsPerPixel;

@@ -195,17 +195,24 @@ private slots:
     void windowFollowsItsScreenAfterASwitch()
     {
         WriteShow();
-        StartPlayer();
+        StartPlayerWindow(m_form, m_show->Folder(), QSize(1280, 1024));
         QScreen* screen = QGuiApplication::primaryScreen();
         QVERIFY(screen);
         const QRect fitting(0, 0, 2000, 1500);
         emit screen->geometryChanged(fitting);
-        QCOMPARE(m_form->size(), QSize(800, 600));
-        const QRect smaller(0, 0, 640, 480);
+        QCOMPARE(m_form->size(), QSize(1280, 1024));
+        const QRect smaller(0, 0, 1024, 768);
         emit screen->geometryChanged(smaller);
-        QTRY_VERIFY(smaller.contains(m_form->frameGeometry()));
-        QCOMPARE(m_form->geometry(), smaller);
-        QTRY_COMPARE(m_form->PanFrame->width(), 640);
+        QTRY_VERIFY2(smaller.contains(m_form->frameGeometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4 min %5x%6")
+                           .arg(m_form->frameGeometry().x())
+                           .arg(m_form->frameGeometry().y())
+                           .arg(m_form->frameGeometry().width())
+                           .arg(m_form->frameGeometry().height())
+                           .arg(m_form->minimumSizeHint().width())
+                           .arg(m_form->minimumSizeHint().height())));
+        QCOMPARE(m_form->frameGeometry(), smaller);
+        QTRY_COMPARE(m_form->PanFrame->width(), m_form->width());
     }
 
     // The frames of a transition come from the event loop: what is waiting
@@ -224,7 +231,7 @@ private slots:
         panel.resize(320, 240);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        const TransitionSequence sequence(5, 1, panel.Scene(QRect(20, 20, 240, 180)), true);
+        const TransitionSequence sequence(5, 50, panel.Scene(QRect(20, 20, 240, 180)), true);
         QVERIFY(sequence.FrameCount() > 10);
         bool ranDuringFrames = false;
         QTimer::singleShot(0, &panel, [&] {
