@@ -60,11 +60,23 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
     CreateDialogs();
     CreateMedia();
     connect(PanFrame, &TFramePanel::Resized, this, [this] {
-        // A resize while frames play fits the picture again once they end.
-        if (PanFrame->PlayingFrames())
-            m_refitAfterFrames = true;
-        else
-            FitAndTransition();
+        // Fitted from the event loop, never inside the layout's resize: the
+        // transition's frames let events through, and a layout must not be
+        // entered again while it resizes. Resizes in a row fit once.
+        if (m_fitQueued)
+            return;
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitQueued = false;
+                // A resize while frames play fits the picture again once they end.
+                if (PanFrame->PlayingFrames())
+                    m_refitAfterFrames = true;
+                else
+                    FitAndTransition();
+            },
+            Qt::QueuedConnection);
     });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &TForm1::FollowScreenGeometry);

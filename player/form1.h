@@ -133,6 +133,7 @@ protected:
 
 private:
     bool m_refitAfterFrames = false;
+    bool m_fitQueued = false;
     bool m_bevelPlaced = false;
     void CreateComponents();
     void CreateDialogs();
