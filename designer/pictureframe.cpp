@@ -247,6 +247,8 @@ void TKest::ToolMagicClick()
 
 void TKest::IS1DragDrop()
 {
+    if (CanTakePicture && !CanTakePicture())
+        return;
     if (!LoadPicture())
         return;
     PostToMainWindow(DM_ADD_FRAME, 0);

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -89,6 +90,9 @@ public:
 
     // The frame's state beside its components' texts.
     QString SourcePath;
+    // Asked before a dropped picture is loaded; the editor refuses a drop on
+    // its trailing frame when the column is full (and says so).
+    std::function<bool()> CanTakePicture;
     TEditRecord Record;
     TEditList Edits; // every edit since the last load, in order
     int FrameNumber = 0;

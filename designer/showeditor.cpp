@@ -87,6 +87,14 @@ bool TForm4::AddFrame()
     frame->setObjectName(QStringLiteral("Frame%1").arg(slot));
     frame->move(0, m_nextTop);
     frame->FrameNumber = slot;
+    frame->CanTakePicture = [this, frame] {
+        // Filled, the trailing frame of a full column would be a picture
+        // with no frame behind it: Save would leave it out, Build write it.
+        if (frame != TrailingFrame() || FrameCount() < MaxFrames)
+            return true;
+        ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
+        return false;
+    };
     frame->EdSpeed->SetValue(m_defaultSpeed);
     QPalette palette = frame->Panel3->palette();
     palette.setColor(QPalette::Window, QColor(m_frameColour));

@@ -61,8 +61,15 @@ bool TForm4::LoadShow(const QString& fileName)
         frame->EdWp->setText(section.Wp);
         frame->EdSound->setText(section.Sound);
         frame->SourcePath = section.SourcePath;
-        if (!frame->LoadPicture())
+        if (!frame->LoadPicture()) {
+            // Nothing of the failed section stays on the trailing frame for
+            // the next picture to inherit.
+            frame->SetName(QString());
+            for (QLineEdit* text : { frame->EdCat, frame->EdCaption, frame->EdVideo, frame->EdWp, frame->EdSound })
+                text->clear();
+            frame->SourcePath.clear();
             return false;
+        }
         frame->Record.RotationSum = section.Record.RotationSum;
         frame->CBTrans->setCurrentIndex(section.Transition);
         frame->EdSpeed->SetValue(section.Speed);

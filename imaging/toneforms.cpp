@@ -99,7 +99,10 @@ void TToneForm::AddSlider(QSlider*& slider, TCSpinEdit*& spin, const char* slide
     slider->setPageStep(pageStep);
     slider->setTickInterval(TickInterval);
     slider->setTickPosition(QSlider::TicksBothSides);
-    slider->setInvertedAppearance(true); // the minimum at the top
+    // The minimum at the top, and the keys and the wheel move the handle the
+    // way it is drawn: Up towards the top.
+    slider->setInvertedAppearance(true);
+    slider->setInvertedControls(true);
     spin = new TCSpinEdit;
     spin->setObjectName(QLatin1String(spinName));
     spin->SetMinValue(-range);

@@ -35,4 +35,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_loaded = false;
 };

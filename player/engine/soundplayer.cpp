@@ -17,11 +17,15 @@
 SoundPlayer::SoundPlayer(QObject* parent)
     : QObject(parent)
 {
+    // A sound the back end never opens ends here, and with it a wait for it.
     m_openGuard.setSingleShot(true);
     m_openGuard.setInterval(OpenTimeoutMs);
     connect(&m_openGuard, &QTimer::timeout, this, [this] {
-        if (m_playing)
-            EndPlaying(QStringLiteral("The sound %1 could not be opened in time").arg(m_fileName));
+        if (!m_playing)
+            return;
+        if (m_player)
+            m_player->stop();
+        EndPlaying(QStringLiteral("The sound %1 could not be opened").arg(m_fileName));
     });
 }
 

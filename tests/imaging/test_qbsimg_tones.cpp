@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSlider>
+#include <QWheelEvent>
 #include <functional>
 
 namespace {
@@ -210,6 +211,46 @@ private slots:
         });
         QCOMPARE(spinRed, 255);
         QCOMPARE(sliderGreen, 40);
+    }
+
+    // The handle moves the way the keys and the wheel point: Up, Page Up and
+    // the wheel turned away from the viewer go towards the top label
+    // ("Brighter", "Increase"), and the value rises.
+    void keysAndWheelMoveTowardsTheTop_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<QString>("input");
+        for (const char* input : { "up", "pageup", "wheel" }) {
+            QTest::newRow(qPrintable(QString("brightness, ") + input)) << 1 << "TBBright" << "SpinBright" << input;
+            QTest::newRow(qPrintable(QString("contrast, ") + input)) << 2 << "TBContrast" << "SpinContrast" << input;
+        }
+    }
+    void keysAndWheelMoveTowardsTheTop()
+    {
+        QFETCH(int, dialog);
+        QFETCH(QString, slider);
+        QFETCH(QString, spin);
+        QFETCH(QString, input);
+        PictureWindow parts;
+        TQBSImg img(parts.view);
+        parts.view->Graphic() = RampPicture();
+        int value = -1000;
+        Run(img, dialog, [&](QDialog& d) {
+            auto* control = Find<QSlider>(d, slider.toLatin1());
+            if (input == "up")
+                QTest::keyClick(control, Qt::Key_Up);
+            else if (input == "pageup")
+                QTest::keyClick(control, Qt::Key_PageUp);
+            else {
+                QWheelEvent wheel(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(control, &wheel);
+            }
+            value = Find<TCSpinEdit>(d, spin.toLatin1())->Value();
+        });
+        QVERIFY2(value > 0, qPrintable(QString::number(value)));
     }
 
     void onlyCancelDiscardsThePreview_data()

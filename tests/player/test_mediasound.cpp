@@ -223,6 +223,21 @@ private slots:
         QVERIFY2(ticks >= 3, "the event loop stood still during the wait");
     }
 
+    // A sound the back end has not opened when the guard runs out fails, and
+    // the wait for it ends (here the guard is shorter than any opening).
+    void aWaitForASoundThatNeverOpensEnds()
+    {
+        const QString path = Write(QStringLiteral("slow.wav"), ToneWave(5000));
+        SoundPlayer player;
+        player.SetOpenTimeout(0);
+        QSignalSpy finished(&player, &SoundPlayer::Finished);
+        QVERIFY(!player.Play(path, true));
+        QCOMPARE(player.ErrorText(), QStringLiteral("The sound %1 could not be opened").arg(path));
+        QVERIFY(!player.IsPlaying());
+        QVERIFY(!player.IsWaiting());
+        QCOMPARE(finished.count(), 0);
+    }
+
     void playsOnWithoutWaitingUntilStopped()
     {
         const QString path = Write(QStringLiteral("long.wav"), ToneWave(5000));
