@@ -110,6 +110,8 @@ public:
     // Loads the source picture at the size the frame shows it and enables the
     // tool bar; the error is shown and false returned when it cannot.
     bool LoadPicture();
+    // The same with the picture already loaded (or its error) by a batch.
+    bool ShowLoadedPicture(bool loaded, const TDibGraphic& picture, const QString& error);
     // The picture as the frame shows it (small; see FullSizePicture).
     const TDibGraphic& ShownPicture() const;
     // The source picture at full size with the frame's edits applied.

@@ -4,6 +4,7 @@
 #include "imagetransforms.h"
 #include "picturefiles.h"
 #include "picturescaler.h"
+#include "thumbnailpicture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -149,9 +150,16 @@ TDibGraphic ShrinkToFit(const TDibGraphic& picture, QSize box)
 
 bool LoadShownPicture(const QString& sourcePath, TDibGraphic& picture, QString* errorText)
 {
+    // A JPEG is decoded at the DCT scale that just covers the panel; other
+    // formats are reduced after decoding.
     TDibGraphic loaded;
-    if (!LoadPictureFile(sourcePath, loaded, errorText))
+    QSize sourceSize;
+    if (!LoadThumbnailPicture(sourcePath, FramePictureBox, loaded, &sourceSize, errorText))
         return false;
-    picture = ShrinkToFit(loaded);
+    // A reduced picture is 24-bit as the shrunken ones always were, so the
+    // edits see the same pixels whichever way it was made.
+    if (QSize(loaded.Width(), loaded.Height()) != sourceSize && loaded.BitCount() != 24)
+        loaded = loaded.ConvertedTo24();
+    picture = loaded;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "showeditor.h"
 #include "spinedit.h"
 #include "testenv.h"
+#include "thumbnailpicture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
+#include <iterator>
 
 Q_DECLARE_METATYPE(TEditRecord)
 
@@ -343,6 +346,54 @@ private slots:
         QVERIFY(frame->FullSizePicture(full));
         QCOMPARE(full.Width(), 2000);
         QCOMPARE(full.ToQImage().pixel(0, 0) & 0xFFFFFF, qRgb(35, 225, 225) & 0xFFFFFF);
+    }
+
+    void openedShowFramesAreReducedAndBuildFullSize()
+    {
+        // Large JPEGs (decoded reduced) and a BMP (reduced after decoding),
+        // each its own colour, so a frame given another's picture shows.
+        struct Source {
+            const char* name;
+            int type;
+            int width;
+            int height;
+            QRgb colour;
+        };
+        const Source sources[] = {
+            { "wide.jpg", 1, 1760, 880, qRgb(200, 40, 40) },
+            { "tall.jpg", 1, 800, 1600, qRgb(40, 200, 40) },
+            { "wide.bmp", 0, 1200, 300, qRgb(40, 40, 200) },
+            { "small.jpg", 1, 64, 48, qRgb(200, 200, 40) },
+            { "square.jpg", 1, 2048, 2048, qRgb(200, 40, 200) },
+        };
+        EditorFixture f;
+        QStringList paths;
+        for (const Source& source : sources) {
+            paths.append(f.scratch.file(QLatin1String(source.name)));
+            QVERIFY(SavePictureFile(FlatPicture(source.width, source.height, source.colour), paths.last(), source.type));
+        }
+        TForm4 opened(0, 20, 0);
+        QVERIFY(opened.LoadShow(WriteShowFile(f.scratch.file(QStringLiteral("big.ssh")), paths)));
+        QCOMPARE(opened.FrameCount(), int(std::size(sources)) + 1);
+        for (int slot = 0; slot < int(std::size(sources)); ++slot) {
+            const Source& source = sources[slot];
+            TKest* frame = opened.Frame(slot);
+            QCOMPARE(frame->Name(), QLatin1String(source.name));
+            const TDibGraphic& shown = frame->ShownPicture();
+            const QSize fitted = source.width <= FramePictureBox.width() && source.height <= FramePictureBox.height()
+                ? QSize(source.width, source.height)
+                : FittedSize(QSize(source.width, source.height), FramePictureBox);
+            QCOMPARE(QSize(shown.Width(), shown.Height()), fitted);
+            const QRgb middle = shown.ToQImage().pixel(shown.Width() / 2, shown.Height() / 2);
+            QVERIFY2(std::abs(qRed(middle) - qRed(source.colour)) < 8 && std::abs(qGreen(middle) - qGreen(source.colour)) < 8
+                    && std::abs(qBlue(middle) - qBlue(source.colour)) < 8,
+                source.name);
+            // An edit after opening still reaches the full-size picture.
+            QVERIFY(frame->Rotate(90));
+            TDibGraphic full;
+            QVERIFY(frame->FullSizePicture(full));
+            QCOMPARE(QSize(full.Width(), full.Height()), QSize(source.height, source.width));
+        }
     }
 
     void browseButtonsStartInTheirFolders_data()

@@ -4,6 +4,7 @@
 #include "designerfixture.h"
 #include "filesizelimit.h"
 #include "showfile.h"
+#include "shownpictures.h"
 #include "testenv.h"
 #include "text.h"
 
@@ -398,6 +399,41 @@ private slots:
         if (stored.RotationSum > 0)
             QVERIFY(steps.first() == (TEditStep { TEditKind::Rotate, stored.RotationSum }));
         QVERIFY(steps.count(TEditStep { TEditKind::Brightness, stored.Brightness }) == (stored.Brightness ? 1 : 0));
+    }
+
+    void pictureBatchGivesEachSourceItsOwnPicture()
+    {
+        ScratchFolder scratch;
+        const QString red = scratch.file(QStringLiteral("red.bmp"));
+        const QString blue = scratch.file(QStringLiteral("blue.jpg"));
+        QVERIFY(SavePictureFile(FlatPicture(900, 600, qRgb(250, 0, 0)), red, 0));
+        QVERIFY(SavePictureFile(FlatPicture(1200, 1200, qRgb(0, 0, 250)), blue, 1));
+        const QStringList paths { red, scratch.file(QStringLiteral("gone.bmp")), blue, red };
+        {
+            TShownPictureBatch batch(paths);
+            QCOMPARE(batch.Count(), 4);
+            // Taken out of order, each still gets its own source's picture.
+            TDibGraphic picture;
+            QVERIFY(batch.Take(2, picture));
+            QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(220, 220));
+            QVERIFY(qBlue(picture.ToQImage().pixel(110, 110)) > 240);
+            QString error;
+            TDibGraphic missing;
+            QVERIFY(!batch.Take(1, missing, &error));
+            QVERIFY(!error.isEmpty());
+            QVERIFY(missing.IsEmpty());
+            for (int index : { 0, 3 }) {
+                TDibGraphic shown;
+                QVERIFY(batch.Take(index, shown));
+                QCOMPARE(QSize(shown.Width(), shown.Height()), QSize(220, 147));
+                QCOMPARE(qRed(shown.ToQImage().pixel(5, 5)), 250);
+            }
+            QVERIFY(!batch.Take(4, picture));
+        }
+        // A batch left untaken (an open stopped by a bad frame) goes away
+        // while its decodes run; they finish on their own.
+        for (int round = 0; round < 3; ++round)
+            TShownPictureBatch dropped(QStringList { blue, blue, blue, red });
     }
 
     void fullSizePictureReplaysEditsInOrder()
