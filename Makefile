@@ -38,7 +38,7 @@ fuzz: deps
 	@scripts/run-fuzzers
 
 bench: deps
-	@scripts/run-bench
+	@scripts/run-bench $(ARGS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

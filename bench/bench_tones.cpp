@@ -98,6 +98,25 @@ void BM_OpenScreenCopy(benchmark::State& state)
         benchmark::DoNotOptimize(FitWithin(photo32(), Screen));
 }
 
+// Opening on the view's own 24 bpp picture: the screen-sized 32 bpp preview
+// made straight from it, as the dialog does now...
+const TDibGraphic& photo24()
+{
+    static const TDibGraphic picture = PhotoLikePicture(6000, 4000);
+    return picture;
+}
+void BM_OpenPreviewFrom24(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FitWithin(photo24(), Screen).ConvertedTo32());
+}
+// ...and, in the same run, the way it was: a whole 32 bpp copy first.
+void BM_OpenPreviewThrough32Copy(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FitWithin(photo24().ConvertedTo32(), Screen));
+}
+
 BENCHMARK(BM_Step<TFormTint>)->Name("TintStep")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Step<TFormBrightness>)->Name("BrightnessStep")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Step<TFormContrast>)->Name("ContrastStep")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -105,6 +124,8 @@ BENCHMARK(BM_Ok<TFormTint>)->Name("TintOk")->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_Ok<TFormBrightness>)->Name("BrightnessOk")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ok<TFormContrast>)->Name("ContrastOk")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenScreenCopy)->Name("OpenScreenCopy")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPreviewFrom24)->Name("OpenPreviewFrom24")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPreviewThrough32Copy)->Name("OpenPreviewThrough32Copy")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholePictureStep<TFormTint>)->Name("TintWholePictureStep")->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 

@@ -4,10 +4,13 @@
 #   PLUGINS      "type=path|type=path..." of the Qt plugins the player loads
 #   DESTINATION  the folder to fill ("forsshow")
 #   OBJDUMP      the tool that lists a binary's libraries
-# Every library the player and its plugins need is copied beside it, except
-# the base system libraries every Linux desktop has (listed below and in
-# docs/ARCHITECTURE.md). The picture-type library comes last: it marks the
-# folder as complete.
+#   SPLASH       the player's splash page, put beside it
+# The player stands alone at the top of the folder (so a show folder holds
+# the player, "Pictures" and one "lib" folder); every library the player and
+# its plugins need goes into "lib" (the player's run path names $ORIGIN/lib),
+# the plugins into "lib/plugins" (named by "qt.conf"), except the base system
+# libraries every Linux desktop has (listed below and in docs/ARCHITECTURE.md).
+# The picture-type library comes last: it marks the folder as complete.
 cmake_minimum_required(VERSION 3.25)
 
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "linux+elf")
@@ -70,17 +73,26 @@ function(copy_into folder source name)
   file(COPY_FILE "${real}" "${folder}/${name}" ONLY_IF_DIFFERENT)
 endfunction()
 
+set(library_folder "${DESTINATION}/lib")
+# Files of the earlier layout, loose beside the player, go.
+file(GLOB loose LIST_DIRECTORIES false "${DESTINATION}/*.so" "${DESTINATION}/*.so.*")
+if(loose)
+  file(REMOVE ${loose})
+endif()
+file(REMOVE_RECURSE "${DESTINATION}/plugins")
+
 copy_into("${DESTINATION}" "${PLAYER}" plaviso)
+copy_into("${DESTINATION}" "${SPLASH}" morvell_splash.htm)
 foreach(library IN LISTS libraries)
   get_filename_component(name "${library}" NAME)
-  copy_into("${DESTINATION}" "${library}" "${name}")
+  copy_into("${library_folder}" "${library}" "${name}")
 endforeach()
 foreach(entry IN LISTS plugins)
   string(REGEX MATCH "^[^=]*" type "${entry}")
   string(REGEX REPLACE "^[^=]*=" "" path "${entry}")
   get_filename_component(name "${path}" NAME)
-  copy_into("${DESTINATION}/plugins/${type}" "${path}" "${name}")
+  copy_into("${library_folder}/plugins/${type}" "${path}" "${name}")
 endforeach()
-file(WRITE "${DESTINATION}/qt.conf.new" "[Paths]\nPrefix = .\nPlugins = plugins\n")
+file(WRITE "${DESTINATION}/qt.conf.new" "[Paths]\nPrefix = .\nPlugins = lib/plugins\n")
 file(RENAME "${DESTINATION}/qt.conf.new" "${DESTINATION}/qt.conf")
-copy_into("${DESTINATION}" "${BITS}" "${BITS_NAME}")
+copy_into("${library_folder}" "${BITS}" "${BITS_NAME}")

@@ -6,6 +6,20 @@
 # folder: an old-style run path applies to every library loaded, not only to
 # the ones the program names itself.
 target_link_options(plaviso PRIVATE "LINKER:--disable-new-dtags")
+# In "forsshow" and every show folder its libraries lie in "lib" below it.
+set_property(TARGET plaviso APPEND PROPERTY BUILD_RPATH "$ORIGIN/lib")
+set_property(TARGET plaviso APPEND PROPERTY INSTALL_RPATH "$ORIGIN/lib")
+
+# The splash page every show opens with, in "forsshow" and beside the player
+# in the build folder.
+set(_morvell_splash "${PROJECT_SOURCE_DIR}/player/splash/morvell_splash.htm")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/bin/morvell_splash.htm"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_morvell_splash}" "${CMAKE_BINARY_DIR}/bin/morvell_splash.htm"
+  DEPENDS "${_morvell_splash}"
+  VERBATIM
+)
+add_custom_target(player_splash ALL DEPENDS "${CMAKE_BINARY_DIR}/bin/morvell_splash.htm")
 
 # The plugins the player loads: both platforms (a desktop and offscreen),
 # OpenGL glue for the desktop one, the picture formats of its page view and
@@ -39,7 +53,7 @@ endforeach()
 set(_morvell_forsshow "${CMAKE_BINARY_DIR}/bin/forsshow")
 # The picture-type library is written last, so it stands for the whole
 # folder: a folder removed or left half-filled is assembled again.
-set(_morvell_forsshow_marker "${_morvell_forsshow}/libmorvellbits.so.${PROJECT_VERSION_MAJOR}")
+set(_morvell_forsshow_marker "${_morvell_forsshow}/lib/libmorvellbits.so.${PROJECT_VERSION_MAJOR}")
 string(REPLACE ";" "|" _morvell_plugin_arg "${_morvell_player_plugins}")
 add_custom_command(
   OUTPUT "${_morvell_forsshow_marker}"
@@ -50,9 +64,11 @@ add_custom_command(
     "-DPLUGINS=${_morvell_plugin_arg}"
     "-DDESTINATION=${_morvell_forsshow}"
     "-DOBJDUMP=${CMAKE_OBJDUMP}"
+    "-DSPLASH=${_morvell_splash}"
     -P "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake"
   COMMAND "${CMAKE_COMMAND}" -E touch "${_morvell_forsshow_marker}"
   DEPENDS plaviso morvellbits "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake" ${_morvell_player_plugin_files}
+    "${_morvell_splash}"
   COMMENT "Assembling the player's run-time folder forsshow"
   VERBATIM
 )

@@ -5,6 +5,7 @@
 #include "imagescrollbox.h"
 #include "mainform.h"
 #include "showeditor.h"
+#include "shownpictures.h"
 #include "sourcepicturemodel.h"
 #include "text.h"
 #include "thumbnailpicture.h"
@@ -368,11 +369,20 @@ void TForm3::Addallpictures1Click()
     TForm1::LongCommand busy(m_mainForm);
     const QString shown = m_currentPicture;
     const TSourcePictureList pictures = m_model->Pictures();
-    for (const TSourcePicture& picture : pictures) {
-        m_currentPicture = JoinPath(m_mainForm->PictureFolder(), picture.Name);
+    QStringList paths;
+    for (const TSourcePicture& picture : pictures)
+        paths.append(JoinPath(m_mainForm->PictureFolder(), picture.Name));
+    // Their frame pictures decode on the pool while the column fills in order.
+    TShownPictureBatch shownPictures(paths);
+    for (int i = 0; i < paths.size(); ++i) {
+        m_currentPicture = paths[i];
         m_mainForm->ChoosePicture();
-        if (!editor->FillTrailingFrame(m_mainForm->ChosenPicture()))
+        if (m_mainForm->ChosenPicture() != paths[i]) {
+            if (!editor->FillTrailingFrame(m_mainForm->ChosenPicture()))
+                break;
+        } else if (!editor->FillTrailingFrame(paths[i], shownPictures, i)) {
             break;
+        }
     }
     // The thumbnail still shows its picture, and a drag from it adds that one.
     m_currentPicture = shown;

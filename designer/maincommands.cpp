@@ -9,14 +9,19 @@
 #include "showeditor.h"
 #include "wizardform.h"
 
+#include <QFileInfo>
+
 void TForm1::ActNewExecute()
 {
     if (Busy())
         return;
-    if (m_pictureFolder.isEmpty()) {
+    // A stored folder that is gone (another machine's, an unplugged disk)
+    // is chosen again, or New would do nothing at all.
+    if (m_pictureFolder.isEmpty() || !QFileInfo(m_pictureFolder).isDir()) {
         FB1->Title = QStringLiteral("Select source folder containing pictures");
-        if (FB1->Execute())
-            m_pictureFolder = FB1->SelectedFolder;
+        if (!FB1->Execute())
+            return;
+        m_pictureFolder = FB1->SelectedFolder;
     }
     if (m_pictureFolder.isEmpty())
         return;

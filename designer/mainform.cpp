@@ -15,6 +15,7 @@
 #include "preferencesform.h"
 #include "shelldialogs.h"
 #include "showeditor.h"
+#include "showfile.h"
 #include "text.h"
 #include "windowbus.h"
 #include "wizardform.h"
@@ -23,11 +24,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
@@ -102,7 +105,10 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    StoreClosingSettings(m_pictureFolder, m_wizard->CBShowWizard->isChecked());
+    // Before the start-up road the settings were never read: writing the
+    // empty fields would wipe the stored ones.
+    if (StartupRoadRun())
+        StoreClosingSettings(m_pictureFolder, m_wizard->CBShowWizard->isChecked());
     event->accept();
     emit Closed();
 }
@@ -113,6 +119,9 @@ void TForm1::FormShow()
         return;
     m_hubInstalled = true;
     SetApplicationMessageHook([this](const WindowMessage& message) { HubMessage(message); });
+    // Not every desktop activates a new window (nor does an X server without
+    // a window manager): the road then runs once the window is on screen.
+    QTimer::singleShot(0, this, [this] { RunStartupRoad(); });
 }
 
 void TForm1::RequestDocking()
@@ -125,7 +134,12 @@ void TForm1::RequestDocking()
 void TForm1::FormActivate()
 {
     RequestDocking();
-    if (!m_firstActivation)
+    RunStartupRoad();
+}
+
+void TForm1::RunStartupRoad()
+{
+    if (!m_firstActivation || !isVisible())
         return;
     m_firstActivation = false;
     ReadDesignerSettings();
@@ -205,7 +219,9 @@ void TForm1::OpenShowFile(const QString& fileName)
     if (m_sections > 0) {
         QString firstPicture;
         show.FindValue(sections.first(), QStringLiteral("SourcePic"), &firstPicture);
-        m_pictureFolder = ExtractFilePath(ToLocalSeparators(firstPicture));
+        // Looked up as the frame reader does, so a show made on another
+        // machine with its pictures beside it opens here.
+        m_pictureFolder = ExtractFilePath(ResolveSourcePicture(firstPicture, QFileInfo(fileName).absolutePath()));
         if (!m_commandLineShowFile.isEmpty())
             StorePictureFolder();
     }

@@ -133,6 +133,11 @@ public:
     // From Create CD until the burn has ended.
     bool BurningCd() const;
 
+    // True once the start-up road (settings, wizard or command-line show)
+    // has run: at the first activation, or right after the first show on a
+    // desktop that does not activate new windows.
+    bool StartupRoadRun() const { return !m_firstActivation; }
+
     void OpenShowFile(const QString& fileName);
     void CreatePanes();
     void LayoutPanes();
@@ -201,6 +206,7 @@ private:
     bool ConfirmCloseWhileBurning();
     void FormShow();
     void FormActivate();
+    void RunStartupRoad();
     void RequestDocking();
     void HubMessage(const WindowMessage& message);
     void RunFrameMessage(const WindowMessage& message);

@@ -1,5 +1,6 @@
 // The main window's components: actions, menus, tool bar and status panel.
 #include "gauge.h"
+#include "icontheme.h"
 #include "mainform.h"
 #include "mcdburner.h"
 #include "shelldialogs.h"
@@ -168,15 +169,15 @@ void TForm1::BuildToolBar()
     ToolCreate->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, ToolCreate);
 
-    const auto button = [this](const char* name, QStyle::StandardPixmap icon, QAction* action, const QString& hint) {
+    const auto button = [this](const char* name, const char* icon, QAction* action, const QString& hint) {
         auto* tool = new QToolButton(ToolCreate);
         tool->setObjectName(QLatin1String(name));
         tool->setAutoRaise(true);
         if (action) {
-            action->setIcon(style()->standardIcon(icon));
+            action->setIcon(ThemeIcon(QLatin1String(icon)));
             tool->setDefaultAction(action);
         } else {
-            tool->setIcon(style()->standardIcon(icon));
+            tool->setIcon(ThemeIcon(QLatin1String(icon)));
             tool->setToolTip(hint);
         }
         QAction* placed = ToolCreate->addWidget(tool);
@@ -187,26 +188,26 @@ void TForm1::BuildToolBar()
             placed->setVisible(action->isVisible());
         return tool;
     };
-    ToolFav = button("ToolFav", QStyle::SP_FileDialogDetailedView, nullptr, QStringLiteral("Preferences"));
+    ToolFav = button("ToolFav", "preferences-system", nullptr, QStringLiteral("Preferences"));
     ToolCreate->addSeparator();
-    ToolNew = button("ToolNew", QStyle::SP_FileIcon, ActNew, {});
-    ToolOpen = button("ToolOpen", QStyle::SP_DialogOpenButton, ActOpen, {});
-    ToolSave = button("ToolSave", QStyle::SP_DialogSaveButton, ActSave, {});
-    ToolExport = button("ToolExport", QStyle::SP_DriveHDIcon, ActExport, {});
-    ToolSaver = button("ToolSaver", QStyle::SP_DesktopIcon, ActScreen, {});
+    ToolNew = button("ToolNew", "document-new", ActNew, {});
+    ToolOpen = button("ToolOpen", "document-open", ActOpen, {});
+    ToolSave = button("ToolSave", "document-save", ActSave, {});
+    ToolExport = button("ToolExport", "package-x-generic", ActExport, {});
+    ToolSaver = button("ToolSaver", "preferences-desktop-screensaver", ActScreen, {});
     ToolCreate->addSeparator();
-    ToolView = button("ToolView", QStyle::SP_FileDialogContentsView, ActView, {});
-    ToolTest = button("ToolTest", QStyle::SP_MediaPlay, ActTest, {});
-    ToolExportTest = button("ToolExportTest", QStyle::SP_MediaSeekForward, ActExportTest, {});
-    ToolCD = button("ToolCD", QStyle::SP_DriveCDIcon, ActCDExecute, {});
+    ToolView = button("ToolView", "x-office-presentation", ActView, {});
+    ToolTest = button("ToolTest", "media-playback-start", ActTest, {});
+    ToolExportTest = button("ToolExportTest", "media-seek-forward", ActExportTest, {});
+    ToolCD = button("ToolCD", "media-optical-burn", ActCDExecute, {});
     ToolCreate->addSeparator();
-    ToolWizard = button("ToolWizard", QStyle::SP_TitleBarContextHelpButton, nullptr, QStringLiteral("Show wizard"));
+    ToolWizard = button("ToolWizard", "start-here", nullptr, QStringLiteral("Show wizard"));
     ToolCreate->addSeparator();
-    ToolChangeFolder = button("ToolChangeFolder", QStyle::SP_DirOpenIcon, ActChangeFolder, {});
+    ToolChangeFolder = button("ToolChangeFolder", "folder-open", ActChangeFolder, {});
     ToolCreate->addSeparator();
-    ToolInfo = button("ToolInfo", QStyle::SP_MessageBoxInformation, nullptr, QStringLiteral("About"));
-    ToolHelp = button("ToolHelp", QStyle::SP_DialogHelpButton, ActHelp, {});
-    ToolExit = button("ToolExit", QStyle::SP_DialogCloseButton, nullptr, QStringLiteral("Exit program"));
+    ToolInfo = button("ToolInfo", "help-about", nullptr, QStringLiteral("About"));
+    ToolHelp = button("ToolHelp", "help-browser", ActHelp, {});
+    ToolExit = button("ToolExit", "application-exit", nullptr, QStringLiteral("Exit program"));
 
     connect(ToolFav, &QToolButton::clicked, this, &TForm1::ToolFavClick);
     connect(ToolWizard, &QToolButton::clicked, this, &TForm1::ToolWizardClick);

@@ -123,7 +123,13 @@ bool TKest::LoadPicture()
 {
     QString error;
     TDibGraphic picture;
-    if (!LoadShownPicture(SourcePath, picture, &error)) {
+    const bool loaded = LoadShownPicture(SourcePath, picture, &error);
+    return ShowLoadedPicture(loaded, picture, error);
+}
+
+bool TKest::ShowLoadedPicture(bool loaded, const TDibGraphic& picture, const QString& error)
+{
+    if (!loaded) {
         TApplication::ShowException(error.isEmpty() ? QStringLiteral("Cannot open ") + SourcePath : error);
         return false;
     }
@@ -247,6 +253,8 @@ void TKest::ToolMagicClick()
 
 void TKest::IS1DragDrop()
 {
+    if (CanTakePicture && !CanTakePicture())
+        return;
     if (!LoadPicture())
         return;
     PostToMainWindow(DM_ADD_FRAME, 0);

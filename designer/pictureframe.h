@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -89,6 +90,9 @@ public:
 
     // The frame's state beside its components' texts.
     QString SourcePath;
+    // Asked before a dropped picture is loaded; the editor refuses a drop on
+    // its trailing frame when the column is full (and says so).
+    std::function<bool()> CanTakePicture;
     TEditRecord Record;
     TEditList Edits; // every edit since the last load, in order
     int FrameNumber = 0;
@@ -106,6 +110,8 @@ public:
     // Loads the source picture at the size the frame shows it and enables the
     // tool bar; the error is shown and false returned when it cannot.
     bool LoadPicture();
+    // The same with the picture already loaded (or its error) by a batch.
+    bool ShowLoadedPicture(bool loaded, const TDibGraphic& picture, const QString& error);
     // The picture as the frame shows it (small; see FullSizePicture).
     const TDibGraphic& ShownPicture() const;
     // The source picture at full size with the frame's edits applied.

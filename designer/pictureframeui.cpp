@@ -1,4 +1,5 @@
 // The picture frame's components and their places.
+#include "icontheme.h"
 #include "imagescrollbox.h"
 #include "named.h"
 #include "pictureframe.h"
@@ -84,33 +85,32 @@ void TKest::BuildToolBar()
     ToolBar1 = Named<QToolBar>("ToolBar1", Panel1);
     ToolBar1->setGeometry(2, 2, DesignWidth - 4, 28);
     ToolBar1->setEnabled(false);
-    auto add = [this](const char* name, const QString& hint) {
+    ToolBar1->setIconSize(QSize(16, 16));
+    auto add = [this](const char* name, const QString& hint, const char* icon) {
         QAction* action = AddAction(this, name, hint);
+        action->setIcon(ThemeIcon(QLatin1String(icon)));
         ToolBar1->addAction(action);
         return action;
     };
     auto separator = [this](const char* name) { ToolBar1->addSeparator()->setObjectName(QLatin1String(name)); };
-    ToolRot90 = add("ToolRot90", QStringLiteral("Rotate 90"));
-    ToolRot180 = add("ToolRot180", QStringLiteral("Rotate 180"));
-    ToolRot270 = add("ToolRot270", QStringLiteral("Rotate 270"));
-    ToolFlipHorz = add("ToolFlipHorz", QStringLiteral("Flip horizontally"));
-    ToolFlipVert = add("ToolFlipVert", QStringLiteral("Flip vertically"));
+    ToolRot90 = add("ToolRot90", QStringLiteral("Rotate 90"), "object-rotate-right");
+    ToolRot180 = add("ToolRot180", QStringLiteral("Rotate 180"), "morvell-rotate-180");
+    ToolRot270 = add("ToolRot270", QStringLiteral("Rotate 270"), "object-rotate-left");
+    ToolFlipHorz = add("ToolFlipHorz", QStringLiteral("Flip horizontally"), "object-flip-horizontal");
+    ToolFlipVert = add("ToolFlipVert", QStringLiteral("Flip vertically"), "object-flip-vertical");
     separator("ToolButton1");
-    ToolDarken = add("ToolDarken", QStringLiteral("Darken"));
-    ToolBrighten = add("ToolBrighten", QStringLiteral("Brighten"));
-    ToolDecCont = add("ToolDecCont", QStringLiteral("Decrease contrast"));
-    ToolIncCont = add("ToolIncCont", QStringLiteral("Increase Contrast"));
+    ToolDarken = add("ToolDarken", QStringLiteral("Darken"), "morvell-brightness-decrease");
+    ToolBrighten = add("ToolBrighten", QStringLiteral("Brighten"), "morvell-brightness-increase");
+    ToolDecCont = add("ToolDecCont", QStringLiteral("Decrease contrast"), "morvell-contrast-decrease");
+    ToolIncCont = add("ToolIncCont", QStringLiteral("Increase Contrast"), "morvell-contrast-increase");
     separator("ToolButton2");
-    ToolMagic = add("ToolMagic", QStringLiteral("Magic "));
+    ToolMagic = add("ToolMagic", QStringLiteral("Magic "), "applications-graphics");
     separator("ToolButton3");
-    ToolDelete = add("ToolDelete", QStringLiteral("Delete this picture"));
-    ToolUndelete = add("ToolUndelete", QStringLiteral("Undelete"));
+    ToolDelete = add("ToolDelete", QStringLiteral("Delete this picture"), "edit-delete");
+    ToolUndelete = add("ToolUndelete", QStringLiteral("Undelete"), "edit-undo");
     separator("ToolButton4");
-    ToolDown = add("ToolDown", QStringLiteral("Move slide down"));
-    ToolUp = add("ToolUp", QStringLiteral("Move slide up"));
-    for (QAction* action : ToolBar1->actions())
-        if (!action->isSeparator())
-            action->setIconText(action->toolTip().left(3));
+    ToolDown = add("ToolDown", QStringLiteral("Move slide down"), "go-down");
+    ToolUp = add("ToolUp", QStringLiteral("Move slide up"), "go-up");
 }
 
 void TKest::BuildMenus()
@@ -162,6 +162,7 @@ void TKest::BuildFields()
     auto browse = [this, &top](const char* name, const QString& hint) {
         auto* button = Named<QToolButton>(name, Panel2);
         button->setText(QStringLiteral("..."));
+        button->setIcon(ThemeIcon(QStringLiteral("document-open")));
         button->setToolTip(hint);
         button->setGeometry(FieldLeft + FieldWidth - RowHeight, top, RowHeight, RowHeight);
         return button;

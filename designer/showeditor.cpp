@@ -5,6 +5,7 @@
 #include "imagescrollbox.h"
 #include "pictureframe.h"
 #include "showframe.h"
+#include "shownpictures.h"
 #include "spinedit.h"
 #include "text.h"
 
@@ -87,6 +88,14 @@ bool TForm4::AddFrame()
     frame->setObjectName(QStringLiteral("Frame%1").arg(slot));
     frame->move(0, m_nextTop);
     frame->FrameNumber = slot;
+    frame->CanTakePicture = [this, frame] {
+        // Filled, the trailing frame of a full column would be a picture
+        // with no frame behind it: Save would leave it out, Build write it.
+        if (frame != TrailingFrame() || FrameCount() < MaxFrames)
+            return true;
+        ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
+        return false;
+    };
     frame->EdSpeed->SetValue(m_defaultSpeed);
     QPalette palette = frame->Panel3->palette();
     palette.setColor(QPalette::Window, QColor(m_frameColour));
@@ -125,6 +134,16 @@ void TForm4::NameTrailingFrame(const QString& picturePath)
 
 bool TForm4::FillTrailingFrame(const QString& picturePath)
 {
+    return FillTrailingFrame(picturePath, nullptr, 0);
+}
+
+bool TForm4::FillTrailingFrame(const QString& picturePath, TShownPictureBatch& pictures, int index)
+{
+    return FillTrailingFrame(picturePath, &pictures, index);
+}
+
+bool TForm4::FillTrailingFrame(const QString& picturePath, TShownPictureBatch* pictures, int index)
+{
     TKest* trailing = TrailingFrame();
     if (FrameCount() >= 2) {
         const TKest* last = Frame(FrameCount() - 2);
@@ -138,8 +157,15 @@ bool TForm4::FillTrailingFrame(const QString& picturePath)
         ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
         return false;
     }
-    if (!trailing->LoadPicture())
+    if (pictures) {
+        TDibGraphic shown;
+        QString error;
+        const bool loaded = pictures->Take(index, shown, &error);
+        if (!trailing->ShowLoadedPicture(loaded, shown, error))
+            return false;
+    } else if (!trailing->LoadPicture()) {
         return false;
+    }
     return AddFrame();
 }
 

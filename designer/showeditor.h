@@ -11,6 +11,7 @@
 class QMenu;
 class QScrollArea;
 class TKest;
+class TShownPictureBatch;
 struct TFrameContent;
 
 class TForm4 : public QMdiSubWindow {
@@ -44,6 +45,8 @@ public:
     // Completes the trailing frame with the picture and adds a new one;
     // false when the picture cannot be loaded or the column is full.
     bool FillTrailingFrame(const QString& picturePath);
+    // The same with the picture taken from a batch decoding ahead.
+    bool FillTrailingFrame(const QString& picturePath, TShownPictureBatch& pictures, int index);
     QString UniqueFrameName(const QString& name) const;
     void DeleteFrame(int frameNumber);
     void MoveFrameDown(int frameNumber);
@@ -74,6 +77,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool FillTrailingFrame(const QString& picturePath, TShownPictureBatch* pictures, int index);
     TKest* FindFrame(int frameNumber) const;
     void SwapWithNeighbour(int frameNumber, int step);
     QStringList FrameNames() const;

@@ -6,6 +6,7 @@
 #include "pictureframe.h"
 #include "showeditor.h"
 #include "showfile.h"
+#include "shownpictures.h"
 #include "spinedit.h"
 
 #include <QComboBox>
@@ -47,6 +48,12 @@ bool TForm4::LoadShow(const QString& fileName)
         TApplication::ShowException(error);
         return false;
     }
+    // The frames' pictures decode on the pool while the column fills in order.
+    QStringList sources;
+    for (size_t i = 0; i < sections.size() && FrameCount() + int(i) < MaxFrames; ++i)
+        sources.append(sections[i].SourcePath);
+    TShownPictureBatch pictures(sources);
+    int index = 0;
     for (const TFrameContent& section : sections) {
         if (FrameCount() >= MaxFrames) {
             ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
@@ -61,8 +68,18 @@ bool TForm4::LoadShow(const QString& fileName)
         frame->EdWp->setText(section.Wp);
         frame->EdSound->setText(section.Sound);
         frame->SourcePath = section.SourcePath;
-        if (!frame->LoadPicture())
+        TDibGraphic shown;
+        QString pictureError;
+        const bool loaded = pictures.Take(index++, shown, &pictureError);
+        if (!frame->ShowLoadedPicture(loaded, shown, pictureError)) {
+            // Nothing of the failed section stays on the trailing frame for
+            // the next picture to inherit.
+            frame->SetName(QString());
+            for (QLineEdit* text : { frame->EdCat, frame->EdCaption, frame->EdVideo, frame->EdWp, frame->EdSound })
+                text->clear();
+            frame->SourcePath.clear();
             return false;
+        }
         frame->Record.RotationSum = section.Record.RotationSum;
         frame->CBTrans->setCurrentIndex(section.Transition);
         frame->EdSpeed->SetValue(section.Speed);

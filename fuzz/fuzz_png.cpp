@@ -11,8 +11,9 @@ constexpr qint64 MaxFuzzPixels = 1'000'000;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size >= 24) {
+        // Each side alone first: the product of two 32-bit sides can pass 64 bits.
         const qint64 width = qFromBigEndian<quint32>(data + 16), height = qFromBigEndian<quint32>(data + 20);
-        if (width * height > MaxFuzzPixels)
+        if (width > MaxFuzzPixels || height > MaxFuzzPixels || width * height > MaxFuzzPixels)
             return 0;
     }
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));

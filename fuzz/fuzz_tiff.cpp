@@ -22,7 +22,8 @@ static bool smallEnough(QByteArray& bytes, int page)
     uint32_t width = 0, height = 0;
     TIFFGetField(file->Handle(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(file->Handle(), TIFFTAG_IMAGELENGTH, &height);
-    return qint64(width) * height <= MaxFuzzPixels;
+    // Each side alone first: the product of two 32-bit sides can pass 64 bits.
+    return width <= MaxFuzzPixels && height <= MaxFuzzPixels && qint64(width) * height <= MaxFuzzPixels;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -134,6 +134,7 @@ void TFormCrop::Image1MouseUp(const TPictureMouse& mouse)
     Image1->Overlay().ClearRubberBand();
     if (Fitted && Dragging && BandShown) {
         const TDibGraphic& picture = Image1->Graphic();
+        const int startX = StartX, startY = StartY;
         EndX = std::clamp(ToPicture(mouse.Widget.x()), 0, picture.Width());
         EndY = std::clamp(ToPicture(mouse.Widget.y()), 0, picture.Height());
         StartX = std::clamp(StartX, 0, picture.Width());
@@ -143,6 +144,14 @@ void TFormCrop::Image1MouseUp(const TPictureMouse& mouse)
             std::swap(StartX, EndX);
         if (EndY < StartY)
             std::swap(StartY, EndY);
+        // A line or a drag back to its start has no area: nothing is selected.
+        if (EndX == StartX || EndY == StartY) {
+            StartX = startX;
+            StartY = startY;
+            Dragging = false;
+            BandShown = false;
+            return;
+        }
         Image2->SetGraphic(CopyPictureRect(picture, QRect(StartX, StartY, EndX - StartX, EndY - StartY)));
         Image2->setGeometry(0, PictureTop(), ToScreen(EndX - StartX), ToScreen(EndY - StartY));
         Image1->hide();

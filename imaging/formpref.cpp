@@ -231,13 +231,15 @@ void TFormPref::ButHelpClick()
 
 void TFormPref::CBXChange()
 {
-    if (!m_reading && CBSync->isChecked())
+    // Only a differing text is copied: copying it back would put the cursor
+    // of the box being typed in at its end.
+    if (!m_reading && CBSync->isChecked() && CBY->currentText() != CBX->currentText())
         CBY->setEditText(CBX->currentText());
 }
 
 void TFormPref::CBYChange()
 {
-    if (!m_reading && CBSync->isChecked())
+    if (!m_reading && CBSync->isChecked() && CBX->currentText() != CBY->currentText())
         CBX->setEditText(CBY->currentText());
 }
 

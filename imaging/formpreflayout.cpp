@@ -1,5 +1,6 @@
 // The preferences dialog's widgets and their places.
 #include "formpref.h"
+#include "icontheme.h"
 #include "named.h"
 #include "shelldialogs.h"
 #include "spinedit.h"
@@ -49,6 +50,7 @@ QToolButton* BrowseButton(const char* name)
 {
     auto* button = Named<QToolButton>(name);
     button->setText(QStringLiteral("..."));
+    button->setIcon(ThemeIcon(QStringLiteral("folder-open")));
     button->setToolTip(QStringLiteral("Browse"));
     return button;
 }

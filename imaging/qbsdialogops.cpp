@@ -64,7 +64,7 @@ void TQBSImg::Crop()
 
 void TQBSImg::RunToneForm(TToneForm& form)
 {
-    form.SetPicture(ImageBox->Graphic().ConvertedTo32());
+    form.SetPicture(ImageBox->Graphic());
     ExecModal(form);
     // Closing in any way but Cancel keeps the preview.
     if (form.Cancelled)

@@ -71,10 +71,16 @@ QSize TToneForm::ScreenLimit()
     return (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
 }
 
-void TToneForm::SetPicture(const TDibGraphic& picture32)
+void TToneForm::SetPicture(const TDibGraphic& picture)
 {
-    StartPicture = picture32;
-    ScreenPicture = FitWithin(picture32, ScreenLimit());
+    // Only the screen-sized copy is made now; a full-size 32 bpp copy waits
+    // until a result is asked for.
+    StartPicture = picture;
+    ScreenPicture = FitWithin(picture, ScreenLimit());
+    // A picture that fits already is copied at its own size, with the X byte
+    // set as the scaler sets it.
+    if (ScreenPicture.BitCount() != 32 || ScreenPicture.SharesPixelsWith(picture))
+        ScreenPicture = ScreenPicture.ConvertedTo32();
     ShowPreview(ScreenPicture);
 }
 
@@ -87,7 +93,8 @@ void TToneForm::UpdatePreview()
 TDibGraphic TToneForm::ResultPicture() const
 {
     const ToneTables tables = Tables();
-    return tables.IsIdentity() ? StartPicture : MapChannels(StartPicture, tables);
+    const TDibGraphic start32 = StartPicture.ConvertedTo32();
+    return tables.IsIdentity() ? start32 : MapChannels(start32, tables);
 }
 
 void TToneForm::AddSlider(QSlider*& slider, TCSpinEdit*& spin, const char* sliderName, const char* spinName, int range,
@@ -99,7 +106,10 @@ void TToneForm::AddSlider(QSlider*& slider, TCSpinEdit*& spin, const char* slide
     slider->setPageStep(pageStep);
     slider->setTickInterval(TickInterval);
     slider->setTickPosition(QSlider::TicksBothSides);
-    slider->setInvertedAppearance(true); // the minimum at the top
+    // The minimum at the top, and the keys and the wheel move the handle the
+    // way it is drawn: Up towards the top.
+    slider->setInvertedAppearance(true);
+    slider->setInvertedControls(true);
     spin = new TCSpinEdit;
     spin->setObjectName(QLatin1String(spinName));
     spin->SetMinValue(-range);

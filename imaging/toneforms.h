@@ -22,7 +22,8 @@ class TStretchImage;
 class TToneForm : public QDialog {
     Q_OBJECT
 public:
-    // The picture the dialog started from, 32 bpp, at full size.
+    // The picture the dialog started from, at full size and bit count as
+    // given (shared with the caller, not copied).
     TDibGraphic StartPicture;
     // StartPicture reduced to the screen's size, made once when the dialog
     // gets its picture: every preview is made from it, so a slider step
@@ -30,8 +31,9 @@ public:
     TDibGraphic ScreenPicture;
     bool Cancelled = false;
 
-    // Fills StartPicture, ScreenPicture and the preview.
-    void SetPicture(const TDibGraphic& picture32);
+    // Fills StartPicture, ScreenPicture (32 bpp, made straight from the
+    // picture) and the preview.
+    void SetPicture(const TDibGraphic& picture);
     // The tables the present values stand for.
     virtual ToneTables Tables() const = 0;
     // StartPicture through the present tables, at full size: what the

@@ -69,17 +69,17 @@ TDibGraphic MapChannels(const TDibGraphic& picture32, const ToneTables& tables)
     return result;
 }
 
-TDibGraphic FitWithin(const TDibGraphic& picture32, const QSize& limit)
+TDibGraphic FitWithin(const TDibGraphic& picture, const QSize& limit)
 {
-    const int width = picture32.Width();
-    const int height = picture32.Height();
-    if (picture32.IsEmpty() || limit.isEmpty() || (width <= limit.width() && height <= limit.height()))
-        return picture32;
+    const int width = picture.Width();
+    const int height = picture.Height();
+    if (picture.IsEmpty() || limit.isEmpty() || (width <= limit.width() && height <= limit.height()))
+        return picture;
     const double scale = std::min(double(limit.width()) / width, double(limit.height()) / height);
     const int fittedWidth = std::max(1, int(std::lround(width * scale)));
     const int fittedHeight = std::max(1, int(std::lround(height * scale)));
-    TDibGraphic fitted = TDibGraphic::FromQImage(TPictureScaler(picture32, fittedWidth, fittedHeight).ScaleAll());
-    fitted.XResolution = picture32.XResolution;
-    fitted.YResolution = picture32.YResolution;
+    TDibGraphic fitted = TDibGraphic::FromQImage(TPictureScaler(picture, fittedWidth, fittedHeight).ScaleAll());
+    fitted.XResolution = picture.XResolution;
+    fitted.YResolution = picture.YResolution;
     return fitted;
 }

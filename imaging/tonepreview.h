@@ -25,6 +25,7 @@ ToneTable ContrastStepsTable(int steps);
 // A new 32 bpp picture: each channel of picture32 through its table, the X
 // byte kept. Large pictures are mapped on several threads.
 TDibGraphic MapChannels(const TDibGraphic& picture32, const ToneTables& tables);
-// The picture reduced to fit within `limit` with its proportions, by area
-// averaging; the picture itself (sharing its pixels) when it fits already.
-TDibGraphic FitWithin(const TDibGraphic& picture32, const QSize& limit);
+// The picture (any bit count) reduced to fit within `limit` with its
+// proportions, by area averaging, as 32 bpp; the picture itself (sharing its
+// pixels) when it fits already.
+TDibGraphic FitWithin(const TDibGraphic& picture, const QSize& limit);

@@ -17,10 +17,12 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -57,7 +59,27 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
     CreateComponents();
     CreateDialogs();
     CreateMedia();
-    connect(PanFrame, &TFramePanel::Resized, this, [this] { FitAndTransition(); });
+    connect(PanFrame, &TFramePanel::Resized, this, [this] {
+        // Fitted from the event loop, never inside the layout's resize: the
+        // transition's frames let events through, and a layout must not be
+        // entered again while it resizes. Resizes in a row fit once.
+        if (m_fitQueued)
+            return;
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitQueued = false;
+                // A resize while frames play fits the picture again once they end.
+                if (PanFrame->PlayingFrames())
+                    m_refitAfterFrames = true;
+                else
+                    FitAndTransition();
+            },
+            Qt::QueuedConnection);
+    });
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, &TForm1::FollowScreenGeometry);
     qApp->installEventFilter(this);
     // FormCreate
     ReadPlayerSettings();
@@ -139,6 +161,21 @@ void TForm1::SwitchTo1024x768()
     StartScreenWidth = screen.width();
     StartScreenHeight = screen.height();
     SwitchToShowMode();
+}
+
+void TForm1::FollowScreenGeometry(const QRect& screenGeometry)
+{
+    if (!isVisible() || isMinimized() || screenGeometry.isEmpty())
+        return;
+    // A window manager fits a maximized window itself; where none did, the
+    // window still has the old screen's size and reaches past the new one.
+    const QRect frame = frameGeometry();
+    if (screenGeometry.contains(frame))
+        return;
+    const QRect client = geometry();
+    const QMargins border(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
+    setGeometry(screenGeometry.marginsRemoved(border));
 }
 
 void TForm1::RestoreDisplayMode()
@@ -225,7 +262,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         Start();
         return;
     }
-    // FormClose
+    // FormClose; a transition still playing ends at once.
+    PanFrame->AbortFrames();
     RestoreDisplayMode();
     SaveState();
     event->accept();

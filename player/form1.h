@@ -80,6 +80,9 @@ public:
     void SetToolbarSize();
     void SwitchTo1024x768();
     void RestoreDisplayMode();
+    // After a display switch the window takes its screen's new size where no
+    // window manager does it, so the picture is laid out for what shows.
+    void FollowScreenGeometry(const QRect& screenGeometry);
     void SaveState();
     void ShowStep() { m_loop.ShowStep(); }
     void FitAndTransition() override;
@@ -129,6 +132,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_refitAfterFrames = false;
+    bool m_fitQueued = false;
+    bool m_bevelPlaced = false;
     void CreateComponents();
     void CreateDialogs();
     // The tool actions handled with the dialogs and picture actions.

@@ -38,9 +38,19 @@ void TForm1::FitAndTransition()
             Start();
     }
     PanFrame->Bevel1->setGeometry(fitted.adjusted(-2, -2, 2, 2));
+    // Hidden until the first picture has its place; later the transitions
+    // and the end shrink decide.
+    if (!m_bevelPlaced) {
+        m_bevelPlaced = true;
+        PanFrame->Bevel1->show();
+    }
     image1->SetGraphic(picture);
     image1->setGeometry(fitted);
     image2->hide();
+    if (m_refitAfterFrames) {
+        m_refitAfterFrames = false;
+        QMetaObject::invokeMethod(this, [this] { FitAndTransition(); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::EndShrink()

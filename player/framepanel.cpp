@@ -4,10 +4,12 @@
 #include "stretchimage.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 int g_frameInterval = -1; // -1: one display refresh
@@ -59,6 +61,8 @@ TFramePanel::TFramePanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("PanFrame"));
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    // The frame shows only round a fitted picture, never at its default place.
+    Bevel1->hide();
     Image1->setObjectName(QStringLiteral("Image1"));
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->hide();
@@ -99,7 +103,7 @@ TransitionScene TFramePanel::Scene(const QRect& incoming) const
 TransitionFrame TFramePanel::PlayFrames(const TransitionSequence& sequence, const TDibGraphic& incoming)
 {
     const int count = sequence.FrameCount();
-    if (count == 0)
+    if (count == 0 || m_paintingFrames)
         return {};
     m_renderer.SetColours(m_frameColour, m_curtainColour);
     m_renderer.SetOldPicture(Image1->Graphic().ToQImage(), Image1->size());
@@ -108,19 +112,35 @@ TransitionFrame TFramePanel::PlayFrames(const TransitionSequence& sequence, cons
     Image1->hide();
     Image2->hide();
     m_paintingFrames = true;
+    m_abortFrames = false;
     const int interval = FrameInterval();
     QElapsedTimer clock;
     clock.start();
     TransitionFrame frame;
-    for (int i = 0; i < count; ++i) {
-        frame = sequence.FrameAt(i);
+    int played = 0;
+    QEventLoop frames;
+    QTimer tick;
+    tick.setSingleShot(true);
+    tick.setTimerType(Qt::PreciseTimer);
+    connect(&tick, &QTimer::timeout, &frames, [&] {
+        if (m_abortFrames || !isVisible()) {
+            frames.quit();
+            return;
+        }
+        frame = sequence.FrameAt(played);
         m_renderer.Render(frame, size(), m_frame);
         repaint();
-        const qint64 due = qint64(i + 1) * interval;
-        if (clock.elapsed() < due)
-            QThread::msleep(quint64(due - clock.elapsed()));
-    }
+        if (++played >= count) {
+            frames.quit();
+            return;
+        }
+        const qint64 due = qint64(played) * interval;
+        tick.start(int(std::max<qint64>(0, due - clock.elapsed())));
+    });
+    tick.start(0);
+    frames.exec();
     m_paintingFrames = false;
+    m_abortFrames = false;
     return frame;
 }
 

@@ -51,8 +51,13 @@ public:
     TransitionScene Scene(const QRect& incoming) const;
     // Plays the frames: Image1 shows `onScreen`, Image2 and the fade `incoming`.
     // The layers are hidden meanwhile; the caller sets them afterwards.
+    // The frames come from a timer of the event loop, so input is handled
+    // between them; a panel hidden or closed meanwhile, or AbortFrames, ends
+    // the play at once. A call while frames play returns at once.
     // Returns the last frame played (an empty frame when there was none).
     TransitionFrame PlayFrames(const TransitionSequence& sequence, const TDibGraphic& incoming);
+    bool PlayingFrames() const { return m_paintingFrames; }
+    void AbortFrames() { m_abortFrames = true; }
 
 signals:
     void Resized();
@@ -67,4 +72,5 @@ private:
     TransitionRenderer m_renderer;
     QImage m_frame;
     bool m_paintingFrames = false;
+    bool m_abortFrames = false;
 };

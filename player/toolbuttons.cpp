@@ -1,7 +1,7 @@
 #include "toolbuttons.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "icontheme.h"
+
 #include <QToolButton>
 #include <vector>
 
@@ -10,38 +10,38 @@ struct ActionLook {
     TToolAction action;
     const char* name; // after "Tool", "MTool" or "BTool"
     const char* hint;
-    const char* glyph; // drawn as text where no shape is drawn
+    const char* icon; // freedesktop icon name
 };
 
 const ActionLook Actions[] = {
-    { TToolAction::Fav, "Fav", "Preferences", "P" },
-    { TToolAction::Pause, "Pause", "Stop", nullptr },
-    { TToolAction::Go, "Go", "Go", nullptr },
-    { TToolAction::Export, "Export", "Export", "Ex" },
-    { TToolAction::Video, "Video", "Show video", "V" },
-    { TToolAction::Previous, "Previous", "Previous image", nullptr },
-    { TToolAction::Next, "Next", "Next image", nullptr },
-    { TToolAction::First, "First", "First image", nullptr },
-    { TToolAction::Last, "Last", "Last image", nullptr },
-    { TToolAction::Rot90, "Rot90", "Rotate 90", "90" },
-    { TToolAction::Rot180, "Rot180", "Rotate 180", "180" },
-    { TToolAction::Rot270, "Rot270", "Rotate 270", "270" },
-    { TToolAction::OriginalSize, "OriginalSize", "Original size", "1:1" },
-    { TToolAction::FitScreen, "FitScreen", "Fit image to window", "[]" },
-    { TToolAction::FitWidth, "FitWidth", "Fit width", "<>" },
-    { TToolAction::FitHeight, "FitHeight", "Fit height", "^v" },
-    { TToolAction::Darken, "Darken", "Darken", "-" },
-    { TToolAction::Brighten, "Brighten", "Brighten", "+" },
-    { TToolAction::DecCont, "DecCont", "Decrease contrast", "c-" },
-    { TToolAction::IncCont, "IncCont", "Increase contrast", "c+" },
-    { TToolAction::Horz, "Horz", "Flip horizontally", "|" },
-    { TToolAction::Vert, "Vert", "Flip vertically", "=" },
-    { TToolAction::Magic, "Magic", "Magic", "*" },
-    { TToolAction::Wallpaper, "Wallpaper", "Set as wallpaper", "W" },
-    { TToolAction::Print, "Print", "Print", "Pr" },
-    { TToolAction::Info, "Info", "About", "i" },
-    { TToolAction::Help, "Help", "Help", "?" },
-    { TToolAction::Close, "Close", "Close", "X" },
+    { TToolAction::Fav, "Fav", "Preferences", "preferences-system" },
+    { TToolAction::Pause, "Pause", "Stop", "media-playback-pause" },
+    { TToolAction::Go, "Go", "Go", "media-playback-start" },
+    { TToolAction::Export, "Export", "Export", "document-save-as" },
+    { TToolAction::Video, "Video", "Show video", "video-x-generic" },
+    { TToolAction::Previous, "Previous", "Previous image", "go-previous" },
+    { TToolAction::Next, "Next", "Next image", "go-next" },
+    { TToolAction::First, "First", "First image", "go-first" },
+    { TToolAction::Last, "Last", "Last image", "go-last" },
+    { TToolAction::Rot90, "Rot90", "Rotate 90", "object-rotate-right" },
+    { TToolAction::Rot180, "Rot180", "Rotate 180", "morvell-rotate-180" },
+    { TToolAction::Rot270, "Rot270", "Rotate 270", "object-rotate-left" },
+    { TToolAction::OriginalSize, "OriginalSize", "Original size", "zoom-original" },
+    { TToolAction::FitScreen, "FitScreen", "Fit image to window", "zoom-fit-best" },
+    { TToolAction::FitWidth, "FitWidth", "Fit width", "morvell-zoom-fit-width" },
+    { TToolAction::FitHeight, "FitHeight", "Fit height", "morvell-zoom-fit-height" },
+    { TToolAction::Darken, "Darken", "Darken", "morvell-brightness-decrease" },
+    { TToolAction::Brighten, "Brighten", "Brighten", "morvell-brightness-increase" },
+    { TToolAction::DecCont, "DecCont", "Decrease contrast", "morvell-contrast-decrease" },
+    { TToolAction::IncCont, "IncCont", "Increase contrast", "morvell-contrast-increase" },
+    { TToolAction::Horz, "Horz", "Flip horizontally", "object-flip-horizontal" },
+    { TToolAction::Vert, "Vert", "Flip vertically", "object-flip-vertical" },
+    { TToolAction::Magic, "Magic", "Magic", "applications-graphics" },
+    { TToolAction::Wallpaper, "Wallpaper", "Set as wallpaper", "preferences-desktop-wallpaper" },
+    { TToolAction::Print, "Print", "Print", "document-print" },
+    { TToolAction::Info, "Info", "About", "help-about" },
+    { TToolAction::Help, "Help", "Help", "help-browser" },
+    { TToolAction::Close, "Close", "Close", "application-exit" },
 };
 
 const ActionLook& LookOf(TToolAction action)
@@ -91,70 +91,16 @@ private:
     QSize m_size;
 };
 
-// Playback glyphs: triangles pointing right (or left) and bars, in a unit square.
-QPainterPath Triangle(double left, double right)
-{
-    QPainterPath path;
-    path.moveTo(left, 0.2);
-    path.lineTo(right, 0.5);
-    path.lineTo(left, 0.8);
-    path.closeSubpath();
-    return path;
-}
-
-QIcon ActionIcon(const ActionLook& look, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 90));
-    painter.scale(size, size);
-    switch (look.action) {
-    case A::Go:
-        painter.setBrush(QColor(20, 130, 40));
-        painter.drawPath(Triangle(0.3, 0.8));
-        break;
-    case A::Pause:
-        painter.setBrush(QColor(170, 30, 30));
-        painter.drawRect(QRectF(0.25, 0.2, 0.17, 0.6));
-        painter.drawRect(QRectF(0.58, 0.2, 0.17, 0.6));
-        break;
-    case A::Next:
-        painter.drawPath(Triangle(0.15, 0.5));
-        painter.drawPath(Triangle(0.5, 0.85));
-        break;
-    case A::Previous:
-        painter.drawPath(Triangle(0.5, 0.15));
-        painter.drawPath(Triangle(0.85, 0.5));
-        break;
-    case A::First:
-        painter.drawRect(QRectF(0.18, 0.2, 0.12, 0.6));
-        painter.drawPath(Triangle(0.8, 0.3));
-        break;
-    case A::Last:
-        painter.drawRect(QRectF(0.7, 0.2, 0.12, 0.6));
-        painter.drawPath(Triangle(0.2, 0.7));
-        break;
-    default: {
-        painter.resetTransform();
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(std::max(7, size * (qstrlen(look.glyph) > 2 ? 4 : 6) / 10));
-        painter.setFont(font);
-        painter.setPen(QColor(40, 40, 90));
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromLatin1(look.glyph));
-    }
-    }
-    painter.end();
-    return QIcon(pixmap);
-}
 } // namespace
 
 QString ToolButtonName(TToolBarSize size, TToolAction action)
 {
     return QLatin1String(Bars[int(size)].prefix) + QLatin1String(LookOf(action).name);
+}
+
+QString ToolButtonIconName(TToolAction action)
+{
+    return QLatin1String(LookOf(action).icon);
 }
 
 QString ToolButtonHint(TToolAction action)
@@ -180,7 +126,7 @@ QToolBar* BuildToolBar(TToolBarSize size, QWidget* parent, const std::function<v
         auto* button = new TBarButton(bar.button, toolBar);
         button->setObjectName(ToolButtonName(size, action));
         button->setToolTip(QString::fromLatin1(look.hint));
-        button->setIcon(ActionIcon(look, bar.icon));
+        button->setIcon(ThemeIcon(QLatin1String(look.icon)));
         button->setIconSize(QSize(bar.icon, bar.icon));
         button->setAutoRaise(true);
         QObject::connect(button, &QToolButton::clicked, toolBar, [onClick, action] { onClick(action); });

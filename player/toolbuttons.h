@@ -45,3 +45,5 @@ QToolBar* BuildToolBar(TToolBarSize size, QWidget* parent, const std::function<v
 // The name and hint of an action's button on a bar ("MToolGo", "Go").
 QString ToolButtonName(TToolBarSize size, TToolAction action);
 QString ToolButtonHint(TToolAction action);
+// The freedesktop icon name of an action's picture.
+QString ToolButtonIconName(TToolAction action);

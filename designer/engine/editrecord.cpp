@@ -4,6 +4,7 @@
 #include "imagetransforms.h"
 #include "picturefiles.h"
 #include "picturescaler.h"
+#include "thumbnailpicture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,8 +93,22 @@ bool ApplyEdits(TDibGraphic& picture, const TEditList& edits, QString* errorText
     return true;
 }
 
-TEditList ReplaySteps(const TEditRecord& stored)
+TEditRecord BoundedRecord(const TEditRecord& stored)
 {
+    TEditRecord bounded = stored;
+    // In 64 bits: the negation of INT_MIN does not fit an int.
+    const qint64 turn = stored.RotationSum;
+    bounded.RotationSum = int(turn > 0 ? (turn - 1) % 360 + 1 : -(-turn % 360));
+    bounded.Brightness = std::clamp(stored.Brightness, -MaxStoredBrightness, MaxStoredBrightness);
+    bounded.Contrast = std::clamp(stored.Contrast, -MaxStoredEditSteps, MaxStoredEditSteps);
+    bounded.Emboss = std::clamp(stored.Emboss, 0, MaxStoredEditSteps);
+    bounded.Sharpness = std::clamp(stored.Sharpness, -MaxStoredEditSteps, MaxStoredEditSteps);
+    return bounded;
+}
+
+TEditList ReplaySteps(const TEditRecord& record)
+{
+    const TEditRecord stored = BoundedRecord(record);
     TEditList steps;
     auto repeat = [&steps](TEditKind kind, int times, int amount = 0) {
         for (int i = 0; i < times; ++i)
@@ -135,9 +150,16 @@ TDibGraphic ShrinkToFit(const TDibGraphic& picture, QSize box)
 
 bool LoadShownPicture(const QString& sourcePath, TDibGraphic& picture, QString* errorText)
 {
+    // A JPEG is decoded at the DCT scale that just covers the panel; other
+    // formats are reduced after decoding.
     TDibGraphic loaded;
-    if (!LoadPictureFile(sourcePath, loaded, errorText))
+    QSize sourceSize;
+    if (!LoadThumbnailPicture(sourcePath, FramePictureBox, loaded, &sourceSize, errorText))
         return false;
-    picture = ShrinkToFit(loaded);
+    // A reduced picture is 24-bit as the shrunken ones always were, so the
+    // edits see the same pixels whichever way it was made.
+    if (QSize(loaded.Width(), loaded.Height()) != sourceSize && loaded.BitCount() != 24)
+        loaded = loaded.ConvertedTo24();
+    picture = loaded;
     return true;
 }

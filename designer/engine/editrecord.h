@@ -54,8 +54,20 @@ void RecordEdit(TEditRecord& record, const TEditStep& step);
 bool ApplyEdit(TDibGraphic& picture, const TEditStep& step, QString* errorText = nullptr);
 bool ApplyEdits(TDibGraphic& picture, const TEditList& edits, QString* errorText = nullptr);
 
+// Show files come from other people, and every counter step is a pass over
+// the whole picture when the show is opened and again when it is built. A
+// stored record is held to what the frame's tool bar gives in real use:
+// contrast saturates after about 25 steps either way, emboss and sharpen
+// turn a picture into noise long before 50, and brightness (replayed in one
+// step) leaves every channel at its limit beyond 100 percent.
+inline constexpr int MaxStoredEditSteps = 50;
+inline constexpr int MaxStoredBrightness = 500;
+// The stored record within those bounds; the rotation is taken modulo 360
+// (a positive sum stays 1 to 360, so a full turn is kept as written).
+TEditRecord BoundedRecord(const TEditRecord& stored);
+
 // The steps that bring a freshly loaded picture to a stored record, in the
-// order the show reader replays them. Replaying them through RecordEdit gives
+// order the show reader replays them (the record held to BoundedRecord). Replaying them through RecordEdit gives
 // the stored record, rotation sum and a negative emboss count aside.
 TEditList ReplaySteps(const TEditRecord& stored);
 

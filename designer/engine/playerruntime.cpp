@@ -86,6 +86,11 @@ QString PlayerRuntimeMarker()
     return QStringLiteral(MORVELLBITS_FILE_NAME);
 }
 
+QString PlayerRuntimeMarkerPath()
+{
+    return QLatin1String(PlayerLibraryFolderName) + u'/' + PlayerRuntimeMarker();
+}
+
 bool CopyNamedFile(const QString& sourceFolder, const QString& sourceName, bool failIfExists,
     const QString& destinationName, const QString& destinationFolder, QString* errorText)
 {
@@ -135,7 +140,7 @@ bool CopyNamedFile(const QString& sourceFolder, const QString& sourceName, bool 
 int GatherPlayerRuntime(const QString& programFolder)
 {
     const QString runtimeFolder = JoinPath(programFolder, QLatin1String(PlayerRuntimeFolderName));
-    if (QFileInfo::exists(JoinPath(runtimeFolder, PlayerRuntimeMarker())))
+    if (QFileInfo::exists(JoinPath(runtimeFolder, PlayerRuntimeMarkerPath())))
         return 0;
     ForceFolder(runtimeFolder);
     int copied = 0;
@@ -144,6 +149,10 @@ int GatherPlayerRuntime(const QString& programFolder)
         bool done = false;
         if (QFileInfo(help).isDir())
             done = copyFolder(help, JoinPath(runtimeFolder, QFileInfo(help).fileName()), nullptr);
+        else if (name == PlayerRuntimeMarker() && QFileInfo::exists(JoinPath(programFolder, name)))
+            done = ForceFolder(JoinPath(runtimeFolder, QLatin1String(PlayerLibraryFolderName)))
+                && CopyNamedFile(programFolder, name, false, name,
+                    JoinPath(runtimeFolder, QLatin1String(PlayerLibraryFolderName)));
         else if (QFileInfo::exists(JoinPath(programFolder, name)))
             done = CopyNamedFile(programFolder, name, false, name, runtimeFolder);
         if (done)

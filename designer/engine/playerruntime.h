@@ -8,12 +8,17 @@
 inline constexpr char PlayerRuntimeFolderName[] = "forsshow";
 inline constexpr char PlayerProgramName[] = "plaviso";
 inline constexpr char ShowPicturesFolderName[] = "Pictures";
+// The sub-folder of "forsshow" (and so of every show folder) that holds the
+// player's libraries and Qt plugins; only the player stands beside "Pictures".
+inline constexpr char PlayerLibraryFolderName[] = "lib";
 
 // What the designer completes "forsshow" with, copied from its own folder in
 // this order: the help files, then the picture-type library. The last entry is
 // the marker: written last, so a gathering that stopped halfway is redone.
 QStringList PlayerRuntimeGatheringList();
 QString PlayerRuntimeMarker();
+// Where the marker lands inside "forsshow": in its library folder.
+QString PlayerRuntimeMarkerPath();
 
 // Copies sourceFolder/sourceName to destinationFolder/destinationName in
 // 4,096-byte blocks, keeping the permission bits (a program stays runnable).

@@ -128,6 +128,15 @@ static QString ResolveCompanionSource(const QString& stored, const QString& show
 std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorText)
 {
     std::vector<TFrameContent> frames;
+    const QFileInfo info(fileName);
+    if (info.exists() && (!info.isFile() || info.size() > MaxShowFileBytes)) {
+        if (errorText)
+            *errorText
+                = QStringLiteral("%1 is not a show file: %2")
+                      .arg(fileName,
+                          info.isFile() ? QStringLiteral("it is too large") : QStringLiteral("it is not a plain file"));
+        return frames;
+    }
     const TMemIniFile show(fileName);
     if (!show.ErrorText().isEmpty()) {
         if (errorText)
@@ -136,6 +145,8 @@ std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorT
     }
     const QString showFolder = QFileInfo(fileName).absolutePath();
     for (const QString& section : show.ReadSections()) {
+        if (frames.size() >= size_t(MaxShowSections))
+            break;
         TFrameContent frame;
         frame.Name = section;
         frame.Category = show.ReadString(section, KeyCategory, QString());
@@ -158,6 +169,7 @@ std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorT
         record.Contrast = show.ReadInteger(section, KeyCont, 0);
         record.Emboss = std::max(show.ReadInteger(section, KeyEmb, 0), 0);
         record.Sharpness = show.ReadInteger(section, KeySharpness, 0);
+        record = BoundedRecord(record);
         for (int line = 0;; ++line) {
             const QString text = show.ReadString(section, DescriptionKey(line), QString());
             if (text.isEmpty())

@@ -19,10 +19,17 @@ bool ShowEndsOnMerge(const std::vector<TFrameContent>& frames);
 bool SaveShowFile(const QString& fileName, const std::vector<TFrameContent>& frames,
     const std::function<void()>& afterFrame = {}, QString* errorText = nullptr);
 
-// The sections of a show file in file order. Record holds the stored edit
+// A show of 999 pictures with long descriptions is a megabyte or two; a
+// larger file is refused before it is read, and no more sections are read
+// than the editor's column can hold (it says so when it is full).
+inline constexpr qint64 MaxShowFileBytes = 8 * 1024 * 1024;
+inline constexpr int MaxShowSections = 1000;
+
+// The sections of a show file in file order, at most MaxShowSections. Record holds the stored edit
 // record (the caller replays it); Edits stays empty. SourcePath is a local
 // path: a Windows path whose file is missing is looked up by its file name
-// in the show file's folder.
+// in the show file's folder. The stored edit record is held to
+// BoundedRecord.
 std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorText = nullptr);
 
 // Where a stored "SourcePic" is on this machine.

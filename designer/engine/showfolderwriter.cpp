@@ -20,6 +20,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -200,6 +201,13 @@ void WritePictureSection(const QString& optionsPath, const QString& sectionName,
         Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(optionsPath), options.ErrorText()));
 }
 
+void WritePictureSection(TMemIniFile& options, const QString& sectionName, int transition, int speed)
+{
+    if (!options.WriteInteger(sectionName, QStringLiteral("Transition"), transition)
+        || !options.WriteInteger(sectionName, QStringLiteral("Transition speed"), speed))
+        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(options.FileName()), options.ErrorText()));
+}
+
 TShowFolderWriter::TShowFolderWriter(const QString& folder, Part part)
     : PicturesInFlight(qMax(1, QThread::idealThreadCount()))
     , m_folder(folder)
@@ -229,6 +237,11 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
     const QString optionsPath = Target(QLatin1String(ShowOptionsFileName));
     if (m_part == Part::Everything)
         WriteGeneral(optionsPath);
+    // The picture sections gather in memory: one write at the end, not one
+    // whole file per picture.
+    std::optional<TMemIniFile> options;
+    if (m_part == Part::Everything)
+        options.emplace(optionsPath);
 
     TShowFolderResult result;
     const size_t count = frames.size();
@@ -275,7 +288,7 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             if (m_part == Part::Everything) {
                 result.Order.append(fileName);
                 WritePictureSection(
-                    optionsPath, PictureSectionName(slot.Content.Name), slot.Content.Transition, slot.Content.Speed);
+                    *options, PictureSectionName(slot.Content.Name), slot.Content.Transition, slot.Content.Speed);
                 WriteCompanions(slot.Content);
             }
         } else if (!slot.Content.Name.isEmpty() && !slot.Content.Deleted) {
@@ -284,8 +297,11 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
         if (AfterSlot)
             AfterSlot(int(index));
     }
-    if (m_part == Part::Everything)
+    if (m_part == Part::Everything) {
+        if (!options->UpdateFile())
+            Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(optionsPath), options->ErrorText()));
         WriteWhole(Target(QLatin1String(ShowOrderFileName)), JoinLinesCrlf(result.Order));
+    }
     return result;
 }
 

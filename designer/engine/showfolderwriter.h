@@ -12,6 +12,7 @@
 // std::runtime_error with a readable text; files written before stay.
 #include "designersettings.h"
 #include "dibgraphic.h"
+#include "inifile.h"
 #include "showframe.h"
 
 #include <QByteArray>
@@ -64,6 +65,8 @@ QString FindSourceFile(const QString& path);
 void WriteGeneral(const QString& optionsPath);
 // Writes "Transition" and "Transition speed" into the picture's section.
 void WritePictureSection(const QString& optionsPath, const QString& sectionName, int transition, int speed);
+// The same into "rozar.opt" held in memory; the writer saves it once.
+void WritePictureSection(TMemIniFile& options, const QString& sectionName, int transition, int speed);
 
 // One slot of the editor's column, as the writer needs it.
 struct TSlotToWrite {

@@ -1,24 +1,28 @@
 #include "regfile.h"
 
+#include "atomicfile.h"
 #include "paths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 // A settings store is a few kilobytes; anything near this is not one.
 constexpr qint64 MaxStoreBytes = 64 * 1024 * 1024;
-// Writers hold the lock for milliseconds; a lock left by a dead program is
-// taken over at once, one held by a hung program after QLockFile's 30 s.
+// Writers hold the lock for milliseconds; a program that holds it longer
+// than this (hung) makes the write fail as busy.
 constexpr int LockWaitMs = 10000;
 
 struct Parsed {
@@ -78,25 +82,51 @@ Parsed parseCached(const QString& path, const QByteArray& bytes)
     return parsed;
 }
 
-bool acquire(QLockFile& lock, QString* errorText)
-{
-    QDeadlineTimer deadline(LockWaitMs);
-    unsigned long pauseMs = 1;
-    // tryLock(timeout) sleeps 100 ms and more between attempts; writers that
-    // take turns many times a second need shorter pauses.
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+// The store's lock: an exclusive flock on "<store>.lock". The kernel lets go
+// of it when its holder ends in any way, so a program killed while it held
+// the lock never blocks the others; the file itself stays and means nothing.
+class StoreLock {
+public:
+    StoreLock() = default;
+    ~StoreLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    bool Acquire(const QString& lockPath, QString* errorText)
+    {
+        m_fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0) {
             if (errorText)
-                *errorText = lock.error() == QLockFile::LockFailedError
-                    ? QStringLiteral("The settings store is busy: another program holds %1").arg(lock.fileName())
-                    : QStringLiteral("Cannot create the lock file %1").arg(lock.fileName());
+                *errorText = QStringLiteral("Cannot create the lock file %1: %2")
+                                 .arg(lockPath, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
-        QThread::msleep(pauseMs);
-        pauseMs = std::min(pauseMs * 2, 20ul);
+        QDeadlineTimer deadline(LockWaitMs);
+        unsigned long pauseMs = 1;
+        // Writers that take turns many times a second need short pauses.
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if ((error != EWOULDBLOCK && error != EINTR) || deadline.hasExpired()) {
+                if (errorText)
+                    *errorText = error != EINTR && error != EWOULDBLOCK
+                        ? QStringLiteral("Cannot lock %1: %2")
+                              .arg(lockPath, QString::fromLocal8Bit(std::strerror(error)))
+                        : QStringLiteral("The settings store is busy: another program holds %1").arg(lockPath);
+                return false;
+            }
+            QThread::msleep(pauseMs);
+            pauseMs = std::min(pauseMs * 2, 20ul);
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    int m_fd = -1;
+};
 
 // Keeps a copy of a store whose damaged lines the next save drops, so a hand
 // edit gone wrong can still be recovered.
@@ -111,16 +141,14 @@ void keepDamagedCopy(const QString& path)
 
 bool saveStore(const QString& path, const QByteArray& bytes, QString* errorText)
 {
-    QSaveFile file(path);
-    // Unbuffered: a failed flush inside commit() goes unnoticed and leaves a
-    // cut-off file in place, while a failed write is seen here.
+    TAtomicFileWriter file(path);
     // Only the owner may read it: stores hold what the user typed, passwords
-    // included.
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && file.write(bytes) == bytes.size()
-        && file.commit();
+    // included. A program killed before the commit leaves its temporary,
+    // which the next save removes.
+    const bool ok = file.Open(true) && file.Device().write(bytes) == bytes.size() && file.Commit();
     if (!ok && errorText)
-        *errorText = QStringLiteral("Cannot write the settings store %1: %2").arg(path, file.errorString());
+        *errorText = QStringLiteral("Cannot write the settings store %1: %2")
+                         .arg(path, file.ErrorText().isEmpty() ? file.Device().errorString() : file.ErrorText());
     return ok;
 }
 
@@ -159,8 +187,8 @@ bool RegistryFile::Update(const std::function<bool(RegistryTree&)>& change, QStr
             *errorText = QStringLiteral("Cannot create the folder of the settings store %1").arg(m_path);
         return false;
     }
-    QLockFile lock(LockPath());
-    if (!acquire(lock, errorText))
+    StoreLock lock;
+    if (!lock.Acquire(LockPath(), errorText))
         return false;
     QByteArray old;
     if (!readStoreBytes(m_path, old, errorText))

@@ -4,24 +4,38 @@
 
 namespace {
 constexpr int FileHeaderSize = 14;
+// Beyond this a pixel offset is taken as damage, not a header.
+constexpr qint64 MaxHeaderBytes = 1 << 20;
 }
 
 bool TBitmapGraphic::LoadFromStream(QIODevice& in)
 {
-    const QByteArray bytes = in.readAll();
-    TByteReader r(bytes);
-    const quint16 magic = r.U16();
-    r.U32(); // file size: often wrong, never needed
-    r.U32();
-    const quint32 pixelOffset = r.U32();
-    if (r.Short())
-        return Fail(
-            bytes.isEmpty() ? QStringLiteral("The BMP file is empty") : QStringLiteral("The BMP file is truncated"));
+    const QByteArray fileHeader = in.read(FileHeaderSize);
+    TByteReader h(fileHeader);
+    const quint16 magic = h.U16();
+    h.U32(); // file size: often wrong, never needed
+    h.U32();
+    const quint32 pixelOffset = h.U32();
+    if (h.Short())
+        return Fail(fileHeader.isEmpty() ? QStringLiteral("The BMP file is empty")
+                                         : QStringLiteral("The BMP file is truncated"));
     if (magic != 0x4D42)
         return Fail(QStringLiteral("Not a BMP file"));
     TDibGraphic decoded;
     const qint64 offset = pixelOffset >= FileHeaderSize ? qint64(pixelOffset) - FileHeaderSize : -1;
-    const TDibReadResult result = ReadPackedDib(r, offset, decoded, QStringLiteral("BMP"));
+    TDibReadResult result;
+    const QByteArray infoSize = in.peek(4);
+    const qint64 infoHeaderBytes
+        = infoSize.size() == 4 ? qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(infoSize.constData())) : 0;
+    if (infoHeaderBytes >= 12 && offset >= infoHeaderBytes && offset <= MaxHeaderBytes) {
+        // Header and colour table in memory, the rows read into the picture:
+        // no whole-file buffer to fault in.
+        const QByteArray header = in.read(offset);
+        result = ReadPackedDib(TByteReader(header), offset, decoded, QStringLiteral("BMP"), &in);
+    } else {
+        const QByteArray bytes = in.readAll();
+        result = ReadPackedDib(TByteReader(bytes), offset, decoded, QStringLiteral("BMP"));
+    }
     if (!result.Error.isEmpty())
         return Fail(result.Error);
     TakeDecoded(decoded);

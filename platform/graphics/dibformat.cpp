@@ -93,7 +93,8 @@ bool DecodeRle(TByteReader& r, TDibGraphic& pic, bool rle4, bool bottomUp)
 }
 } // namespace
 
-TDibReadResult ReadPackedDib(TByteReader r, qint64 pixelOffset, TDibGraphic& out, const QString& what)
+TDibReadResult ReadPackedDib(
+    TByteReader r, qint64 pixelOffset, TDibGraphic& out, const QString& what, QIODevice* rowSource)
 {
     TDibReadResult result;
     const QString truncated = QStringLiteral("The %1 file is truncated").arg(what);
@@ -205,6 +206,29 @@ TDibReadResult ReadPackedDib(TByteReader r, qint64 pixelOffset, TDibGraphic& out
 
     const int w = int(width);
     const int h = int(height);
+    const qint64 srcStride = (qint64(w) * bitCount + 31) / 32 * 4;
+    const qint64 rowBytes = (qint64(w) * bitCount + 7) / 8;
+    QByteArray rest; // the pixel data when it cannot go straight into the rows
+    if (rowSource) {
+        if (compression == BiRgb && bitCount != 16 && decoded.Stride() == srcStride) {
+            // Plain rows have the picture's own stride: read each into place.
+            for (int line = 0; line < h; ++line) {
+                uchar* dst = decoded.ScanLine(topDown ? line : h - 1 - line);
+                const qint64 want = line == h - 1 ? rowBytes : srcStride; // the last row's padding may be missing
+                if (rowSource->read(reinterpret_cast<char*>(dst), want) != want)
+                    return fail(truncated);
+                if (bitCount == 32) {
+                    quint32* d = reinterpret_cast<quint32*>(dst);
+                    for (int x = 0; x < w; ++x)
+                        d[x] |= 0xFF000000u;
+                }
+            }
+            out = decoded;
+            return result;
+        }
+        rest = rowSource->readAll();
+        r = TByteReader(rest);
+    }
     if (compression == BiRle8 || compression == BiRle4) {
         if (!DecodeRle(r, decoded, compression == BiRle4, !topDown))
             return fail(truncated);
@@ -212,8 +236,6 @@ TDibReadResult ReadPackedDib(TByteReader r, qint64 pixelOffset, TDibGraphic& out
         return result;
     }
 
-    const qint64 srcStride = (qint64(w) * bitCount + 31) / 32 * 4;
-    const qint64 rowBytes = (qint64(w) * bitCount + 7) / 8;
     const uchar* base = r.Take((h - 1) * srcStride + rowBytes);
     if (!base)
         return fail(truncated);

@@ -15,7 +15,10 @@ struct TDibReadResult {
 // is where the rows start, counted from the info header; -1 means right after
 // the colour table. `what` names the format in error texts ("BMP").
 // `out` is only written on success.
-TDibReadResult ReadPackedDib(TByteReader data, qint64 pixelOffset, TDibGraphic& out, const QString& what);
+// With a rowSource, `data` ends where the pixels begin and the pixels are
+// read from rowSource: plain rows straight into the picture's rows.
+TDibReadResult ReadPackedDib(
+    TByteReader data, qint64 pixelOffset, TDibGraphic& out, const QString& what, QIODevice* rowSource = nullptr);
 
 // Bit count a picture is written with: 1/4/8/24/32 as they are.
 int DibBitCountFor(const TDibGraphic& picture);

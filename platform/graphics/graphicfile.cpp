@@ -1,7 +1,8 @@
 #include "graphicfile.h"
 
+#include "atomicfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 bool TGraphicFile::LoadFromFile(const QString& path)
 {
@@ -16,15 +17,15 @@ bool TGraphicFile::SaveToFile(const QString& path) const
 {
     if (IsEmpty())
         return Fail(QStringLiteral("There is no picture to save"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    TAtomicFileWriter file(path);
+    if (!file.Open())
+        return Fail(QStringLiteral("Cannot create %1: %2").arg(path, file.ErrorText()));
     ClearError();
-    if (!SaveToStream(file)) {
-        file.cancelWriting();
+    if (!SaveToStream(file.Device())) {
+        file.Cancel();
         return false;
     }
-    if (!file.commit())
-        return Fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (!file.Commit())
+        return Fail(file.ErrorText());
     return true;
 }

@@ -1,10 +1,13 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "icontheme.h"
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
-{ }
+{
+    InstallFallbackIconTheme();
+}
 
 void TApplication::SetTitle(const QString& title)
 {

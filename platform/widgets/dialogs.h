@@ -112,7 +112,8 @@ struct ShownDialog {
     QString title;
     QString objectName; // modal dialogs
     QStringList filters; // open/save, as Qt name filters
-    QString initialFolder;
+    QString initialFolder; // as the program gave it
+    QString startFolder; // file and folder dialogs: where the dialog opens (DialogStartFolder)
     QString answer; // the chosen file, folder, colour or font; empty when cancelled
     QStringList answers; // open dialogs: every file chosen
     QString preset; // colour and font dialogs: what they were opened with

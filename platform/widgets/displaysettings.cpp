@@ -105,6 +105,19 @@ struct Resources {
     }
 };
 
+// The mode's vertical refresh in thousandths of a hertz, from its timings.
+int RefreshMilliHertz(const XRRModeInfo& mode)
+{
+    double lines = double(mode.vTotal);
+    if (mode.modeFlags & RR_DoubleScan)
+        lines *= 2;
+    if (mode.modeFlags & RR_Interlace)
+        lines /= 2;
+    if (mode.hTotal == 0 || lines <= 0)
+        return 0;
+    return int(double(mode.dotClock) * 1000.0 / (double(mode.hTotal) * lines) + 0.5);
+}
+
 const XRRModeInfo* FindMode(const XRRScreenResources* res, RRMode id)
 {
     for (int i = 0; i < res->nmode; ++i)
@@ -244,7 +257,7 @@ TDisplayModeList ListDisplayModes()
             continue;
         const int w = int(Sideways(rotation) ? mode->height : mode->width);
         const int h = int(Sideways(rotation) ? mode->width : mode->height);
-        modes.append(TDisplayMode { w, h, depth });
+        modes.append(TDisplayMode { w, h, depth, RefreshMilliHertz(*mode), (mode->modeFlags & RR_Interlace) != 0 });
         s.listedModes.append(mode->id);
     }
     XRRFreeOutputInfo(info);

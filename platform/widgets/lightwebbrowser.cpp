@@ -3,12 +3,16 @@
 #include "dialogs.h"
 #include "text.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace {
 // The schemes the user's own browser gets; anything else (scripts, data) is
@@ -19,32 +23,220 @@ bool IsWebLink(const QUrl& url)
     return schemes.contains(url.scheme().toLower());
 }
 
-bool IsShowableFile(const QUrl& url)
+bool IsAsciiLetter(QChar c)
 {
-    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Pages are read from local files only. A page without a declared charset
-// may come from Windows: it is read as UTF-8 when valid, else as 1252.
+bool IsNameChar(QChar c)
+{
+    return IsAsciiLetter(c) || (c >= u'0' && c <= u'9');
+}
+
+// True when html has `word` (lower-case ASCII) at `at`, in any case.
+bool WordAt(const QString& html, qsizetype at, QLatin1String word)
+{
+    if (at + word.size() > html.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (html[at + i].toLower() != QLatin1Char(word[i]))
+            return false;
+    return true;
+}
+
+qsizetype SkipPast(const QString& html, qsizetype from, QLatin1String end)
+{
+    const qsizetype at = html.indexOf(end, from, Qt::CaseInsensitive);
+    return at < 0 ? html.size() : at + end.size();
+}
+
+// The end of a start tag: its ">" outside quoted values.
+qsizetype EndOfTag(const QString& html, qsizetype from)
+{
+    QChar quote;
+    for (qsizetype i = from; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return html.size();
+}
+
+// Where the tables close for certain: plain "</table>" tags outside
+// comments, quoted values and raw text (style, script, title, textarea).
+std::vector<qsizetype> CertainTableCloses(const QString& html)
+{
+    std::vector<qsizetype> closes;
+    static const QLatin1String rawText[] { QLatin1String("style"), QLatin1String("script"), QLatin1String("title"),
+        QLatin1String("textarea"), QLatin1String("xmp") };
+    qsizetype i = 0;
+    while (i < html.size()) {
+        if (html[i] != u'<') {
+            ++i;
+        } else if (WordAt(html, i, QLatin1String("<!--"))) {
+            i = SkipPast(html, i + 4, QLatin1String("-->"));
+        } else if (i + 1 < html.size() && (html[i + 1] == u'!' || html[i + 1] == u'?')) {
+            i = SkipPast(html, i + 2, QLatin1String(">"));
+        } else if (i + 1 < html.size() && html[i + 1] == u'/') {
+            qsizetype after = i + 2;
+            if (WordAt(html, after, QLatin1String("table"))) {
+                after += 5;
+                while (after < html.size() && html[after].isSpace())
+                    ++after;
+                if (after < html.size() && html[after] == u'>')
+                    closes.push_back(i);
+            }
+            i = SkipPast(html, i + 2, QLatin1String(">"));
+        } else if (i + 1 < html.size() && IsAsciiLetter(html[i + 1])) {
+            qsizetype nameEnd = i + 1;
+            while (nameEnd < html.size() && IsNameChar(html[nameEnd]))
+                ++nameEnd;
+            const QString name = html.mid(i + 1, nameEnd - i - 1).toLower();
+            i = EndOfTag(html, nameEnd);
+            for (const QLatin1String raw : rawText)
+                if (name == raw) {
+                    const QString end = QStringLiteral("</") + name;
+                    const qsizetype at = html.indexOf(end, i, Qt::CaseInsensitive);
+                    i = at < 0 ? html.size() : at; // the end tag itself is read next
+                    break;
+                }
+        } else {
+            ++i;
+        }
+    }
+    return closes;
+}
+
+// A message in place of a page that is not shown.
+QString NotShownPage(const QString& place, const QString& reason)
+{
+    QString html = QStringLiteral("<h3>The page cannot be displayed</h3><p>%1</p>").arg(place.toHtmlEscaped());
+    if (!reason.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(reason.toHtmlEscaped());
+    return html;
+}
+} // namespace
+
+QString LightPageProblem(const QString& html)
+{
+    // Every opening tag counts, wherever it stands.
+    std::vector<qsizetype> opens;
+    qint64 tags = 0;
+    for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', i + 1)) {
+        if (i + 1 >= html.size() || !IsAsciiLetter(html[i + 1]))
+            continue;
+        ++tags;
+        if (WordAt(html, i + 1, QLatin1String("table")) && (i + 6 >= html.size() || !IsNameChar(html[i + 6])))
+            opens.push_back(i);
+    }
+    if (tags > TLightPageLimits::MaxTags)
+        return QStringLiteral("It holds more than %1 tags.").arg(TLightPageLimits::MaxTags);
+    const std::vector<qsizetype> closes = CertainTableCloses(html);
+    int depth = 0;
+    qint64 work = 0;
+    auto close = closes.begin();
+    for (const qsizetype open : opens) {
+        for (; close != closes.end() && *close < open; ++close)
+            depth = std::max(depth - 1, 0);
+        ++depth;
+        if (depth > TLightPageLimits::MaxTableNesting)
+            return QStringLiteral("Its tables are nested more than %1 deep.").arg(TLightPageLimits::MaxTableNesting);
+        work += qint64(1) << depth;
+        if (work > TLightPageLimits::MaxTableWork)
+            return QStringLiteral("It holds too many nested tables.");
+    }
+    return {};
+}
+
+namespace {
+// Pages are read from local files only, inside the root folder when there is
+// one. A page without a declared charset may come from Windows: it is read
+// as UTF-8 when valid, else as 1252.
 class LocalPageView : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
 
+    QString Root;
+
+    // Why the file cannot be shown, or empty.
+    QString FileProblem(const QString& path, qint64 maxBytes) const
+    {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return QStringLiteral("The file does not exist.");
+        if (!info.isFile())
+            return QStringLiteral("It is not a plain file.");
+        if (!Root.isEmpty()) {
+            const QString real = info.canonicalFilePath();
+            QString root = QFileInfo(Root).canonicalFilePath();
+            if (!root.endsWith(u'/'))
+                root += u'/';
+            if (real.isEmpty() || root.size() < 2 || !real.startsWith(root))
+                return QStringLiteral("It lies outside the folder of the show.");
+        }
+        if (info.size() > maxBytes)
+            return QStringLiteral("It is larger than %1 KB.").arg(maxBytes / 1024);
+        return {};
+    }
+
     QVariant loadResource(int type, const QUrl& name) override
     {
         if (!name.isLocalFile())
-            return {};
-        QFile file(name.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll();
-        if (type != QTextDocument::HtmlResource)
-            return bytes;
-        QStringDecoder declared = QStringDecoder::decoderForHtml(bytes);
-        if (declared.isValid() && QByteArray(declared.name()) != "UTF-8")
-            return QString(declared.decode(bytes));
-        return DecodeText(bytes);
+            return type == QTextDocument::ImageResource ? QVariant(QImage()) : QVariant(QByteArray());
+        const QString path = name.toLocalFile();
+        const qint64 maxBytes
+            = type == QTextDocument::ImageResource ? TLightPageLimits::MaxPictureBytes : TLightPageLimits::MaxPageBytes;
+        QString problem = FileProblem(path, maxBytes);
+        QByteArray bytes;
+        if (problem.isEmpty()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                problem = file.errorString();
+            bytes = file.read(maxBytes + 1);
+            if (bytes.size() > maxBytes)
+                problem = QStringLiteral("It is larger than %1 KB.").arg(maxBytes / 1024);
+        }
+        if (type == QTextDocument::HtmlResource) {
+            if (!problem.isEmpty())
+                return NotShownPage(path, problem);
+            QString html;
+            QStringDecoder declared = QStringDecoder::decoderForHtml(bytes);
+            if (declared.isValid() && QByteArray(declared.name()) != "UTF-8")
+                html = declared.decode(bytes);
+            else
+                html = DecodeText(bytes);
+            problem = LightPageProblem(html);
+            if (!problem.isEmpty())
+                return NotShownPage(path, problem);
+            m_picturePixels = 0;
+            return html;
+        }
+        // A refusal is an empty value, never no value: for no value the
+        // document reads the file itself, whatever it is.
+        if (type != QTextDocument::ImageResource)
+            return problem.isEmpty() ? bytes : QByteArray();
+        if (!problem.isEmpty())
+            return QImage();
+        // Decoded here, so a small file cannot claim a huge picture.
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        const qint64 pixels = qint64(std::max(size.width(), 0)) * std::max(size.height(), 0);
+        if (size.isEmpty() || pixels > TLightPageLimits::MaxPicturePixels
+            || m_picturePixels + pixels > TLightPageLimits::MaxPagePicturePixels)
+            return QImage();
+        m_picturePixels += pixels;
+        return reader.read();
     }
+
+private:
+    qint64 m_picturePixels = 0;
 };
 } // namespace
 
@@ -59,6 +251,16 @@ TLightWebBrowser::TLightWebBrowser(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     connect(m_view, &QTextBrowser::anchorClicked, this, &TLightWebBrowser::linkClicked);
+}
+
+void TLightWebBrowser::SetRootFolder(const QString& folder)
+{
+    static_cast<LocalPageView*>(m_view)->Root = folder;
+}
+
+QString TLightWebBrowser::RootFolder() const
+{
+    return static_cast<LocalPageView*>(m_view)->Root;
 }
 
 void TLightWebBrowser::Navigate(const QString& address)
@@ -120,12 +322,16 @@ void TLightWebBrowser::begin(Pending what)
         if (load != m_loadCount || !Busy())
             return;
         switch (m_pending) {
-        case Pending::Load:
-            if (IsShowableFile(m_target))
+        case Pending::Load: {
+            const QString problem = m_target.isLocalFile() ? static_cast<LocalPageView*>(m_view)->FileProblem(
+                                        m_target.toLocalFile(), TLightPageLimits::MaxPageBytes)
+                                                           : QStringLiteral("It is not a local file.");
+            if (problem.isEmpty())
                 m_view->setSource(m_target);
             else
-                showMissingPage(m_target);
+                showMissingPage(m_target, problem);
             break;
+        }
         case Pending::Back:
             m_view->backward();
             break;
@@ -161,8 +367,7 @@ void TLightWebBrowser::linkClicked(const QUrl& link)
     go(target);
 }
 
-void TLightWebBrowser::showMissingPage(const QUrl& url)
+void TLightWebBrowser::showMissingPage(const QUrl& url, const QString& reason)
 {
-    const QString place = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    m_view->setHtml(QStringLiteral("<h3>The page cannot be displayed</h3><p>%1</p>").arg(place.toHtmlEscaped()));
+    m_view->setHtml(NotShownPage(url.isLocalFile() ? url.toLocalFile() : url.toString(), reason));
 }

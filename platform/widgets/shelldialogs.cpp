@@ -4,7 +4,10 @@
 #include "text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 QList<FileFilter> ParseFileFilter(const QString& filter)
@@ -48,6 +51,16 @@ QString WithDefaultExt(const QString& fileName, const QString& ext)
     return fileName + u'.' + bare;
 }
 
+QString DialogStartFolder(const QString& folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 bool TPTFileDialog::run(bool save)
 {
     const QStringList nameFilters = ToNameFilters(ParseFileFilter(Filter));
@@ -58,6 +71,8 @@ bool TPTFileDialog::run(bool save)
     shown.title = Title;
     shown.filters = nameFilters;
     shown.initialFolder = startFolder;
+    startFolder = DialogStartFolder(startFolder);
+    shown.startFolder = startFolder;
 
     const bool several = AllowMultiSelect && !save;
     QStringList chosen;
@@ -101,13 +116,14 @@ bool TPTFolderBrowseDlg::Execute()
     shown.kind = ShownDialog::Folder;
     shown.title = Title;
     shown.initialFolder = SelectedFolder;
+    shown.startFolder = DialogStartFolder(SelectedFolder);
 
     QString chosen;
     int unusedFilter = 0;
     if (DialogSeam::IsEnabled())
         DialogSeam::TakeFileName(chosen, unusedFilter);
     else
-        chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Title, SelectedFolder);
+        chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Title, shown.startFolder);
     shown.answer = chosen;
     DialogSeam::RecordDialog(shown);
     if (chosen.isEmpty())

@@ -22,6 +22,10 @@ QStringList ToNameFilters(const QList<FileFilter>& filters);
 // (ext may be given with or without its dot).
 QString WithDefaultExt(const QString& fileName, const QString& ext);
 
+// Where a file or folder dialog opens: the given folder when it exists, else
+// the user's pictures folder, else home; never the process's working folder.
+QString DialogStartFolder(const QString& folder);
+
 class TPTFileDialog : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "exportdialog.h"
 
 #include "dialogs.h"
+#include "icontheme.h"
 #include "named.h"
 #include "shelldialogs.h"
 
@@ -22,6 +23,7 @@ TForm3::TForm3(QWidget* parent)
     EdExport = Named<QLineEdit>("EdExport", this);
     SpeedButton1 = Named<QToolButton>("SpeedButton1", this);
     SpeedButton1->setText("...");
+    SpeedButton1->setIcon(ThemeIcon(QStringLiteral("document-open")));
     SpeedButton1->setToolTip("Browse");
     SpeedButton1->setAutoRaise(true);
     ButOk = Named<QPushButton>("ButOk", "OK", this);

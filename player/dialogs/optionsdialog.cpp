@@ -1,6 +1,7 @@
 #include "optionsdialog.h"
 
 #include "application.h"
+#include "icontheme.h"
 #include "named.h"
 #include "regstore.h"
 #include "shelldialogs.h"
@@ -36,6 +37,7 @@ void TForm2::buildLayout()
     EdImage->setEnabled(false);
     SpeedBrowse = Named<QToolButton>("SpeedBrowse", this);
     SpeedBrowse->setText("...");
+    SpeedBrowse->setIcon(ThemeIcon(QStringLiteral("folder-open")));
     SpeedBrowse->setToolTip("Browse");
     SpeedBrowse->setEnabled(false);
     FB1 = Named<TPTFolderBrowseDlg>("FB1", this);

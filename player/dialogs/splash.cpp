@@ -7,11 +7,13 @@
 #include "ttimer.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFormSplash::TFormSplash(QWidget* parent)
@@ -64,6 +66,11 @@ QString TFormSplash::SplashAddress(const QString& programFolder)
 
 void TFormSplash::FormActivate()
 {
+    // The page and its pictures come from the show's own folder only.
+    const QUrl page(EdUrl->text());
+    if (auto* view = qobject_cast<TLightWebBrowser*>(Parts->Cpp1); view && page.isLocalFile())
+        view->SetRootFolder(QFileInfo(page.toLocalFile()).absolutePath());
+    m_loaded = true;
     Parts->Navigate();
     Timer1->SetEnabled(true);
 }
@@ -78,9 +85,20 @@ void TFormSplash::ButCloseClick()
     close();
 }
 
+void TFormSplash::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A desktop that does not activate the new window still gets the page.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_loaded && isVisible())
+            FormActivate();
+    });
+}
+
 bool TFormSplash::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // The page loads once, at the first activation or right after the show.
+    if (event->type() == QEvent::WindowActivate && !m_loaded)
         FormActivate();
     return QDialog::event(event);
 }

@@ -2,7 +2,8 @@
 // The splash window the player shows once at start: the show folder's own
 // page "morvell_splash.htm" in the light page view (no scripts run, nothing
 // is fetched from the network), and 50 ms after the page starts loading a
-// "Morvell!" button that closes it.
+// "Morvell!" button that closes it. The page and its pictures are taken
+// only from the folder the page lies in.
 #include "browserparts.h"
 
 #include <QDialog>
@@ -34,4 +35,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_loaded = false;
 };

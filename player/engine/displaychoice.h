@@ -11,5 +11,6 @@ inline constexpr int ShowScreenHeight = 768;
 bool ScreenNeedsShowMode(int screenWidth, int screenHeight);
 
 // The index of the mode of exactly width x height with the deepest colour,
-// of equal depths the one listed later; -1 when the list has none.
+// never an interlaced one; of equal depths the highest refresh rate, and of
+// equal rates the one listed later; -1 when the list has none.
 int ChooseDisplayMode(const TDisplayModeList& modes, int width, int height);

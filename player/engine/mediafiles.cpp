@@ -1,14 +1,17 @@
 #include "mediafiles.h"
 
 #include "paths.h"
+#include "showfolder.h"
 #include "text.h"
 
 #include <QFileInfo>
 
 QString FindCompanionFile(const QString& companionBase, const QString& ext)
 {
-    const QString path = ResolveInFolder(ExtractFilePath(companionBase), ExtractFileName(companionBase) + ext);
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    const QString folder = ExtractFilePath(companionBase);
+    const QString path = ResolveInFolder(folder, ExtractFileName(companionBase) + ext);
+    // A link to a file elsewhere (or to a device) is not the show's.
+    return !path.isEmpty() && IsFileInsideFolder(path, folder) ? path : QString();
 }
 
 SoundCompanion ChooseSoundCompanion(const QString& companionBase)

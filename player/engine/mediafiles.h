@@ -6,7 +6,8 @@
 #include <QString>
 
 // The file base + ext when it exists, found without regard to letter case
-// (the exact spelling wins); empty when there is none.
+// (the exact spelling wins); empty when there is none, or when it is no
+// regular file whose real path lies in the base's folder.
 QString FindCompanionFile(const QString& companionBase, const QString& ext);
 
 // The sound companions of one picture: the ".wav" is played when it exists,

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 const QString General = QStringLiteral("General");
@@ -60,6 +61,33 @@ QColor ColourFromWindows(qint64 value, const QColor& fallback)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+bool IsFileInsideFolder(const QString& path, const QString& folder)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    const QString real = file.canonicalFilePath();
+    QString root = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || root.isEmpty())
+        return false;
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    return real.startsWith(root);
+}
+
+QByteArray ReadShowText(const QString& path, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.read(maxBytes);
+    if (!file.atEnd() && file.read(1).size() == 1) {
+        const qsizetype lineEnd = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+        bytes.truncate(lineEnd + 1);
+    }
+    return bytes;
+}
+
 bool IsPlainFileName(const QString& entry)
 {
     if (entry.isEmpty() || entry == u"." || entry == u"..")
@@ -82,7 +110,38 @@ QString TShowFolder::FindFile(const QString& name) const
     if (!IsPlainFileName(name))
         return {};
     const QString path = ResolveInFolder(m_folder, name);
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    return !path.isEmpty() && IsFileInsideFolder(path, m_folder) ? path : QString();
+}
+
+struct TShowFolder::OptionsCache {
+    QString path;
+    struct stat stamp { };
+    std::unique_ptr<TMemIniFile> ini;
+};
+
+const TCustomIniFile* TShowFolder::Options() const
+{
+    const QString path = OptionsFile();
+    struct stat now { };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &now) != 0)
+        return nullptr;
+    OptionsCache* cache = m_options.get();
+    const auto same = [&now](const struct stat& then) {
+        return then.st_dev == now.st_dev && then.st_ino == now.st_ino && then.st_size == now.st_size
+            && then.st_mtim.tv_sec == now.st_mtim.tv_sec && then.st_mtim.tv_nsec == now.st_mtim.tv_nsec
+            && then.st_ctim.tv_sec == now.st_ctim.tv_sec && then.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+    };
+    if (cache && cache->ini && cache->path == path && same(cache->stamp))
+        return cache->ini.get();
+    // A reader that never opens the file itself: only the bounded bytes go in.
+    auto ini = std::make_unique<TMemIniFile>(QString());
+    ini->SetStrings(SplitLines(DecodeText(ReadShowText(path, MaxOptionsBytes))));
+    if (!m_options)
+        m_options = std::make_shared<OptionsCache>();
+    m_options->path = path;
+    m_options->stamp = now;
+    m_options->ini = std::move(ini);
+    return m_options->ini.get();
 }
 
 TPictureList TShowFolder::BuildPictureList() const
@@ -90,12 +149,9 @@ TPictureList TShowFolder::BuildPictureList() const
     TPictureList list;
     const QString order = FindFile(QStringLiteral("rozar.ord"));
     if (!order.isEmpty()) {
-        QFile file(order);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QString& line : SplitLines(DecodeText(file.readAll())))
-                if (IsPlainFileName(line))
-                    list.Entries << line;
-        }
+        for (const QString& line : SplitLines(DecodeText(ReadShowText(order, MaxOrderBytes))))
+            if (IsPlainFileName(line) && line.toUtf8().size() <= MaxEntryBytes)
+                list.Entries << line;
         return list;
     }
     // Without an order file: the JPEG and BMP files, sorted, each name once.
@@ -145,19 +201,25 @@ QString TShowFolder::ReadCaption(const QString& entry) const
 
 QStringList TShowFolder::ReadDescription(const QString& entry) const
 {
-    QFile file(CompanionFile(entry, QStringLiteral(".ft")));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = CompanionFile(entry, QStringLiteral(".ft"));
+    if (path.isEmpty())
         return {};
-    return SplitLines(DecodeText(file.readAll()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.read(MaxDescriptionBytes);
+    if (!file.atEnd())
+        bytes = DropBrokenUtf8Tail(bytes);
+    return SplitLines(DecodeText(bytes));
 }
 
 TTransitionSettings TShowFolder::ReadTransitionSettings(const QString& entry) const
 {
     TTransitionSettings settings;
-    const QString options = OptionsFile();
-    if (options.isEmpty())
+    const TCustomIniFile* options = Options();
+    if (!options)
         return settings;
-    const TIniFile ini(options);
+    const TCustomIniFile& ini = *options;
     settings.Transition = ini.ReadInteger(entry, QStringLiteral("Transition"), 0);
     settings.TransitionSpeed = Clamped(
         ini.ReadInteger(entry, QStringLiteral("Transition speed"), 20), MinTransitionSpeed, MaxTransitionSpeed);
@@ -167,10 +229,10 @@ TTransitionSettings TShowFolder::ReadTransitionSettings(const QString& entry) co
 TShowLook TShowFolder::ReadShowLook() const
 {
     TShowLook look;
-    const QString options = OptionsFile();
-    if (options.isEmpty())
+    const TCustomIniFile* options = Options();
+    if (!options)
         return look;
-    const TIniFile ini(options);
+    const TCustomIniFile& ini = *options;
     const QColor grey = ColourFromWindows(DefaultShowColour, Qt::gray);
     const auto colour = [&](const char* key) {
         return ColourFromWindows(ini.ReadInteger(General, QLatin1String(key), DefaultShowColour), grey);
@@ -195,9 +257,8 @@ TShowLook TShowFolder::ReadShowLook() const
 
 void TShowFolder::ReadPlaybackOptions(TPlayerSettings& settings, bool videoAvailable) const
 {
-    const QString options = OptionsFile();
-    if (!options.isEmpty()) {
-        const TIniFile ini(options);
+    if (const TCustomIniFile* options = Options()) {
+        const TCustomIniFile& ini = *options;
         if (settings.Delay < 0)
             settings.Delay = ini.ReadInteger(General, QStringLiteral("Delay"), 5);
         settings.ShowVid = ini.ReadBool(General, QStringLiteral("ShowVid"), true);

@@ -11,6 +11,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TCustomIniFile;
 
 // The pictures of a show in show order.
 struct TPictureList {
@@ -27,6 +30,16 @@ struct TTransitionSettings {
 class TShowFolder {
 public:
     static constexpr int MaxCaptionBytes = 254;
+    // Bounds on the show's text files, well above any show the designer
+    // writes (999 pictures: "rozar.opt" of some 50 KB, "rozar.ord" of at
+    // most 999 names of 255 bytes) and small enough to read at start without
+    // a noticeable wait. Only this much of a file is read, and a line cut at
+    // the bound is dropped; an order entry longer than a file name can be
+    // (255 bytes) is skipped.
+    static constexpr qint64 MaxOptionsBytes = 256 * 1024;
+    static constexpr qint64 MaxOrderBytes = 512 * 1024;
+    static constexpr int MaxEntryBytes = 255;
+    static constexpr qint64 MaxDescriptionBytes = 64 * 1024;
 
     // folder: the pictures folder, with or without a trailing "/".
     explicit TShowFolder(const QString& folder);
@@ -35,7 +48,9 @@ public:
     QString Folder() const { return m_folder; }
 
     // The real path of a file of the folder, found without regard to case;
-    // empty when there is none or the name is not one plain file name.
+    // empty when there is none, the name is not one plain file name, or it
+    // is no regular file whose real path lies inside the folder (a link to
+    // somewhere else, a device, a pipe).
     QString FindFile(const QString& name) const;
     // The real path of "rozar.opt", or empty when the show has none.
     QString OptionsFile() const { return FindFile(QStringLiteral("rozar.opt")); }
@@ -57,7 +72,8 @@ public:
     // The caption of an entry: at most MaxCaptionBytes bytes of its ".hd"
     // file, ended early by a zero byte; "" without the file.
     QString ReadCaption(const QString& entry) const;
-    // The description lines of an entry's ".ft" file; none without it.
+    // The description lines of an entry's ".ft" file (its first
+    // MaxDescriptionBytes); none without it.
     QStringList ReadDescription(const QString& entry) const;
 
     // The entry's section of "rozar.opt".
@@ -68,8 +84,22 @@ public:
     void ReadPlaybackOptions(TPlayerSettings& settings, bool videoAvailable) const;
 
 private:
+    struct OptionsCache;
+    // "rozar.opt" parsed once; parsed again only when the file changes.
+    const TCustomIniFile* Options() const;
+
     QString m_folder;
+    // Shared by copies of this folder, which all read the same file.
+    mutable std::shared_ptr<OptionsCache> m_options;
 };
+
+// True when path is a regular file whose real path (links followed) lies
+// inside folder's real path.
+bool IsFileInsideFolder(const QString& path, const QString& folder);
+
+// At most maxBytes of a file; when the file is longer, the line cut at the
+// bound is dropped. Empty when the file cannot be read.
+QByteArray ReadShowText(const QString& path, qint64 maxBytes);
 
 // True when entry names one file of the folder itself: not empty, not "."
 // or "..", no folder separator or drive, no control character.

@@ -16,7 +16,18 @@
 
 SoundPlayer::SoundPlayer(QObject* parent)
     : QObject(parent)
-{ }
+{
+    // A sound the back end never opens ends here, and with it a wait for it.
+    m_openGuard.setSingleShot(true);
+    m_openGuard.setInterval(OpenTimeoutMs);
+    connect(&m_openGuard, &QTimer::timeout, this, [this] {
+        if (!m_playing)
+            return;
+        if (m_player)
+            m_player->stop();
+        EndPlaying(QStringLiteral("The sound %1 could not be opened").arg(m_fileName));
+    });
+}
 
 SoundPlayer::~SoundPlayer()
 {
@@ -136,6 +147,10 @@ bool SoundPlayer::Play(const QString& path, bool wait)
     loop.exec();
     if (!alive)
         return true;
+    // The loop also ends without EndPlaying: the application quitting (at
+    // the end of the session) ends every loop. It is gone after this.
+    if (m_waitLoop == &loop)
+        m_waitLoop = nullptr;
     // A newer Play took over while this one waited; its outcome is its own.
     if (generation != m_generation)
         return true;

@@ -41,6 +41,8 @@ public:
 
     // Replaces the MIDI renderer (tests use another sound font).
     void SetMidiRenderer(std::unique_ptr<MidiRenderer> renderer);
+    // How long a sound may take to open (OpenTimeoutMs unless a test says).
+    void SetOpenTimeout(int milliseconds) { m_openGuard.setInterval(milliseconds); }
 
 signals:
     // The sound played to its end.

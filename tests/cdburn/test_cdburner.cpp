@@ -56,8 +56,8 @@ private slots:
     void initTestCase()
     {
         m_root = m_env.makeFolder("cd");
-        if (!HaveXorriso())
-            QSKIP("xorriso is needed to read the images back");
+        // scripts/install-deps installs it: a missing one is a failure.
+        QVERIFY2(HaveXorriso(), "xorriso is needed to read the images back");
     }
 
     void burnsShowFolderWithNamesModesAndProgress()

@@ -58,6 +58,8 @@ std::unique_ptr<TForm1> StartBrowser(const QString& folder)
     auto form = StartDesigner();
     form->resize(1100, 900);
     form->ActNew->trigger();
+    if (!form->Browser())
+        QTest::qFail("New made no browser", __FILE__, __LINE__);
     return form;
 }
 

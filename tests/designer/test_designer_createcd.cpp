@@ -79,8 +79,8 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!HaveXorriso())
-            QSKIP("xorriso is needed to read the images back");
+        // scripts/install-deps installs it: a missing one is a failure.
+        QVERIFY2(HaveXorriso(), "xorriso is needed to read the images back");
     }
     void init() { BeginWindowTest(); }
     void cleanup() { EndWindowTest(); }

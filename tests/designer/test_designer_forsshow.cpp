@@ -7,14 +7,21 @@
 #include "testenv.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
+QString ReadSettingsFile(const QString& path, const QString& key)
+{
+    return QSettings(path, QSettings::IniFormat).value(key).toString();
+}
+
 // The libraries a process has mapped, from /proc.
 QString MappedFiles(qint64 pid)
 {
@@ -50,21 +57,44 @@ private slots:
     void copyHoldsPlayerPluginsAndSettings()
     {
         const QString copy = m_copy.path();
-        for (const char* file : { "qt.conf", "plugins/platforms/libqxcb.so", "plugins/platforms/libqoffscreen.so",
-                 "libQt6Core.so.6", "libQt6Widgets.so.6", "libQt6Multimedia.so.6" })
+        for (const char* file : { "qt.conf", "lib/plugins/platforms/libqxcb.so", "lib/plugins/platforms/libqoffscreen.so",
+                 "lib/libQt6Core.so.6", "lib/libQt6Widgets.so.6", "lib/libQt6Multimedia.so.6" })
             QVERIFY2(QFileInfo::exists(copy + "/" + file), file);
-        QVERIFY(QFileInfo::exists(copy + "/" + PlayerRuntimeMarker()));
+        QVERIFY(QFileInfo::exists(copy + "/" + PlayerRuntimeMarkerPath()));
         // Base system libraries are left to the system.
-        QVERIFY(!QFileInfo::exists(copy + "/libc.so.6"));
-        QVERIFY(!QFileInfo::exists(copy + "/libstdc++.so.6"));
-        QVERIFY(!QFileInfo::exists(copy + "/libX11.so.6"));
+        for (const char* file : { "libc.so.6", "libstdc++.so.6", "libX11.so.6" }) {
+            QVERIFY2(!QFileInfo::exists(copy + "/" + file), file);
+            QVERIFY2(!QFileInfo::exists(copy + "/lib/" + file), file);
+        }
+    }
+
+    // Beside "Pictures" stand only the player, its settings for Qt, its
+    // splash page, the help and the library folder: no loose libraries.
+    void showFolderTopHoldsNoLibraries()
+    {
+        const QStringList top = QDir(m_copy.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& name : top)
+            QVERIFY2(!name.contains(".so") && name != "plugins", qPrintable(top.join(' ')));
+        QVERIFY(top.contains("plaviso") && top.contains("lib") && top.contains("qt.conf"));
+        QCOMPARE(ReadSettingsFile(m_copy.path() + "/qt.conf", "Paths/Plugins"), QString("lib/plugins"));
+    }
+
+    // Every show starts with the splash page: a plain page that runs no
+    // script and fetches nothing.
+    void showFolderCarriesThePlainSplashPage()
+    {
+        QFile page(m_copy.path() + "/morvell_splash.htm");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll()).toLower();
+        QVERIFY(text.contains("<body"));
+        for (const char* forbidden : { "<script", "javascript:", "http:", "https:", "<iframe", "<object", "src=" })
+            QVERIFY2(!text.contains(forbidden), forbidden);
     }
 
     void copyFindsEveryLibrary()
     {
         const QString ldd = QStandardPaths::findExecutable("ldd");
-        if (ldd.isEmpty())
-            QSKIP("ldd is not installed");
+        QVERIFY2(!ldd.isEmpty(), "ldd (the C library's own tool) is missing");
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("LD_LIBRARY_PATH");
@@ -77,7 +107,7 @@ private slots:
         for (const char* library : { "libQt6Core.so.6", "libQt6Gui.so.6", "libicuuc.so" })
             QVERIFY2(listing.contains(QRegularExpression(
                          QString("%1[^ ]* => %2/")
-                             .arg(QRegularExpression::escape(library), QRegularExpression::escape(m_copy.path())))),
+                             .arg(QRegularExpression::escape(library), QRegularExpression::escape(m_copy.path() + "/lib")))),
                 qPrintable(QString(library) + "\n" + listing));
     }
 
@@ -94,7 +124,7 @@ private slots:
         player.start(m_copy.path() + "/plaviso", {});
         QVERIFY2(player.waitForStarted(10000), qPrintable(player.errorString()));
 
-        const QString plugin = m_copy.path() + "/plugins/platforms/libqoffscreen.so";
+        const QString plugin = m_copy.path() + "/lib/plugins/platforms/libqoffscreen.so";
         QDeadlineTimer deadline(20000);
         QString mapped;
         while (!deadline.hasExpired() && player.state() == QProcess::Running) {
@@ -111,7 +141,7 @@ private slots:
         }
         QVERIFY2(running, "the player ended on its own");
         QVERIFY2(mapped.contains(plugin), qPrintable(mapped));
-        QVERIFY(mapped.contains(m_copy.path() + "/libQt6Widgets.so.6"));
+        QVERIFY(mapped.contains(m_copy.path() + "/lib/libQt6Widgets.so.6"));
     }
 
 private:

@@ -18,6 +18,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +66,27 @@ std::unique_ptr<TForm1> StartWithPanes(const ScratchFolder& scratch, bool leftHa
     auto form = StartDesigner();
     form->ActNew->trigger();
     return form;
+}
+
+// Stands for a desktop that never activates a new window: the window's
+// activation events are swallowed.
+class NoActivation : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::WindowActivate; }
+};
+
+// A show file as the designer writes it on Windows: backslash paths of a
+// folder that does not exist here.
+QString WriteWindowsShowFile(const QString& path, const QStringList& names)
+{
+    QByteArray text;
+    for (const QString& name : names)
+        text += "[" + name.toUtf8() + "]\r\nSourcePic=C:\\My Pictures\\Holiday\\" + name.toUtf8()
+            + "\r\nTransition=3\r\nTransition speed=20\r\n";
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path;
 }
 
 // A window standing for the launcher that records what reaches it.
@@ -154,6 +178,88 @@ private slots:
             QTRY_VERIFY(form->ToolCreate->isEnabled());
             QVERIFY(MenusEnabled(*form));
         }
+    }
+
+    // On a desktop that does not activate new windows the road runs once the
+    // window is shown: the command-line show is read, or the wizard comes up.
+    void startupRoadRunsWithoutActivation_data()
+    {
+        QTest::addColumn<bool>("withShow");
+        QTest::newRow("show on the command line") << true;
+        QTest::newRow("wizard") << false;
+    }
+    void startupRoadRunsWithoutActivation()
+    {
+        QFETCH(bool, withShow);
+        ScratchFolder scratch;
+        const QString pics = MakePictureFolder(scratch);
+        const QString show = withShow ? WriteShowFile(scratch.file("two.ssh"), { pics + "/a.bmp", pics + "/c.bmp" })
+                                      : QString();
+        TForm1 form(show);
+        NoActivation noActivation;
+        form.installEventFilter(&noActivation);
+        form.show();
+        QTRY_VERIFY(form.StartupRoadRun());
+        if (withShow) {
+            QVERIFY(form.Editor());
+            QCOMPARE(form.Editor()->FrameCount(), 3);
+            QCOMPARE(form.SB1->currentMessage(), QString());
+        } else {
+            QTRY_VERIFY(form.Wizard()->isVisible());
+        }
+    }
+
+    // A close before the road has read the settings leaves them as stored.
+    void closeBeforeStartupRoadKeepsStoredSettings()
+    {
+        QVERIFY(DesignerKey().WriteString("", "Picture Directory", "/home/someone/Pictures/2004"));
+        QVERIFY(DesignerKey().WriteBool("", "Show wizard", false));
+        {
+            TForm1 form;
+            NoActivation noActivation;
+            form.installEventFilter(&noActivation);
+            form.show();
+            QVERIFY(form.close());
+            QVERIFY(!form.StartupRoadRun());
+            QCoreApplication::processEvents(); // the road queued at the show comes and goes
+            QVERIFY(!form.StartupRoadRun());
+        }
+        QCOMPARE(StoredValue("Picture Directory"), QStringLiteral("/home/someone/Pictures/2004"));
+        QCOMPARE(StoredValue("Show wizard"), QStringLiteral("0"));
+    }
+
+    // A show made on Windows, copied here with its pictures beside it.
+    void showMadeOnWindowsOpensFromItsOwnFolder()
+    {
+        ScratchFolder scratch;
+        const QString pics = MakePictureFolder(scratch, "holiday");
+        const QString show = WriteWindowsShowFile(pics + "/holiday.ssh", { "a.bmp", "c.bmp" });
+        auto form = StartDesigner(show);
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QVERIFY(form->Browser());
+        QCOMPARE(form->Browser()->Pictures()->rowCount(), 3);
+        QCOMPARE(form->Editor()->FrameCount(), 3);
+        QCOMPARE(QDir(form->PictureFolder()).canonicalPath(), QDir(pics).canonicalPath());
+        QCOMPARE(QDir(StoredValue("Picture Directory")).canonicalPath(), QDir(pics).canonicalPath());
+        QVERIFY(ShowCommandsEnabled(*form));
+    }
+
+    // A stored folder that is not on this machine leads to the folder dialog.
+    void newWithStoredFolderGoneAsksForFolder()
+    {
+        ScratchFolder scratch;
+        const QString pics = MakePictureFolder(scratch);
+        StoreReturningUser("C:/My Pictures/Holiday/");
+        auto form = StartDesigner();
+        DialogSeam::QueueFileName(pics);
+        form->ActNew->trigger();
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Dialogs()[0].kind, ShownDialog::Folder);
+        QCOMPARE(DialogSeam::Dialogs()[0].title, QStringLiteral("Select source folder containing pictures"));
+        QVERIFY(QFileInfo(DialogSeam::Dialogs()[0].startFolder).isDir());
+        QCOMPARE(form->PictureFolder(), pics);
+        QVERIFY(form->Browser());
+        QVERIFY(ShowCommandsEnabled(*form));
     }
 
     void panesMadeWhileWizardRunsWaitForIt()

@@ -97,7 +97,7 @@ private slots:
         const QString runtime = program + "/forsshow";
         QCOMPARE(ReadBytes(runtime + "/morvell/what_you_can_do.htm"), QByteArray("<p>help</p>"));
         QCOMPARE(ReadBytes(runtime + "/album.chm"), QByteArray("compiled help"));
-        QCOMPARE(ReadBytes(runtime + "/" + PlayerRuntimeMarker()), QByteArray("library"));
+        QCOMPARE(ReadBytes(runtime + "/" + PlayerRuntimeMarkerPath()), QByteArray("library"));
         QVERIFY(!QFileInfo::exists(runtime + "/capture.chm"));
         QVERIFY(!QFileInfo::exists(runtime + "/capture"));
     }
@@ -110,12 +110,12 @@ private slots:
         WriteText(program + "/" + PlayerRuntimeMarker(), "library");
         // A complete folder is left as it is.
         WriteText(program + "/forsshow/album.chm", "old help");
-        WriteText(program + "/forsshow/" + PlayerRuntimeMarker(), "library");
+        WriteText(program + "/forsshow/" + PlayerRuntimeMarkerPath(), "library");
         QCOMPARE(GatherPlayerRuntime(program), 0);
         QCOMPARE(ReadBytes(program + "/forsshow/album.chm"), QByteArray("old help"));
 
         // One whose gathering stopped before the marker is gathered again.
-        QFile::remove(program + "/forsshow/" + PlayerRuntimeMarker());
+        QFile::remove(program + "/forsshow/" + PlayerRuntimeMarkerPath());
         QCOMPARE(GatherPlayerRuntime(program), 2);
         QCOMPARE(ReadBytes(program + "/forsshow/album.chm"), QByteArray("new help"));
     }

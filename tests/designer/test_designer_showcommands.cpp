@@ -89,13 +89,13 @@ private slots:
         Build(*form, output);
 
         QCOMPARE(Questions(), QStringList());
-        QCOMPARE(ReadBytes(program + "/forsshow/" + PlayerRuntimeMarker()), QByteArray("library"));
+        QCOMPARE(ReadBytes(program + "/forsshow/" + PlayerRuntimeMarkerPath()), QByteArray("library"));
         QCOMPARE(ReadBytes(program + "/forsshow/morvell/what_you_can_do.htm"), QByteArray("help"));
         QCOMPARE(form->OutputFolder(), output);
         QVERIFY(QFileInfo(output + "/plaviso").isExecutable());
         QCOMPARE(ReadBytes(output + "/qt.conf"), QByteArray("[Paths]\n"));
         QCOMPARE(ReadBytes(output + "/plugins/platforms/libqxcb.so"), QByteArray("plugin"));
-        QCOMPARE(ReadBytes(output + "/" + PlayerRuntimeMarker()), QByteArray("library"));
+        QCOMPARE(ReadBytes(output + "/" + PlayerRuntimeMarkerPath()), QByteArray("library"));
         QCOMPARE(ReadBytes(output + "/morvell/what_you_can_do.htm"), QByteArray("help"));
         QCOMPARE(ReadBytes(output + "/Pictures/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
         QVERIFY(QFileInfo(output + "/Pictures/b.bmp").isFile());

@@ -9,14 +9,18 @@
 #include "showeditor.h"
 #include "spinedit.h"
 #include "testenv.h"
+#include "thumbnailpicture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
+#include <iterator>
 
 Q_DECLARE_METATYPE(TEditRecord)
 
@@ -94,6 +98,30 @@ private slots:
         QCOMPARE(frame->CBTrans->currentIndex(), expectedTransition);
         QCOMPARE(frame->EdSpeed->Value(), expectedSpeed);
         QVERIFY(!frame->ToolBar1->isEnabled());
+    }
+
+    // The frame's tool bar shows pictures, not cut-off words: every button
+    // has a theme icon and the three rotations differ.
+    void frameToolBarShowsPictures()
+    {
+        TForm4 editor(0, 20, qRgb(1, 2, 3));
+        TKest* frame = editor.Frame(0);
+        QImage rotations[3];
+        int index = 0;
+        for (QAction* action : frame->ToolBar1->actions()) {
+            if (action->isSeparator())
+                continue;
+            QVERIFY2(!action->icon().name().isEmpty(), qPrintable(action->objectName()));
+            const QImage picture = action->icon().pixmap(16, 16).toImage();
+            QCOMPARE(picture.size(), QSize(16, 16));
+            auto* button = qobject_cast<QToolButton*>(frame->ToolBar1->widgetForAction(action));
+            QVERIFY(button);
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            if (action->objectName().startsWith("ToolRot"))
+                rotations[index++] = picture;
+        }
+        QCOMPARE(index, 3);
+        QVERIFY(rotations[0] != rotations[1] && rotations[1] != rotations[2] && rotations[0] != rotations[2]);
     }
 
     void samePictureThreeTimesGetsThreeNames()
@@ -225,6 +253,18 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), 2);
         QCOMPARE(DialogSeam::Boxes().first().text, QStringLiteral("A show holds at most 999 pictures."));
         QVERIFY(f.editor.TrailingFrame()->ShownPicture().IsEmpty());
+
+        // A picture dropped on the trailing frame of the full column is refused too.
+        TKest* trailing = f.editor.TrailingFrame();
+        f.editor.NameTrailingFrame(f.scratch.file(QStringLiteral("a.bmp")));
+        trailing->IS1DragDrop();
+        QVERIFY(trailing->ShownPicture().IsEmpty());
+        QCOMPARE(DialogSeam::Boxes().size(), 3);
+        QCOMPARE(DialogSeam::Boxes().last().text, QStringLiteral("A show holds at most 999 pictures."));
+        // A drop on a filled frame still replaces its picture.
+        f.editor.Frame(0)->SourcePath = f.scratch.file(QStringLiteral("a.bmp"));
+        f.editor.Frame(0)->IS1DragDrop();
+        QCOMPARE(DialogSeam::Boxes().size(), 3);
     }
 
     void editToolsChangePictureAndRecord_data()
@@ -306,6 +346,54 @@ private slots:
         QVERIFY(frame->FullSizePicture(full));
         QCOMPARE(full.Width(), 2000);
         QCOMPARE(full.ToQImage().pixel(0, 0) & 0xFFFFFF, qRgb(35, 225, 225) & 0xFFFFFF);
+    }
+
+    void openedShowFramesAreReducedAndBuildFullSize()
+    {
+        // Large JPEGs (decoded reduced) and a BMP (reduced after decoding),
+        // each its own colour, so a frame given another's picture shows.
+        struct Source {
+            const char* name;
+            int type;
+            int width;
+            int height;
+            QRgb colour;
+        };
+        const Source sources[] = {
+            { "wide.jpg", 1, 1760, 880, qRgb(200, 40, 40) },
+            { "tall.jpg", 1, 800, 1600, qRgb(40, 200, 40) },
+            { "wide.bmp", 0, 1200, 300, qRgb(40, 40, 200) },
+            { "small.jpg", 1, 64, 48, qRgb(200, 200, 40) },
+            { "square.jpg", 1, 2048, 2048, qRgb(200, 40, 200) },
+        };
+        EditorFixture f;
+        QStringList paths;
+        for (const Source& source : sources) {
+            paths.append(f.scratch.file(QLatin1String(source.name)));
+            QVERIFY(SavePictureFile(FlatPicture(source.width, source.height, source.colour), paths.last(), source.type));
+        }
+        TForm4 opened(0, 20, 0);
+        QVERIFY(opened.LoadShow(WriteShowFile(f.scratch.file(QStringLiteral("big.ssh")), paths)));
+        QCOMPARE(opened.FrameCount(), int(std::size(sources)) + 1);
+        for (int slot = 0; slot < int(std::size(sources)); ++slot) {
+            const Source& source = sources[slot];
+            TKest* frame = opened.Frame(slot);
+            QCOMPARE(frame->Name(), QLatin1String(source.name));
+            const TDibGraphic& shown = frame->ShownPicture();
+            const QSize fitted = source.width <= FramePictureBox.width() && source.height <= FramePictureBox.height()
+                ? QSize(source.width, source.height)
+                : FittedSize(QSize(source.width, source.height), FramePictureBox);
+            QCOMPARE(QSize(shown.Width(), shown.Height()), fitted);
+            const QRgb middle = shown.ToQImage().pixel(shown.Width() / 2, shown.Height() / 2);
+            QVERIFY2(std::abs(qRed(middle) - qRed(source.colour)) < 8 && std::abs(qGreen(middle) - qGreen(source.colour)) < 8
+                    && std::abs(qBlue(middle) - qBlue(source.colour)) < 8,
+                source.name);
+            // An edit after opening still reaches the full-size picture.
+            QVERIFY(frame->Rotate(90));
+            TDibGraphic full;
+            QVERIFY(frame->FullSizePicture(full));
+            QCOMPARE(QSize(full.Width(), full.Height()), QSize(source.height, source.width));
+        }
     }
 
     void browseButtonsStartInTheirFolders_data()
@@ -446,10 +534,24 @@ private slots:
         ::WriteShowFile(show,
             QStringList { f.Picture(QStringLiteral("a.bmp")), f.scratch.file(QStringLiteral("gone.bmp")),
                 f.Picture(QStringLiteral("c.bmp")) });
+        // The failed section names files of its own.
+        QFile file(show);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("[gone.bmp]\r\nCaption=Gone\r\nVideo=/clips/gone.mpg\r\nWp=/docs/gone.doc\r\n"
+                   "Sound=/sounds/gone.wav\r\nCategory=Lost\r\n");
+        file.close();
         QVERIFY(!f.editor.LoadShow(show));
         QCOMPARE(f.editor.FrameCount(), 2);
         QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("a.bmp"));
         QCOMPARE(DialogSeam::Boxes().size(), 1);
+        // Nothing of it stays on the trailing frame for the next picture.
+        const TFrameContent trailing = f.editor.TrailingFrame()->Content();
+        for (const QString& text : { trailing.Name, trailing.Caption, trailing.Video, trailing.Wp, trailing.Sound,
+                 trailing.Category, trailing.SourcePath })
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        QVERIFY(f.Add(f.Picture(QStringLiteral("c.bmp"))));
+        const TFrameContent added = f.editor.Frame(1)->Content();
+        QVERIFY(added.Video.isEmpty() && added.Wp.isEmpty() && added.Sound.isEmpty());
     }
 };
 

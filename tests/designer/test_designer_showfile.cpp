@@ -4,11 +4,13 @@
 #include "designerfixture.h"
 #include "filesizelimit.h"
 #include "showfile.h"
+#include "shownpictures.h"
 #include "testenv.h"
 #include "text.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <climits>
 
 Q_DECLARE_METATYPE(TEditRecord)
 
@@ -272,6 +274,85 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // Show files come from strangers: a counter is replayed one pass per
+    // step, so a stored count is held to what the tool bar gives in real use
+    // and a turn is taken modulo 360.
+    void hostileCountersAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<TEditRecord>("expected");
+        const int steps = MaxStoredEditSteps;
+        QTest::newRow("two billion embosses")
+            << QByteArray("Emb=2000000000") << TEditRecord { 0, false, false, false, false, 0, 0, steps, 0 };
+        QTest::newRow("contrast INT_MIN")
+            << QByteArray("Cont=-2147483648") << TEditRecord { 0, false, false, false, false, 0, -steps, 0, 0 };
+        QTest::newRow("contrast INT_MAX")
+            << QByteArray("Cont=2147483647") << TEditRecord { 0, false, false, false, false, 0, steps, 0, 0 };
+        QTest::newRow("sharpness both ways")
+            << QByteArray("Sharpness=-300") << TEditRecord { 0, false, false, false, false, 0, 0, 0, -steps };
+        QTest::newRow("brightness") << QByteArray("Bright=-2147483648")
+                                    << TEditRecord { 0, false, false, false, false, -MaxStoredBrightness, 0, 0, 0 };
+        QTest::newRow("within bounds kept") << QByteArray("Emb=3\r\nCont=-7\r\nBright=90")
+                                            << TEditRecord { 0, false, false, false, false, 90, -7, 3, 0 };
+        QTest::newRow("full turn kept") << QByteArray("Rot=360")
+                                        << TEditRecord { 360, false, false, false, false, 0, 0, 0, 0 };
+        QTest::newRow("turns modulo 360")
+            << QByteArray("Rot=2147483647") << TEditRecord { 2147483647 % 360, false, false, false, false, 0, 0, 0, 0 };
+        QTest::newRow("many full turns") << QByteArray("Rot=7200")
+                                         << TEditRecord { 360, false, false, false, false, 0, 0, 0, 0 };
+        QTest::newRow("negative turn") << QByteArray("Rot=-2147483648")
+                                       << TEditRecord { -(2147483648LL % 360), false, false, false, false, 0, 0, 0, 0 };
+    }
+    void hostileCountersAreBounded()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(TEditRecord, expected);
+        ScratchFolder scratch;
+        const QString path = scratch.file(QStringLiteral("hostile.ssh"));
+        WriteAll(path, "[a.bmp]\r\nSourcePic=/pics/a.bmp\r\n" + keys + "\r\n");
+        const std::vector<TFrameContent> read = ReadShowFile(path);
+        QCOMPARE(read.size(), size_t(1));
+        QVERIFY2(read[0].Record == expected,
+            qPrintable(QStringLiteral("rot %1 bright %2 cont %3 emb %4 sharp %5")
+                           .arg(read[0].Record.RotationSum)
+                           .arg(read[0].Record.Brightness)
+                           .arg(read[0].Record.Contrast)
+                           .arg(read[0].Record.Emboss)
+                           .arg(read[0].Record.Sharpness)));
+        // Whatever record reaches the replay, its steps stay few.
+        const TEditRecord extreme { INT_MIN, true, true, true, true, INT_MIN, INT_MIN, INT_MAX, INT_MIN };
+        QVERIFY(ReplaySteps(extreme).size() <= 3 * MaxStoredEditSteps + 6);
+        QVERIFY(ReplaySteps(read[0].Record).size() <= 3 * MaxStoredEditSteps + 6);
+    }
+
+    // A show file larger than any show, or something that is no file, is
+    // refused before it is read; a file of more sections than the editor
+    // holds gives only as many as it can take.
+    void oversizedShowFileIsRefused()
+    {
+        ScratchFolder scratch;
+        const QString big = scratch.file(QStringLiteral("big.ssh"));
+        {
+            QFile file(big);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(MaxShowFileBytes + 1)); // sparse: costs no disk
+        }
+        QString error;
+        QVERIFY(ReadShowFile(big, &error).empty());
+        QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
+
+        const QString many = scratch.file(QStringLiteral("many.ssh"));
+        QByteArray sections;
+        for (int i = 0; i < MaxShowSections + 500; ++i)
+            sections += "[p" + QByteArray::number(i) + ".bmp]\r\n";
+        WriteAll(many, sections);
+        error.clear();
+        const std::vector<TFrameContent> read = ReadShowFile(many, &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(read.size(), size_t(MaxShowSections));
+        QCOMPARE(read.back().Name, QStringLiteral("p%1.bmp").arg(MaxShowSections - 1));
+    }
+
     void uniqueFrameName_data()
     {
         QTest::addColumn<QString>("name");
@@ -318,6 +399,41 @@ private slots:
         if (stored.RotationSum > 0)
             QVERIFY(steps.first() == (TEditStep { TEditKind::Rotate, stored.RotationSum }));
         QVERIFY(steps.count(TEditStep { TEditKind::Brightness, stored.Brightness }) == (stored.Brightness ? 1 : 0));
+    }
+
+    void pictureBatchGivesEachSourceItsOwnPicture()
+    {
+        ScratchFolder scratch;
+        const QString red = scratch.file(QStringLiteral("red.bmp"));
+        const QString blue = scratch.file(QStringLiteral("blue.jpg"));
+        QVERIFY(SavePictureFile(FlatPicture(900, 600, qRgb(250, 0, 0)), red, 0));
+        QVERIFY(SavePictureFile(FlatPicture(1200, 1200, qRgb(0, 0, 250)), blue, 1));
+        const QStringList paths { red, scratch.file(QStringLiteral("gone.bmp")), blue, red };
+        {
+            TShownPictureBatch batch(paths);
+            QCOMPARE(batch.Count(), 4);
+            // Taken out of order, each still gets its own source's picture.
+            TDibGraphic picture;
+            QVERIFY(batch.Take(2, picture));
+            QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(220, 220));
+            QVERIFY(qBlue(picture.ToQImage().pixel(110, 110)) > 240);
+            QString error;
+            TDibGraphic missing;
+            QVERIFY(!batch.Take(1, missing, &error));
+            QVERIFY(!error.isEmpty());
+            QVERIFY(missing.IsEmpty());
+            for (int index : { 0, 3 }) {
+                TDibGraphic shown;
+                QVERIFY(batch.Take(index, shown));
+                QCOMPARE(QSize(shown.Width(), shown.Height()), QSize(220, 147));
+                QCOMPARE(qRed(shown.ToQImage().pixel(5, 5)), 250);
+            }
+            QVERIFY(!batch.Take(4, picture));
+        }
+        // A batch left untaken (an open stopped by a bad frame) goes away
+        // while its decodes run; they finish on their own.
+        for (int round = 0; round < 3; ++round)
+            TShownPictureBatch dropped(QStringList { blue, blue, blue, red });
     }
 
     void fullSizePictureReplaysEditsInOrder()

@@ -331,6 +331,21 @@ private slots:
         QVERIFY(!QFile::exists(out + "/dragged.jpg"));
     }
 
+    // "rozar.opt" is written from memory once the pictures are out, not
+    // rewritten whole for every picture (which grows with the square of the show).
+    void showOptionsAreWrittenOnceAtTheEnd()
+    {
+        GoldenShow show;
+        TShowFolderWriter writer(show.out, TShowFolderWriter::Part::Everything);
+        QList<QByteArray> seen;
+        writer.AfterSlot = [&](int) { seen.append(ReadAll(show.out + "/rozar.opt")); };
+        writer.Write(show.Frames());
+        QCOMPARE(seen.size(), 10);
+        for (const QByteArray& options : seen)
+            QCOMPARE(options, QByteArray("[General]\r\n"));
+        QVERIFY(ReadAll(show.out + "/rozar.opt").contains("[photo.jpg]\r\nTransition=15\r\n"));
+    }
+
     void failureStopsAtItsFrameWithoutHalfFiles_data()
     {
         QTest::addColumn<QString>("broken");

@@ -117,8 +117,11 @@ QString ColourMismatch(const TDibGraphic& picture, const std::function<QRgb(int 
 Error CompareColours(const TDibGraphic& a, const TDibGraphic& b)
 {
     Error error;
-    if (a.Width() != b.Width() || a.Height() != b.Height()) {
+    // Pictures of different sizes, or no picture at all, match nowhere: both
+    // figures are past any tolerance, so a check of either one fails.
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.IsEmpty()) {
         error.largest = 256;
+        error.mean = 256;
         return error;
     }
     qint64 sum = 0;

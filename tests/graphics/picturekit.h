@@ -30,7 +30,8 @@ QString ColourDifference(const TDibGraphic& a, const TDibGraphic& b);
 // Empty when every pixel is within `tolerance` (per channel) of
 // expected(x, y), else the first pixel that is not.
 QString ColourMismatch(const TDibGraphic& picture, const std::function<QRgb(int x, int y)>& expected, int tolerance);
-// The largest per-channel difference and the mean absolute difference.
+// The largest per-channel difference and the mean absolute difference; both
+// 256 (past any tolerance) when the sizes differ or the pictures are empty.
 struct Error {
     int largest = 0;
     double mean = 0;

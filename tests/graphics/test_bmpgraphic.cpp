@@ -181,6 +181,12 @@ private slots:
                                                                 "ffffff"
                                                                 "0000"));
         QTest::newRow("top-down 24 bpp") << BmpFile(topDown, 40) << 2 << QVector<QRgb> { Red, Green, Blue, White };
+        // Rows go straight into the picture; the last one may lack its padding.
+        QTest::newRow("top-down 24 bpp, last padding missing")
+            << BmpFile(topDown, 40).chopped(2) << 2 << QVector<QRgb> { Red, Green, Blue, White };
+        QTest::newRow("top-down 24 bpp, pixels at a far offset")
+            << BmpFile(InfoHeader(2, -2, 24, 0).zeros(300).raw(topDown.mid(40)), 340) << 2
+            << QVector<QRgb> { Red, Green, Blue, White };
 
         // Two colours used and only two stored, though 8 bpp allows 256.
         const QByteArray shortTable

@@ -195,6 +195,26 @@ private slots:
         QVERIFY2(error.mean < (bits >= 24 ? 1.5 : bits == 1 ? 6.0 : 3.0), qPrintable(QString::number(error.mean)));
     }
 
+    // The comparison the round trips rest on: a picture of the wrong size or
+    // no picture at all never passes for a close match.
+    void comparisonOfMismatchedPicturesFails_data()
+    {
+        QTest::addColumn<QSize>("other");
+        QTest::newRow("taller") << QSize(40, 60);
+        QTest::newRow("narrower") << QSize(20, 30);
+        QTest::newRow("empty") << QSize(0, 0);
+    }
+    void comparisonOfMismatchedPicturesFails()
+    {
+        QFETCH(QSize, other);
+        const TDibGraphic source = Gradient(40, 30);
+        const TDibGraphic wrong = other.isEmpty() ? TDibGraphic() : Gradient(other.width(), other.height());
+        const Error error = CompareColours(source, wrong);
+        QVERIFY(error.mean >= 256);
+        QVERIFY(error.largest >= 256);
+        QCOMPARE(CompareColours(source, source).mean, 0.0);
+    }
+
     void qualityTradesSizeForFidelity()
     {
         const TDibGraphic source = Gradient(200, 120);

@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace formatkit;
 
@@ -231,6 +234,32 @@ private slots:
         }
         QVERIFY(!error.isEmpty());
         QCOMPARE(ReadFile(path), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("picture") });
+    }
+
+    // A program killed in the middle of a save leaves its temporary beside
+    // the picture; the next successful save of that picture removes it.
+    void temporaryOfAKilledSaveGoesWithTheNextSave_data() { savesByTypeCode_data(); }
+    void temporaryOfAKilledSaveGoesWithTheNextSave()
+    {
+        QFETCH(int, type);
+        const QString folder = Folder(QStringLiteral("killed-%1").arg(type));
+        const QString path = folder + QStringLiteral("/picture");
+        QVERIFY(SavePictureFile(MakePicture(7, 5, 24), path, type));
+        QProcess killed;
+        killed.setProcessChannelMode(QProcess::ForwardedChannels);
+        killed.setChildProcessModifier([] {
+            rlimit limit { 4096, 4096 };
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        killed.start(QCoreApplication::applicationDirPath() + QStringLiteral("/picture_writer"),
+            { path, QString::number(type) });
+        QVERIFY(killed.waitForFinished(30000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).size() > 1);
+
+        QVERIFY(SavePictureFile(MakePicture(9, 4, 24), path, type));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("picture") });
     }
 };

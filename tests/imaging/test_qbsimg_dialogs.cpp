@@ -287,6 +287,9 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::newRow("ok at once") << "ok";
         QTest::newRow("click without moving") << "click ok";
+        QTest::newRow("a straight line") << "line ok";
+        QTest::newRow("a drag back to its start") << "back ok";
+        QTest::newRow("a line after a selection keeps it undone") << "drag undo line ok";
         QTest::newRow("undo the selection") << "drag undo ok";
         QTest::newRow("close after a selection") << "drag close";
         QTest::newRow("tool bar close") << "drag toolclose";
@@ -304,6 +307,15 @@ private slots:
                     Drag(dialog, QPoint(10, 10), QPoint(40, 40));
                 else if (step == "click")
                     Drag(dialog, QPoint(10, 10), QPoint(10, 10));
+                else if (step == "line")
+                    Drag(dialog, QPoint(10, 30), QPoint(70, 30));
+                else if (step == "back") {
+                    QWidget* image = Find<TStretchImage>(dialog, "Image1");
+                    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+                    QTest::mouseMove(image, QPoint(50, 40));
+                    QTest::mouseMove(image, QPoint(10, 10));
+                    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+                }
                 else if (step == "undo")
                     CropButton(dialog, "BitBtn3")->click();
                 else if (step == "ok")

@@ -346,7 +346,9 @@ private slots:
         Store(OcrKey, "Native OCR", "1");
         Store(PrintKey, "Vertical margin", "0.75");
         TQBSImg img(&m_view);
-        RunPreferences(img, Everything, [](QDialog& dialog) {
+        bool ran = false;
+        RunPreferences(img, Everything, [&ran](QDialog& dialog) {
+            ran = true;
             // Filling X must not copy it over the stored Y.
             QCOMPARE(Find<QComboBox>(dialog, "CBX")->currentText(), QString("150"));
             QCOMPARE(Find<QComboBox>(dialog, "CBY")->currentText(), QString("300"));
@@ -359,6 +361,7 @@ private slots:
             QCOMPARE(Find<QLineEdit>(dialog, "EdPaperWidth")->text(), QString("8.27"));
             QCOMPARE(Find<QLineEdit>(dialog, "EdMinVertMargin")->text(), QString("0.75"));
         });
+        QVERIFY(ran);
     }
 
     void syncCopiesOneResolutionIntoTheOther_data()
@@ -367,9 +370,9 @@ private slots:
         QTest::addColumn<QString>("typedInto");
         QTest::addColumn<QString>("other");
         QTest::newRow("sync, X typed") << true << "CBX"
-                                       << "600";
+                                       << "62500";
         QTest::newRow("sync, Y typed") << true << "CBY"
-                                       << "600";
+                                       << "62500";
         QTest::newRow("no sync") << false << "CBX"
                                  << "150";
     }
@@ -379,14 +382,20 @@ private slots:
         QFETCH(QString, typedInto);
         QFETCH(QString, other);
         TQBSImg img(&m_view);
-        QString otherText;
+        QString otherText = "<not run>";
+        QString typedText;
         RunPreferences(img, Configure, [&](QDialog& dialog) {
             Find<QCheckBox>(dialog, "CBSync")->setChecked(sync);
             auto* typed = Find<QComboBox>(dialog, typedInto.toLatin1());
             typed->lineEdit()->selectAll();
             QTest::keyClicks(typed->lineEdit(), "600");
+            // Typing inside the text keeps the cursor where it is.
+            typed->lineEdit()->setCursorPosition(1);
+            QTest::keyClicks(typed->lineEdit(), "25");
+            typedText = typed->currentText();
             otherText = Find<QComboBox>(dialog, typedInto == "CBX" ? "CBY" : "CBX")->currentText();
         });
+        QCOMPARE(typedText, QString("62500"));
         QCOMPARE(otherText, other);
     }
 

@@ -10,12 +10,14 @@
 #include "testenv.h"
 #include "testpictures.h"
 #include "toneforms.h"
+#include "tonepreview.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSlider>
+#include <QWheelEvent>
 #include <functional>
 
 namespace {
@@ -212,6 +214,46 @@ private slots:
         QCOMPARE(sliderGreen, 40);
     }
 
+    // The handle moves the way the keys and the wheel point: Up, Page Up and
+    // the wheel turned away from the viewer go towards the top label
+    // ("Brighter", "Increase"), and the value rises.
+    void keysAndWheelMoveTowardsTheTop_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<QString>("input");
+        for (const char* input : { "up", "pageup", "wheel" }) {
+            QTest::newRow(qPrintable(QString("brightness, ") + input)) << 1 << "TBBright" << "SpinBright" << input;
+            QTest::newRow(qPrintable(QString("contrast, ") + input)) << 2 << "TBContrast" << "SpinContrast" << input;
+        }
+    }
+    void keysAndWheelMoveTowardsTheTop()
+    {
+        QFETCH(int, dialog);
+        QFETCH(QString, slider);
+        QFETCH(QString, spin);
+        QFETCH(QString, input);
+        PictureWindow parts;
+        TQBSImg img(parts.view);
+        parts.view->Graphic() = RampPicture();
+        int value = -1000;
+        Run(img, dialog, [&](QDialog& d) {
+            auto* control = Find<QSlider>(d, slider.toLatin1());
+            if (input == "up")
+                QTest::keyClick(control, Qt::Key_Up);
+            else if (input == "pageup")
+                QTest::keyClick(control, Qt::Key_PageUp);
+            else {
+                QWheelEvent wheel(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(control, &wheel);
+            }
+            value = Find<TCSpinEdit>(d, spin.toLatin1())->Value();
+        });
+        QVERIFY2(value > 0, qPrintable(QString::number(value)));
+    }
+
     void onlyCancelDiscardsThePreview_data()
     {
         QTest::addColumn<int>("dialog");
@@ -245,6 +287,45 @@ private slots:
         });
         QVERIFY(!SamePicture(preview, start.ConvertedTo32()));
         QVERIFY(SamePicture(parts.view->Graphic(), kept ? preview : start));
+    }
+
+    void largePicturePreviewIsMadeStraightFromIt_data()
+    {
+        QTest::addColumn<int>("bitCount");
+        QTest::newRow("24 bpp") << 24;
+        QTest::newRow("8 bpp grey") << 8;
+        QTest::newRow("32 bpp") << 32;
+    }
+    void largePicturePreviewIsMadeStraightFromIt()
+    {
+        // Larger than the screen, so the preview is a reduced copy made from
+        // the picture as it is, not from a full-size 32 bpp copy.
+        QFETCH(int, bitCount);
+        const QSize limit = TToneForm::ScreenLimit();
+        const int width = limit.width() * 3 / 2 + 7;
+        const int height = limit.height() + 11;
+        TDibGraphic start(width, height, bitCount);
+        if (bitCount == 8)
+            start.SetGreyPalette();
+        for (int y = 0; y < height; ++y) {
+            uchar* p = start.ScanLine(y);
+            for (int i = 0; i < width * bitCount / 8; ++i)
+                p[i] = uchar((i * 5 + y * 3) % 251);
+        }
+        PictureWindow parts;
+        TQBSImg img(parts.view);
+        parts.view->Graphic() = start;
+        TDibGraphic preview;
+        Run(img, 1, [&](QDialog& d) {
+            preview = Preview(d);
+            Find<TCSpinEdit>(d, "SpinBright")->SetValue(9);
+            Trigger(d, "ActOk");
+        });
+        QCOMPARE(preview.BitCount(), 32);
+        QVERIFY(SamePicture(preview, FitWithin(start.ConvertedTo32(), limit)));
+        // The kept result is the whole picture brightened.
+        QCOMPARE(parts.view->Graphic().BitCount(), 32);
+        QVERIFY(SamePicture(parts.view->Graphic(), Shifted(start, 9, 9, 9)));
     }
 
     void undoReturnsToTheStart_data()

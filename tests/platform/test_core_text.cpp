@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestCoreText : public QObject {
     Q_OBJECT
@@ -130,6 +132,62 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList { "show.ssh" });
+    }
+
+    // Temporaries of our own naming that a killed program left are removed by
+    // the next successful write of their file; those of programs still
+    // running (a write under way) and files of other names stay.
+    void staleTemporariesGoWithTheNextWrite()
+    {
+        TestEnvironment env;
+        const QString folder = env.makeFolder("stale");
+        const QString target = folder + "/show.ssh";
+        const pid_t dead = ::fork();
+        if (dead == 0)
+            ::_exit(0);
+        QVERIFY(dead > 0);
+        QCOMPARE(::waitpid(dead, nullptr, 0), dead);
+        const QString prefix = TemporaryPrefixFor(target);
+        QCOMPARE(prefix, QString(".show.ssh.~"));
+        const QString ofDeadProgram = QString("%1%2-0badf00d.tmp").arg(prefix).arg(dead);
+        const QString ofLivingProgram = QString("%1%2-12345678.tmp").arg(prefix).arg(::getppid());
+        const QString ofThisProgram = QString("%1%2-abcdef01.tmp").arg(prefix).arg(::getpid());
+        const QStringList others { "show.ssh.bak", ".show.ssh.~x-0badf00d.tmp", ".other.ssh.~1-0badf00d.tmp",
+            prefix + QString::number(dead) + "-0badf00d.tmp.keep" };
+        for (const QString& name : QStringList { ofDeadProgram, ofLivingProgram, ofThisProgram } + others)
+            QVERIFY(WriteFileAtomically(folder + "/" + name, "left"));
+        // A failed write removes nothing.
+        {
+            FileSizeLimit limit(1024);
+            QVERIFY(!WriteFileAtomically(target, QByteArray(64 * 1024, 'x')));
+        }
+        QVERIFY(QFile::exists(folder + "/" + ofDeadProgram));
+        QVERIFY(WriteFileAtomically(target, "show"));
+        QStringList expected = QStringList { "show.ssh", ofLivingProgram, ofThisProgram } + others;
+        expected.sort();
+        QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        present.sort();
+        QCOMPARE(present, expected);
+    }
+
+    // Long names still get a temporary (the name part is shortened), and a
+    // link is written through: it stays a link to the new content.
+    void temporaryNamesFitAndLinksStay()
+    {
+        TestEnvironment env;
+        const QString folder = env.makeFolder("names");
+        const QString longName = folder + "/" + QString(250, u'\u00e9').left(120) + ".jpg"; // 244 bytes in UTF-8
+        QVERIFY(WriteFileAtomically(longName, "first"));
+        QVERIFY(WriteFileAtomically(longName, "second"));
+        QVERIFY(TemporaryPrefixFor(longName).toUtf8().size() <= 255 - 23);
+        const QString real = folder + "/real.txt";
+        QVERIFY(WriteFileAtomically(real, "old"));
+        QVERIFY(QFile::link(real, folder + "/link.txt"));
+        QVERIFY(WriteFileAtomically(folder + "/link.txt", "new"));
+        QVERIFY(QFileInfo(folder + "/link.txt").isSymLink());
+        QFile file(real);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("new"));
     }
 
     void privateTempFolderIsOwnerOnly()

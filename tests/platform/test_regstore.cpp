@@ -4,11 +4,16 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
+#include <thread>
 
 namespace {
 const QString StressKey = QStringLiteral("Software\\Quorbin\\Stress");
@@ -411,6 +416,87 @@ private slots:
             QCOMPARE(fromSecond[i], "b" + QString::number(i));
         }
         QCOMPARE(reg.ReadInteger("b999", -1), 999);
+    }
+
+    // The lock is the kernel's: whatever a program that died while holding
+    // it left on disk (an empty lock file, a file with its pid, a recent
+    // one), the next write goes through at once; a living holder is waited for.
+    void lockFileLeftOnDiskNeverBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty, as a kill between create and write leaves it") << QByteArray();
+        QTest::newRow("an old-style pid lock") << QByteArray("12345\nregstore_writer\nhost\n");
+    }
+    void lockFileLeftOnDiskNeverBlocks()
+    {
+        QFETCH(QByteArray, content);
+        const QString lockPath = RegistryFile(HKEY_CURRENT_USER).LockPath();
+        QDir().mkpath(QFileInfo(lockPath).absolutePath());
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(content);
+        lock.close();
+        QElapsedTimer clock;
+        clock.start();
+        TRegistry reg;
+        QVERIFY2(reg.OpenKey("Software\\Quorbin\\plaviso", true), qPrintable(reg.ErrorText()));
+        QVERIFY2(reg.WriteInteger("ButSize", 1), qPrintable(reg.ErrorText()));
+        // Far below the busy store's wait of ten seconds.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void lockHeldByALivingProgramWaitsAndAKillReleasesIt()
+    {
+        std::unique_ptr<QProcess> holder(startWriter({ "hold-locked" }));
+        QVERIFY(holder->waitForReadyRead(30000));
+        QCOMPARE(holder->readLine(), QByteArray("locked\n"));
+        // While it holds the lock, a write waits (without events); the holder
+        // is killed meanwhile.
+        const pid_t pid = pid_t(holder->processId());
+        QElapsedTimer clock;
+        clock.start();
+        std::thread killer([pid] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            ::kill(pid, SIGKILL);
+        });
+        TRegistry reg;
+        const bool opened = reg.OpenKey("Software\\Quorbin", true);
+        const qint64 waited = clock.elapsed();
+        killer.join();
+        QVERIFY2(opened, qPrintable(reg.ErrorText()));
+        QVERIFY2(waited >= 400, qPrintable(QString::number(waited)));
+        QVERIFY(holder->waitForFinished(10000));
+        QCOMPARE(holder->exitStatus(), QProcess::CrashExit);
+    }
+
+    // A writer killed in the middle of its save (here by the file-size
+    // limit's signal) leaves its temporary beside the store; the next
+    // successful save removes it.
+    void temporaryOfAKilledSaveGoesWithTheNextSave()
+    {
+        TRegistry reg;
+        QVERIFY(reg.OpenKey("Software\\Quorbin", true));
+        QVERIFY(reg.WriteString("before", "kill"));
+        const QString folder = QFileInfo(storePath()).absolutePath();
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QProcess killed;
+        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        killed.setChildProcessModifier([] {
+            rlimit limit { 64 * 1024, 64 * 1024 };
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        // Values of 1 KB each: the store passes the limit after some 60 writes.
+        killed.start(
+            ProgramFolder() + QStringLiteral("regstore_writer"), { "write-big", "Software\\Quorbin\\Big", "v", "200" });
+        QVERIFY(killed.waitForFinished(60000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(left.size() > before.size(), qPrintable(left.join(", ")));
+
+        QVERIFY2(reg.WriteString("after", "kill"), qPrintable(reg.ErrorText()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(reg.ReadString("before", QString()), QString("kill"));
     }
 
     void lockLeftByADeadProgramIsTakenOver()

@@ -42,8 +42,9 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
+        // Each poke comes before its wait, so a disabled timer is off before
+        // its first interval could pass, however slow the machine.
         for (int round = 0; clock.elapsed() < 1200; ++round) {
-            QTest::qWait(40);
             if (poke == "enable")
                 timer.SetEnabled(true);
             else if (poke == "same interval")
@@ -52,6 +53,7 @@ private slots:
                 timer.SetInterval(round % 2 ? interval : interval + 10);
             else if (poke == "disable")
                 timer.SetEnabled(false);
+            QTest::qWait(40);
         }
         QVERIFY2(fires >= minFires && fires <= maxFires, qPrintable(QString::number(fires)));
         QCOMPARE(signal.count(), fires);

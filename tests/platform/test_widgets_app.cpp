@@ -1,6 +1,10 @@
 #include "application.h"
 #include "dialogs.h"
+#include "icontheme.h"
 #include "testenv.h"
+
+#include <QIcon>
+#include <QImage>
 
 #include <QTimer>
 #include <stdexcept>
@@ -62,6 +66,59 @@ private slots:
         timer.stop();
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QCOMPARE(DialogSeam::Boxes()[0].text, QString("List index out of bounds (3)"));
+    }
+
+    // A machine with no icon theme at all: only the compiled-in pictures are
+    // there, and every common freedesktop name still gives a picture at the
+    // tool bar sizes.
+    void commonIconNamesHavePicturesOnABareMachine_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : { "document-new", "document-open", "document-save", "document-save-as",
+                 "document-print", "document-properties", "edit-copy", "edit-cut", "edit-paste", "edit-delete",
+                 "edit-undo", "edit-redo", "edit-find", "edit-select-all", "list-add", "list-remove", "go-next",
+                 "go-previous", "go-first", "go-last", "go-up", "go-down", "go-home", "view-refresh",
+                 "view-fullscreen", "media-playback-start", "media-playback-pause", "media-playback-stop",
+                 "process-stop", "folder", "folder-open", "folder-new", "user-home", "user-desktop",
+                 "network-server", "computer", "drive-harddisk", "drive-optical", "media-optical",
+                 "camera-photo", "printer", "image-x-generic", "text-x-generic", "dialog-information",
+                 "dialog-warning", "dialog-error", "help-browser", "preferences-system",
+                 "preferences-desktop-wallpaper", "mail-message-new",
+                 // names the Tango set lacks, drawn or aliased by the suite
+                 "help-about", "help-contents", "application-exit", "window-close", "document-close",
+                 "media-optical-burn", "zoom-in", "zoom-out", "zoom-original", "zoom-fit-best",
+                 "object-rotate-left", "object-rotate-right", "object-flip-horizontal", "object-flip-vertical",
+                 "morvell-rotate-180" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void commonIconNamesHavePicturesOnABareMachine()
+    {
+        QFETCH(QString, name);
+        const QStringList systemPaths = QIcon::themeSearchPaths();
+        const QString systemTheme = QIcon::themeName();
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        const QIcon icon = QIcon::fromTheme(name);
+        QIcon::setThemeSearchPaths(systemPaths);
+        QIcon::setThemeName(systemTheme);
+
+        QVERIFY2(!icon.isNull(), qPrintable(name));
+        for (const int size : { 16, 22, 32, 64 }) {
+            const QImage picture = icon.pixmap(size, size).toImage();
+            QCOMPARE(picture.size(), QSize(size, size));
+            int opaque = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    opaque += qAlpha(picture.pixel(x, y)) > 128;
+            QVERIFY2(opaque > size * size / 20, qPrintable(QStringLiteral("%1 at %2").arg(name).arg(size)));
+        }
+    }
+
+    void theProgramsRegisterTheFallbackThemeAtStart()
+    {
+        QCOMPARE(QIcon::fallbackThemeName(), FallbackIconThemeName());
+        QVERIFY(QIcon::themeSearchPaths().contains(QStringLiteral(":/icons")));
+        QVERIFY(!QIcon::themeName().isEmpty());
     }
 
     void exeNameIsThisProgram()

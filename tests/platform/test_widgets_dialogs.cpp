@@ -3,6 +3,8 @@
 #include "shelldialogs.h"
 #include "testenv.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QDialog>
 #include <QLineEdit>
 
@@ -305,6 +307,51 @@ private slots:
         QCOMPARE(dialogs[1].kind, ShownDialog::Folder);
         QCOMPARE(dialogs[1].title, QString("Select source folder containing pictures"));
         QCOMPARE(dialogs[1].initialFolder, QString("/pics"));
+    }
+
+    // Dialogs never open in the process's working folder (the source tree
+    // under "make run"): a given folder that exists, else Pictures, else home.
+    void dialogsStartInAFolderOfTheUser_data()
+    {
+        QTest::addColumn<QString>("given"); // "existing" stands for a folder the test makes
+        QTest::addColumn<bool>("picturesExists");
+        QTest::addColumn<QString>("expected"); // "existing", "pictures" or "home"
+        QTest::newRow("existing folder") << "existing" << true << "existing";
+        QTest::newRow("nothing given") << "" << true << "pictures";
+        QTest::newRow("folder of another machine") << "C:/My Pictures/2004" << true << "pictures";
+        QTest::newRow("no pictures folder") << "" << false << "home";
+        QTest::newRow("missing, no pictures folder") << "/no/such/folder" << false << "home";
+    }
+    void dialogsStartInAFolderOfTheUser()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, picturesExists);
+        QFETCH(QString, expected);
+        const QString existing = QDir::home().filePath("shows");
+        QDir().mkpath(existing);
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(pictures.startsWith(QDir::homePath()));
+        if (picturesExists)
+            QVERIFY(QDir().mkpath(pictures));
+        else
+            QDir(pictures).removeRecursively();
+        const QString start = given == "existing" ? existing : given;
+        const QString want = expected == "existing" ? existing : expected == "pictures" ? pictures : QDir::homePath();
+
+        ScopedDialogSeam seam;
+        TPTFolderBrowseDlg browse;
+        browse.SelectedFolder = start;
+        browse.Execute();
+        TPTOpenDlg open;
+        open.InitialDir = start;
+        open.Execute();
+        const QList<ShownDialog> dialogs = DialogSeam::Dialogs();
+        QCOMPARE(dialogs.size(), 2);
+        for (const ShownDialog& shown : dialogs) {
+            QCOMPARE(shown.initialFolder, start);
+            QCOMPARE(shown.startFolder, want);
+        }
+        QVERIFY(want != QDir::currentPath());
     }
 
     void seamOnlyRecordsWhatWouldBeOpened()

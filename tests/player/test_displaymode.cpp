@@ -36,6 +36,17 @@ private slots:
             << TDisplayModeList { { 11024, 768, 32 }, { 1024, 7680, 32 } } << QSize(1024, 768) << -1;
         QTest::newRow("a mode without depth") << TDisplayModeList { { 1024, 768, 0 } } << QSize(1024, 768) << -1;
         QTest::newRow("no modes (not X11)") << TDisplayModeList {} << QSize(1024, 768) << -1;
+        // As the X server lists them: a size's modes by falling refresh rate.
+        QTest::newRow("the fastest refresh, not the last listed")
+            << TDisplayModeList { { 1280, 1024, 24, 60020 }, { 1024, 768, 24, 85000 }, { 1024, 768, 24, 75030 },
+                   { 1024, 768, 24, 60004 }, { 1024, 768, 24, 43480, true } }
+            << QSize(1024, 768) << 1;
+        QTest::newRow("never interlaced, however fast")
+            << TDisplayModeList { { 1024, 768, 24, 87000, true }, { 1024, 768, 24, 60004 } } << QSize(1024, 768) << 1;
+        QTest::newRow("only interlaced: none")
+            << TDisplayModeList { { 1024, 768, 24, 87000, true } } << QSize(1024, 768) << -1;
+        QTest::newRow("depth before refresh")
+            << TDisplayModeList { { 1024, 768, 16, 85000 }, { 1024, 768, 32, 60000 } } << QSize(1024, 768) << 1;
     }
     void choosesTheDeepestModeOfTheSize()
     {
@@ -74,8 +85,7 @@ private slots:
     {
         QFETCH(QString, ending);
         VirtualScreen screen;
-        if (!screen.Start())
-            QSKIP("no Xvfb with RandR here");
+        QVERIFY2(screen.Start(), "no Xvfb with RandR here (scripts/install-deps installs Xvfb)");
         QCOMPARE(screen.OutputSize(), QSize(1280, 1024));
 
         QWidget listener;

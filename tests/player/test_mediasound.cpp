@@ -223,6 +223,21 @@ private slots:
         QVERIFY2(ticks >= 3, "the event loop stood still during the wait");
     }
 
+    // A sound the back end has not opened when the guard runs out fails, and
+    // the wait for it ends (here the guard is shorter than any opening).
+    void aWaitForASoundThatNeverOpensEnds()
+    {
+        const QString path = Write(QStringLiteral("slow.wav"), ToneWave(5000));
+        SoundPlayer player;
+        player.SetOpenTimeout(0);
+        QSignalSpy finished(&player, &SoundPlayer::Finished);
+        QVERIFY(!player.Play(path, true));
+        QCOMPARE(player.ErrorText(), QStringLiteral("The sound %1 could not be opened").arg(path));
+        QVERIFY(!player.IsPlaying());
+        QVERIFY(!player.IsWaiting());
+        QCOMPARE(finished.count(), 0);
+    }
+
     void playsOnWithoutWaitingUntilStopped()
     {
         const QString path = Write(QStringLiteral("long.wav"), ToneWave(5000));
@@ -283,6 +298,31 @@ private slots:
         QVERIFY(player->Play(path, true));
         QVERIFY(player == nullptr);
         QVERIFY(clock.elapsed() < 4000);
+    }
+
+    // The application quitting (the session ends) ends every event loop, the
+    // sound's wait among them, without the sound being stopped: the player
+    // must not keep the ended loop, which lived on the waiting call's stack.
+    void aWaitEndedByTheApplicationQuittingIsLetGo()
+    {
+        const QString path = Write(QStringLiteral("long.wav"), ToneWave(8000));
+        SoundPlayer player;
+        bool played = false, waitingAfterwards = true;
+        // As in the player: the waiting step runs inside the application's loop.
+        QTimer::singleShot(0, &player, [&] {
+            QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
+            played = player.Play(path, true);
+            waitingAfterwards = player.IsWaiting();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::exec();
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(played);
+        QVERIFY(!waitingAfterwards);
+        // Stopping and deleting afterwards touch no ended loop.
+        player.Stop();
+        QVERIFY(!player.IsWaiting());
     }
 
     void reportsSoundsThatCannotPlay_data()

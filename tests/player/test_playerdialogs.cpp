@@ -340,6 +340,24 @@ private slots:
         QCOMPARE(dialog.Mode, pmStretchToPage);
     }
 
+    // A desktop that never activates the splash: its page loads all the same.
+    void splashLoadsItsPageWithoutActivation()
+    {
+        QTemporaryDir root;
+        QVERIFY(WriteFile(root.filePath("morvell_splash.htm"), "<html><body><p>Welcome to the show</p></body></html>"));
+        struct NoActivation : QObject {
+            bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::WindowActivate; }
+        } noActivation;
+        TFormSplash splash;
+        splash.installEventFilter(&noActivation);
+        splash.EdUrl->setText(TFormSplash::SplashAddress(root.path()));
+        QSignalSpy complete(splash.Parts->Cpp1, &TCppWebBrowser::DownloadComplete);
+        splash.show();
+        QVERIFY(complete.wait(5000));
+        QVERIFY(splash.findChild<QTextBrowser*>()->toPlainText().contains("Welcome to the show"));
+        QTRY_VERIFY_WITH_TIMEOUT(splash.Panel2->isVisible(), 2000);
+    }
+
     void splashShowsTheFoldersPageWithoutRunningItsScripts()
     {
         QTemporaryDir root;

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
@@ -235,13 +236,16 @@ private slots:
         // A clip that would open by itself after the sound, and a timer that
         // would bring the next picture's sound a second later.
         WriteShow("Delay=1\nShowVid=1\nWaitSounds=" + QByteArray(wait ? "1" : "0") + "\n");
-        WriteCompanion("a.wav", ToneWave(8000));
-        WriteCompanion("b.wav", ToneWave(8000));
+        // Far longer than any close takes, so a sound that played to its end
+        // shows as its Finished signal.
+        WriteCompanion("a.wav", ToneWave(20000));
+        WriteCompanion("b.wav", ToneWave(20000));
         if (wait)
             WriteCompanion("a.mpg", "clip");
         // Closed once the sound has played a moment (inside the step's wait).
         QElapsedTimer sinceClose;
         bool waitingAtClose = false;
+        std::unique_ptr<QSignalSpy> soundEnded;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             if (!m_form || !Sound() || !Sound()->IsPlaying())
@@ -249,6 +253,7 @@ private slots:
             poll.stop();
             QTimer::singleShot(200, this, [&] {
                 waitingAtClose = Sound()->IsWaiting();
+                soundEnded = std::make_unique<QSignalSpy>(Sound(), &SoundPlayer::Finished);
                 sinceClose.start();
                 AnswerEndDialogWithClose();
                 m_form->close();
@@ -257,8 +262,10 @@ private slots:
         poll.start(20);
         StartPlayer();
         QTRY_VERIFY_WITH_TIMEOUT(sinceClose.isValid() && !m_form->isVisible(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!Sound()->IsWaiting(), 5000);
-        QVERIFY2(sinceClose.elapsed() < 3000, qPrintable(QString::number(sinceClose.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!Sound()->IsWaiting(), 15000);
+        // The close ended the wait, not the sound's end.
+        QVERIFY(soundEnded);
+        QCOMPARE(soundEnded->count(), 0);
         QCOMPARE(waitingAtClose, wait);
         QVERIFY(!Sound()->IsPlaying());
         QTRY_VERIFY(BackEndOf(Sound()) == nullptr);

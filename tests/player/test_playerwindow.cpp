@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "fitting.h"
 #include "form1.h"
+#include "framepanel.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "playerenvironment.h"
@@ -9,6 +10,7 @@
 #include "statusbar.h"
 #include "stretchimage.h"
 #include "testenv.h"
+#include "transitionframes.h"
 #include "ttimer.h"
 
 #include <QDialog>
@@ -16,7 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -136,6 +140,115 @@ private slots:
             28);
         QCOMPARE(Button("ToolFitScreen")->toolTip(), QString("Fit image to window"));
         QCOMPARE(Button("BToolPause")->toolTip(), QString("Stop"));
+    }
+
+    // Every button shows a picture of the icon theme at its bar's size, not
+    // letters, and the three rotations can be told apart.
+    void everyButtonShowsAThemePicture()
+    {
+        StartPlayer();
+        int checked = 0;
+        for (const char* bar : { "ToolSmall", "ToolMedium", "ToolLarge" }) {
+            for (QToolButton* button : m_form->findChild<QToolBar*>(bar)->findChildren<QToolButton*>()) {
+                if (button->objectName().startsWith("qt_"))
+                    continue;
+                const QIcon icon = button->icon();
+                QVERIFY2(!icon.name().isEmpty(), qPrintable(button->objectName()));
+                const int side = button->iconSize().width();
+                const QImage picture = icon.pixmap(side, side).toImage();
+                QVERIFY2(picture.width() >= side / 2, qPrintable(button->objectName()));
+                int opaque = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        opaque += qAlpha(picture.pixel(x, y)) > 128;
+                QVERIFY2(opaque > side * side / 20, qPrintable(button->objectName()));
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 28 + 15 + 10);
+        const QStringList rotations { "ToolRot90", "ToolRot180", "ToolRot270" };
+        for (int i = 0; i < rotations.size(); ++i)
+            for (int j = i + 1; j < rotations.size(); ++j)
+                QVERIFY(Button(rotations[i])->icon().pixmap(16, 16).toImage()
+                    != Button(rotations[j])->icon().pixmap(16, 16).toImage());
+    }
+
+    // Nothing stands in the picture area but the picture and its frame: no
+    // frame at its default place before the first picture.
+    void pictureFrameOnlyRoundAFittedPicture()
+    {
+        TFramePanel empty;
+        empty.resize(400, 300);
+        QVERIFY(empty.Bevel1->isHidden());
+        QVERIFY(!empty.Scene(QRect(10, 10, 50, 50)).bevelVisible);
+
+        WriteShow();
+        StartPlayer();
+        TFramePanel* panel = m_form->PanFrame;
+        QTRY_VERIFY(!panel->Image1->Graphic().IsEmpty());
+        QVERIFY(panel->Bevel1->isVisible());
+        QCOMPARE(panel->Bevel1->geometry(), panel->Image1->geometry().adjusted(-2, -2, 2, 2));
+    }
+
+    // After a switch to a smaller mode the window takes the screen's new
+    // size where nothing else resizes it; one that already fits is left.
+    void windowFollowsItsScreenAfterASwitch()
+    {
+        WriteShow();
+        StartPlayerWindow(m_form, m_show->Folder(), QSize(1280, 1024));
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const QRect fitting(0, 0, 2000, 1500);
+        emit screen->geometryChanged(fitting);
+        QCOMPARE(m_form->size(), QSize(1280, 1024));
+        const QRect smaller(0, 0, 1024, 768);
+        emit screen->geometryChanged(smaller);
+        QTRY_VERIFY2(smaller.contains(m_form->frameGeometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4 min %5x%6")
+                           .arg(m_form->frameGeometry().x())
+                           .arg(m_form->frameGeometry().y())
+                           .arg(m_form->frameGeometry().width())
+                           .arg(m_form->frameGeometry().height())
+                           .arg(m_form->minimumSizeHint().width())
+                           .arg(m_form->minimumSizeHint().height())));
+        QCOMPARE(m_form->frameGeometry(), smaller);
+        QTRY_COMPARE(m_form->PanFrame->width(), m_form->width());
+    }
+
+    // The frames of a transition come from the event loop: what is waiting
+    // runs between two frames, and a close (here the panel hidden) or an
+    // abort ends the play at once, before its last frame.
+    void transitionFramesLetInputThrough_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("abort") << "abort";
+        QTest::newRow("hidden") << "hide";
+    }
+    void transitionFramesLetInputThrough()
+    {
+        QFETCH(QString, ending);
+        TFramePanel panel;
+        panel.resize(320, 240);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const TransitionSequence sequence(5, 50, panel.Scene(QRect(20, 20, 240, 180)), true);
+        QVERIFY(sequence.FrameCount() > 10);
+        bool ranDuringFrames = false;
+        QTimer::singleShot(0, &panel, [&] {
+            ranDuringFrames = panel.PlayingFrames();
+            if (ending == "abort")
+                panel.AbortFrames();
+            else
+                panel.hide();
+        });
+        const TransitionFrame last = panel.PlayFrames(sequence, FlatPicture(240, 180, qRgb(200, 0, 0)));
+        QVERIFY(ranDuringFrames);
+        QVERIFY(!panel.PlayingFrames());
+        QVERIFY(!(last == sequence.FrameAt(sequence.FrameCount() - 1)));
+        // Played to its end when nothing stops it.
+        panel.show();
+        const TransitionFrame whole = panel.PlayFrames(sequence, FlatPicture(240, 180, qRgb(200, 0, 0)));
+        QVERIFY(whole == sequence.FrameAt(sequence.FrameCount() - 1));
     }
 
     void butSizeChoosesTheBar_data()

@@ -1,8 +1,11 @@
+#include "mediafiles.h"
 #include "playersettings.h"
 #include "showfolder.h"
 #include "showfolderfixture.h"
 #include "testenv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -155,6 +158,89 @@ private slots:
         const TPictureList list = TShowFolder(m_show->Folder()).BuildPictureList();
         QCOMPARE(list.Entries, QStringList({ "c.jpg", "A.jpg", "c.jpg" }));
         QVERIFY(!list.Sorted);
+    }
+
+    // Text files from strangers are read within bounds: an entry longer than
+    // any file name is skipped, and of an order or options file larger than
+    // any show only the first part is read (a line cut there is dropped).
+    void textFilesAreReadWithinBounds()
+    {
+        const QByteArray longest(TShowFolder::MaxEntryBytes - 4, 'n');
+        QVERIFY(m_show->Write("rozar.ord",
+            "a.jpg\r\n" + QByteArray(TShowFolder::MaxEntryBytes + 1, 'x') + "\r\n" + longest + ".jpg\r\n"
+                + QByteArray(TShowFolder::MaxOrderBytes, 'y') + "\r\nafter.jpg\r\n"));
+        QCOMPARE(TShowFolder(m_show->Folder()).BuildPictureList().Entries,
+            QStringList({ "a.jpg", QString::fromLatin1(longest + ".jpg") }));
+
+        QByteArray options = "[General]\r\nDelay=7\r\nCaption font size=30\r\n[a.jpg]\r\nTransition=4\r\n";
+        const QByteArray filler = "Key=value\r\n";
+        while (options.size() < TShowFolder::MaxOptionsBytes - 20)
+            options += filler;
+        options += "[b.jpg]\r\nTransition=9\r\n" + filler.repeated(1000) + "[c.jpg]\r\nTransition=6\r\n";
+        QVERIFY(m_show->Write("rozar.opt", options));
+        const TShowFolder folder(m_show->Folder());
+        TPlayerSettings settings;
+        folder.ReadPlaybackOptions(settings, true);
+        QCOMPARE(settings.Delay, 7);
+        QCOMPARE(folder.ReadShowLook().CaptionFont.Size, 30);
+        QCOMPARE(folder.ReadTransitionSettings("a.jpg").Transition, 4);
+        QCOMPARE(folder.ReadTransitionSettings("c.jpg").Transition, 0); // beyond the bound
+
+        QVERIFY(m_show->Write("a.ft", "first\r\n" + QByteArray(TShowFolder::MaxDescriptionBytes, 'd')));
+        const QStringList description = folder.ReadDescription("a.jpg");
+        QCOMPARE(description.first(), QString("first"));
+        QCOMPARE(description.join("\n").size(), TShowFolder::MaxDescriptionBytes - 1);
+    }
+
+    // "rozar.opt" is parsed once and again only when it changes.
+    void optionsFollowTheFile()
+    {
+        QVERIFY(m_show->WriteCrlf("rozar.opt", "[a.jpg]\nTransition=4\n"));
+        const TShowFolder folder(m_show->Folder());
+        QCOMPARE(folder.ReadTransitionSettings("a.jpg").Transition, 4);
+        QVERIFY(m_show->WriteCrlf("rozar.opt", "[a.jpg]\nTransition=5\n"));
+        QCOMPARE(folder.ReadTransitionSettings("a.jpg").Transition, 5);
+        QVERIFY(m_show->Remove("rozar.opt"));
+        QCOMPARE(folder.ReadTransitionSettings("a.jpg").Transition, 0);
+        QVERIFY(!folder.ReadShowLook().Present);
+    }
+
+    // A link in the folder to a file elsewhere, or to a device, is not the
+    // show's: the picture, its companions and the show files it names are
+    // as good as missing.
+    void linksOutOfTheFolderAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("target"); // "outside": a file beside the folder
+        QTest::newRow("file outside the folder") << "outside";
+        QTest::newRow("device") << "/dev/zero";
+    }
+    void linksOutOfTheFolderAreNotFollowed()
+    {
+        QFETCH(QString, target);
+        const QString outside = m_root->filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        ShowFolderFixture other(outside);
+        QVERIFY(other.WritePicture("secret.jpg", 4, 4, qRgb(1, 2, 3), 0));
+        QVERIFY(other.Write("secret.txt", "Secret\r\n"));
+        QVERIFY(other.WriteCrlf("rozar.opt", "[General]\nDelay=9\n[a.jpg]\nTransition=4\n"));
+        const auto linkTo = [&](const QString& file) { return target == "outside" ? other.Path(file) : target; };
+        QVERIFY(QFile::link(linkTo("secret.jpg"), m_show->Path("a.jpg")));
+        for (const char* companion : { "a.hd", "a.ft", "a.wav", "a.mid", "a.mpg" })
+            QVERIFY(QFile::link(linkTo("secret.txt"), m_show->Path(companion)));
+        QVERIFY(QFile::link(linkTo("rozar.opt"), m_show->Path("rozar.opt")));
+        // Inside the folder a link is fine.
+        QVERIFY(m_show->WritePicture("real.jpg", 4, 4, qRgb(1, 2, 3), 0));
+        QVERIFY(QFile::link(m_show->Path("real.jpg"), m_show->Path("b.jpg")));
+
+        const TShowFolder folder(m_show->Folder());
+        QCOMPARE(folder.PicturePath("a.jpg"), QString());
+        QCOMPARE(folder.ReadCaption("a.jpg"), QString());
+        QVERIFY(folder.ReadDescription("a.jpg").isEmpty());
+        QCOMPARE(folder.ReadTransitionSettings("a.jpg").Transition, 0);
+        QVERIFY(!folder.ReadShowLook().Present);
+        QCOMPARE(ChooseSoundCompanion(folder.CompanionBase("a.jpg")).chosen, QString());
+        QCOMPARE(FindVideoCompanion(folder.CompanionBase("a.jpg")), QString());
+        QCOMPARE(folder.PicturePath("b.jpg"), m_show->Path("b.jpg"));
     }
 
     void orderFileNameFoundInAnyCase()

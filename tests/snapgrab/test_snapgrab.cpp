@@ -142,12 +142,8 @@ private slots:
         form.ToolSave->click();
         const QImage expected = TestPattern(QSize(80, 60)).copy(12, 7, 40, 30);
         QCOMPARE(QImage(out.filePath(files.at(0))).convertToFormat(QImage::Format_RGB32), expected);
-        if (!CreateGraphicForType(1)) {
-            // The failed write is told and the tool stays open.
-            QCOMPARE(DialogSeam::Boxes().size(), 1);
-            QVERIFY(form.isVisible());
-            QSKIP("JPEG pictures cannot be written yet: N.jpg is not checked");
-        }
+        // The suite writes JPEG: a missing writer is a regression, not a skip.
+        QVERIFY(CreateGraphicForType(1));
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), files);
         const QImage jpeg(out.filePath(files.at(1)));

@@ -59,8 +59,7 @@ private slots:
 
         const QImage expected = TestPattern(QSize(200, 150)).copy(30, 20, 90, 90);
         QCOMPARE(QImage(out.filePath("shot.bmp")).convertToFormat(QImage::Format_RGB32), expected);
-        if (!jpegWriter)
-            QSKIP("JPEG pictures cannot be written yet: shot.jpg is not checked");
+        QVERIFY2(jpegWriter, "the suite writes JPEG pictures");
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({ "shot.bmp", "shot.jpg" }));
         const QImage jpeg(out.filePath("shot.jpg"));
         QCOMPARE(jpeg.size(), expected.size());

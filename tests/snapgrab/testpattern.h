@@ -14,9 +14,12 @@ inline QImage TestPattern(QSize size)
     return image;
 }
 
-// The mean difference per channel of two pictures of one size (for JPEG).
+// The mean difference per channel of two pictures of one size (for JPEG);
+// 256, past any tolerance, when the sizes differ or the pictures are empty.
 inline double MeanDifference(const QImage& a, const QImage& b)
 {
+    if (a.size() != b.size() || a.isNull() || a.width() * a.height() == 0)
+        return 256;
     qint64 sum = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {

@@ -32,12 +32,11 @@ private:
     QString m_authFile;
 };
 
-// In initTestCase: starts the server, or skips the whole test when Xvfb is
-// not installed.
+// In initTestCase: starts the server; a missing Xvfb (scripts/install-deps
+// installs it) fails the test.
 #define MORVELL_START_XVFB(server)                                                                                     \
     do {                                                                                                               \
-        if (!XvfbServer::Available())                                                                                  \
-            QSKIP("Xvfb is not installed (scripts/install-deps installs it)");                                         \
+        QVERIFY2(XvfbServer::Available(), "Xvfb is not installed (scripts/install-deps installs it)");                \
         QString xvfbError;                                                                                             \
         QVERIFY2((server).Start(&xvfbError), qPrintable(xvfbError));                                                   \
     } while (false)

@@ -313,8 +313,8 @@ private slots:
         QFETCH(TWallpaperStyle, style);
         QFETCH(QString, imageStyle);
         qputenv("PATH", m_savedPath);
-        if (QStandardPaths::findExecutable("xfconf-query").isEmpty())
-            QSKIP("xfconf-query is not installed (scripts/install-deps installs it)");
+        QVERIFY2(!QStandardPaths::findExecutable("xfconf-query").isEmpty(),
+            "xfconf-query is not installed (scripts/install-deps installs it)");
         PrivateSessionBus bus(m_env.root() + "/xfconf");
         QVERIFY(bus.running());
         const QStringList backdrops { "/backdrop/screen0/monitorVirtual1/workspace0",
@@ -340,8 +340,8 @@ private slots:
     void xfceWithoutBackdropsIsAFailure()
     {
         qputenv("PATH", m_savedPath);
-        if (QStandardPaths::findExecutable("xfconf-query").isEmpty())
-            QSKIP("xfconf-query is not installed (scripts/install-deps installs it)");
+        QVERIFY2(!QStandardPaths::findExecutable("xfconf-query").isEmpty(),
+            "xfconf-query is not installed (scripts/install-deps installs it)");
         PrivateSessionBus bus(m_env.root() + "/xfconf");
         QVERIFY(bus.running());
         qputenv("XDG_CURRENT_DESKTOP", "XFCE");

@@ -1,0 +1,180 @@
+// Where the designer's user waits on pictures: opening a show of large JPEGs
+// (every frame's small picture) and a thumbnail of a large uncompressed BMP,
+// each beside a plain reference measured in the same run.
+#include "benchtools.h"
+#include "editrecord.h"
+#include "jpeggraphic.h"
+#include "picturefiles.h"
+#include "shownpictures.h"
+#include "thumbnailpicture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+// MORVELL_BENCH_PICTURES copies (default 100) of one 6000 x 4000 JPEG.
+int ShowPictures()
+{
+    const int wanted = qEnvironmentVariableIntValue("MORVELL_BENCH_PICTURES");
+    return wanted > 0 ? wanted : 100;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QStringList jpegs;
+    QString tinyJpeg;
+    QString bmp;
+};
+
+const Fixture& Files()
+{
+    static Fixture* files = nullptr;
+    if (!files) {
+        files = new Fixture;
+        const QString first = files->dir.filePath(QStringLiteral("show000.jpg"));
+        TJpegGraphic jpeg;
+        jpeg.AssignPicture(PhotoLikePicture(6000, 4000));
+        if (!jpeg.SaveToFile(first))
+            std::abort();
+        files->jpegs.append(first);
+        for (int i = 1; i < ShowPictures(); ++i) {
+            files->jpegs.append(files->dir.filePath(QStringLiteral("show%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+            if (!QFile::copy(first, files->jpegs.last()))
+                std::abort();
+        }
+        files->tinyJpeg = files->dir.filePath(QStringLiteral("tiny.jpg"));
+        jpeg.AssignPicture(PhotoLikePicture(8, 8));
+        if (!jpeg.SaveToFile(files->tinyJpeg))
+            std::abort();
+        files->bmp = files->dir.filePath(QStringLiteral("big.bmp"));
+        if (!SavePictureFile(PhotoLikePicture(6000, 4000), files->bmp, 0))
+            std::abort();
+    }
+    return *files;
+}
+
+void CountPictures(benchmark::State& state, int pictures, int threads)
+{
+    state.counters["pictures"] = pictures;
+    state.counters["threads"] = threads;
+}
+} // namespace
+
+// Every frame's picture of a show being opened, taken in frame order from the
+// pool as the editor does.
+static void BM_OpenShowFramesPool(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state) {
+        TShownPictureBatch batch(files.jpegs);
+        for (int i = 0; i < batch.Count(); ++i) {
+            TDibGraphic picture;
+            if (!batch.Take(i, picture))
+                std::abort();
+            benchmark::DoNotOptimize(picture.ConstBits());
+        }
+    }
+    CountPictures(state, int(files.jpegs.size()), QThreadPool::globalInstance()->maxThreadCount() + 1);
+}
+BENCHMARK(BM_OpenShowFramesPool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on one thread: the thread-for-thread row beside the djpeg loop.
+static void BM_OpenShowFramesOneThread(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state)
+        for (const QString& path : files.jpegs) {
+            TDibGraphic picture;
+            if (!LoadShownPicture(path, picture))
+                std::abort();
+            benchmark::DoNotOptimize(picture.ConstBits());
+        }
+    CountPictures(state, int(files.jpegs.size()), 1);
+}
+BENCHMARK(BM_OpenShowFramesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: `djpeg -scale 1/8` over the same files, one process each.
+static void BM_DjpegScale8Loop(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state)
+        for (const QString& path : files.jpegs)
+            if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"),
+                    { QStringLiteral("-scale"), QStringLiteral("1/8"), QStringLiteral("-outfile"),
+                        QStringLiteral("/dev/null"), path }))
+                return;
+    CountPictures(state, int(files.jpegs.size()), 1);
+}
+BENCHMARK(BM_DjpegScale8Loop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// djpeg's start-up: the same number of runs on an 8 x 8 JPEG, to subtract.
+static void BM_DjpegStartupLoop(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state)
+        for (int i = 0; i < files.jpegs.size(); ++i)
+            if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"),
+                    { QStringLiteral("-outfile"), QStringLiteral("/dev/null"), files.tinyJpeg }))
+                return;
+    CountPictures(state, int(files.jpegs.size()), 1);
+}
+BENCHMARK(BM_DjpegStartupLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 6000 x 4000 24 bpp BMP (72 MB) read by the picture reader.
+static void BM_LoadBmp24Megapixel(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state) {
+        TDibGraphic picture;
+        if (!LoadPictureFile(files.bmp, picture))
+            std::abort();
+        benchmark::DoNotOptimize(picture.ConstBits());
+    }
+}
+BENCHMARK(BM_LoadBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file's bytes read into a fresh buffer of the picture's size,
+// touched as a reader's picture is: the floor a reader can reach.
+static void BM_PlainReadBmp24Megapixel(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state) {
+        QFile file(files.bmp);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        TDibGraphic buffer;
+        if (!buffer.NewImageForOverwrite(6000, 4000, 24))
+            std::abort();
+        const qint64 want = std::min<qint64>(file.size(), buffer.ByteCount());
+        if (file.read(reinterpret_cast<char*>(buffer.Bits()), want) != want)
+            std::abort();
+        benchmark::DoNotOptimize(buffer.ConstBits());
+    }
+}
+BENCHMARK(BM_PlainReadBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The browser's thumbnail of that BMP: read, then reduced to the panel.
+static void BM_ThumbnailBmp24Megapixel(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state) {
+        TDibGraphic thumbnail;
+        if (!LoadThumbnailPicture(files.bmp, QSize(276, 228), thumbnail))
+            std::abort();
+        benchmark::DoNotOptimize(thumbnail.ConstBits());
+    }
+}
+BENCHMARK(BM_ThumbnailBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

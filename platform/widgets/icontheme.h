@@ -1,0 +1,18 @@
+#pragma once
+// The icons of every program: freedesktop names through QIcon::fromTheme.
+// The desktop's own theme answers first; a name it lacks comes from the
+// fallback theme compiled into the programs (the Tango pictures and the
+// suite's own), so tool buttons show pictures on any machine, a copied
+// show folder included.
+#include <QIcon>
+#include <QString>
+
+// The name of the compiled-in theme (under ":/icons").
+QString FallbackIconThemeName();
+
+// Registers the compiled-in theme as the fallback; where the desktop names
+// no theme at all, it becomes the theme. Safe to call more than once.
+void InstallFallbackIconTheme();
+
+// QIcon::fromTheme after making sure the fallback is installed.
+QIcon ThemeIcon(const QString& name);
