@@ -3,8 +3,9 @@
 //   "arg <text>"               each command-line argument, as it arrived
 //   "message <msg>"            a message reached its window
 //   "geometry <x> <y> <w> <h>" its frame was placed
-// With ALBUM_STANDIN_HIDDEN set it opens no window. It ends on WM_CLOSE or
-// after a minute.
+// With ALBUM_STANDIN_HIDDEN set it opens no window and ends after four
+// seconds (past the test's wait, and soon enough not to hold the test's
+// output open); otherwise it ends on WM_CLOSE or after a minute.
 #include "messagebus.h"
 #include "windowbus.h"
 #include "windowmessages.h"
@@ -55,9 +56,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     for (const QString& argument : app.arguments().mid(1))
         say(QStringLiteral("arg ") + argument);
-    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-    if (qEnvironmentVariableIsSet("ALBUM_STANDIN_HIDDEN"))
+    if (qEnvironmentVariableIsSet("ALBUM_STANDIN_HIDDEN")) {
+        QTimer::singleShot(4000, &app, &QCoreApplication::quit);
         return app.exec();
+    }
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     StandIn window;
     window.show();
     return app.exec();
