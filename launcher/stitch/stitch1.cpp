@@ -156,12 +156,12 @@ void TStitchForm1::CreateActions()
         QStringLiteral("Flip horizontally"), "object-flip-horizontal");
     ActFlipVert = MakeAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
         "object-flip-vertical");
-    ActDarken = MakeAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "go-down");
-    ActBrighten = MakeAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "go-up");
+    ActDarken = MakeAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
+    ActBrighten = MakeAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
     ActDecContrast = MakeAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
-        QStringLiteral("Decrease contrast"), "zoom-out");
+        QStringLiteral("Decrease contrast"), "morvell-contrast-decrease");
     ActIncContrast = MakeAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
-        QStringLiteral("Increase contrast"), "zoom-in");
+        QStringLiteral("Increase contrast"), "morvell-contrast-increase");
     ActUndo = MakeAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes to picture"),
         "edit-undo");
     ActPrint = MakeAction(

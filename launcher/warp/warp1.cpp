@@ -113,7 +113,7 @@ void TWarpForm1::CreateActions()
     ActOpen = MakeAction(this, "ActOpen", QStringLiteral("&Open file"), QStringLiteral("Open image file"), "document-open");
     ActSave = MakeAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
     ActRot90 = MakeAction(this, "ActRot90", QStringLiteral("Rotate &90"), QStringLiteral("Rotate 90"), "object-rotate-left");
-    ActRot180 = MakeAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "view-refresh");
+    ActRot180 = MakeAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "morvell-rotate-180");
     ActRotate270 = MakeAction(
         this, "ActRotate270", QStringLiteral("Rotate &270"), QStringLiteral("Rotate 270"), "object-rotate-right");
     ActRotArb = MakeAction(
@@ -122,12 +122,12 @@ void TWarpForm1::CreateActions()
         QStringLiteral("Flip horizontally"), "object-flip-horizontal");
     ActFlipVert = MakeAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
         "object-flip-vertical");
-    ActDarken = MakeAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "go-down");
-    ActBrighten = MakeAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "go-up");
+    ActDarken = MakeAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
+    ActBrighten = MakeAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
     ActDecContrast = MakeAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
-        QStringLiteral("Decrease contrast"), "zoom-out");
+        QStringLiteral("Decrease contrast"), "morvell-contrast-decrease");
     ActIncContrast = MakeAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
-        QStringLiteral("Increase contrast"), "zoom-in");
+        QStringLiteral("Increase contrast"), "morvell-contrast-increase");
     ActBlackAndWhite = MakeAction(
         this, "ActBlackAndWhite", QStringLiteral("Black and white"), QStringLiteral("Make image black and white"));
     ActEmboss = MakeAction(this, "ActEmboss", QStringLiteral("Emboss"), QStringLiteral("Emboss image"));
