@@ -263,20 +263,21 @@ private slots:
         parts.view->Graphic() = picture;
         float scale = 0;
         int shownWidth = 0;
-        int room = 0;
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
-            room = dialog.width();
+            // An 800-pixel room shows the 4000-pixel picture at a fifth.
+            dialog.resize(800, 600);
+            QCoreApplication::processEvents();
             shownWidth = Find<TStretchImage>(dialog, "Image1")->width();
             scale = Drag(dialog, QPoint(20, 10), QPoint(120, 60)).ScaleToScreen;
             CropButton(dialog, "BitBtn1")->click();
         });
         img.Crop();
-        QCOMPARE(scale, float(room) / 4000);
-        QCOMPARE(shownWidth, int(4000 * scale));
-        // 100 screen pixels are 100 / scale picture pixels.
-        QCOMPARE(img.CropLeft, int(20 * (1 / scale)));
-        QCOMPARE(img.CropRight, int(120 * (1 / scale)));
-        QCOMPARE(parts.view->Graphic().Width(), img.CropRight - img.CropLeft);
+        QCOMPARE(scale, 0.2f);
+        QCOMPARE(shownWidth, 800);
+        // Screen pixels 20 to 120 are picture pixels 100 to 600.
+        QCOMPARE(img.CropLeft, 100);
+        QCOMPARE(img.CropRight, 600);
+        QCOMPARE(parts.view->Graphic().Width(), 500);
         QVERIFY(SamePicture(parts.view->Graphic(),
             CopyPictureRect(picture,
                 QRect(img.CropLeft, img.CropTop, img.CropRight - img.CropLeft, img.CropBottom - img.CropTop))));
