@@ -26,16 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
-    const char* iconName = nullptr)
-{
-    auto* action = Named<QAction>(name, caption, owner);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    if (iconName)
-        action->setIcon(QIcon::fromTheme(QLatin1String(iconName)));
-    return action;
-}
 } // namespace
 
 TCardForm1::TCardForm1(ToolHost* host, QWidget* parent)
@@ -91,41 +81,41 @@ TCardForm1::~TCardForm1()
 
 void TCardForm1::CreateActions()
 {
-    ActOpen = MakeAction(this, "ActOpen", QStringLiteral("&Open file"), QStringLiteral("Open image file"), "document-open");
-    ActSave = MakeAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
-    ActRot90 = MakeAction(this, "ActRot90", QStringLiteral("Rotate &90"), QStringLiteral("Rotate 90"), "object-rotate-left");
-    ActRot180 = MakeAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "morvell-rotate-180");
-    ActRotate270 = MakeAction(
+    ActOpen = MakeToolAction(this, "ActOpen", QStringLiteral("&Open file"), QStringLiteral("Open image file"), "document-open");
+    ActSave = MakeToolAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
+    ActRot90 = MakeToolAction(this, "ActRot90", QStringLiteral("Rotate &90"), QStringLiteral("Rotate 90"), "object-rotate-left");
+    ActRot180 = MakeToolAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "morvell-rotate-180");
+    ActRotate270 = MakeToolAction(
         this, "ActRotate270", QStringLiteral("Rotate &270"), QStringLiteral("Rotate 270"), "object-rotate-right");
-    ActRotArb = MakeAction(
+    ActRotArb = MakeToolAction(
         this, "ActRotArb", QStringLiteral("&Specify rotation"), QStringLiteral("Specify rotation"), "transform-rotate");
-    ActFlipHorz = MakeAction(this, "ActFlipHorz", QStringLiteral("Flip &horizontally"),
+    ActFlipHorz = MakeToolAction(this, "ActFlipHorz", QStringLiteral("Flip &horizontally"),
         QStringLiteral("Flip horizontally"), "object-flip-horizontal");
-    ActFlipVert = MakeAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
+    ActFlipVert = MakeToolAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
         "object-flip-vertical");
-    ActDarken = MakeAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
-    ActBrighten = MakeAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
-    ActDecContrast = MakeAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
+    ActDarken = MakeToolAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
+    ActBrighten = MakeToolAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
+    ActDecContrast = MakeToolAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
         QStringLiteral("Decrease contrast"), "morvell-contrast-decrease");
-    ActIncContrast = MakeAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
+    ActIncContrast = MakeToolAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
         QStringLiteral("Increase contrast"), "morvell-contrast-increase");
-    ActUndo = MakeAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes"), "edit-undo");
-    ActMagic = MakeAction(
+    ActUndo = MakeToolAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes"), "edit-undo");
+    ActMagic = MakeToolAction(
         this, "ActMagic", QStringLiteral("&Magic"), QStringLiteral("Special effects"), "applications-graphics");
-    ActCrop = MakeAction(this, "ActCrop", QStringLiteral("&Crop"), QStringLiteral("Crop image"), "edit-cut");
-    ActBlackAndWhite = MakeAction(
+    ActCrop = MakeToolAction(this, "ActCrop", QStringLiteral("&Crop"), QStringLiteral("Crop image"), "edit-cut");
+    ActBlackAndWhite = MakeToolAction(
         this, "ActBlackAndWhite", QStringLiteral("Black and white"), QStringLiteral("Make image black and white"));
-    ActEmboss = MakeAction(this, "ActEmboss", QStringLiteral("Emboss"), QStringLiteral("Emboss image"));
-    ActSharpen = MakeAction(this, "ActSharpen", QStringLiteral("Sharpen"), QStringLiteral("Sharpen image"));
-    ActSmooth = MakeAction(this, "ActSmooth", QStringLiteral("Smooth"), QStringLiteral("Smooth image"));
-    ActNegative = MakeAction(this, "ActNegative", QStringLiteral("Negative"), QStringLiteral("Create negative"));
-    ActSepia1 = MakeAction(this, "ActSepia1", QStringLiteral("Sepia1"), QStringLiteral("Create sepia image"));
-    ActSepia2 = MakeAction(this, "ActSepia2", QStringLiteral("Sepia2"), QStringLiteral("Create sepia image"));
-    ActCaption = MakeAction(this, "ActCaption", QStringLiteral("Caption"), QStringLiteral("Enter a caption"),
+    ActEmboss = MakeToolAction(this, "ActEmboss", QStringLiteral("Emboss"), QStringLiteral("Emboss image"));
+    ActSharpen = MakeToolAction(this, "ActSharpen", QStringLiteral("Sharpen"), QStringLiteral("Sharpen image"));
+    ActSmooth = MakeToolAction(this, "ActSmooth", QStringLiteral("Smooth"), QStringLiteral("Smooth image"));
+    ActNegative = MakeToolAction(this, "ActNegative", QStringLiteral("Negative"), QStringLiteral("Create negative"));
+    ActSepia1 = MakeToolAction(this, "ActSepia1", QStringLiteral("Sepia1"), QStringLiteral("Create sepia image"));
+    ActSepia2 = MakeToolAction(this, "ActSepia2", QStringLiteral("Sepia2"), QStringLiteral("Create sepia image"));
+    ActCaption = MakeToolAction(this, "ActCaption", QStringLiteral("Caption"), QStringLiteral("Enter a caption"),
         "insert-text");
-    ActPrint = MakeAction(this, "ActPrint", QStringLiteral("&Print"), QStringLiteral("Print card"), "document-print");
-    ActHelp = MakeAction(this, "ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), "help-contents");
-    ActClose = MakeAction(this, "ActClose", QStringLiteral("E&xit"), QStringLiteral("Close card printer"),
+    ActPrint = MakeToolAction(this, "ActPrint", QStringLiteral("&Print"), QStringLiteral("Print card"), "document-print");
+    ActHelp = MakeToolAction(this, "ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), "help-contents");
+    ActClose = MakeToolAction(this, "ActClose", QStringLiteral("E&xit"), QStringLiteral("Close card printer"),
         "application-exit");
 
     // Open, help, exit, caption and the effects work from the start; the
@@ -229,24 +219,6 @@ void TCardForm1::FormCreate()
         LoadPicture(arguments.first());
     }
     OpenDialog1->InitialDir = CardFolder;
-}
-
-bool TCardForm1::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TToolForm::event(event);
-}
-
-void TCardForm1::showEvent(QShowEvent* event)
-{
-    if (!m_subWindowHooked) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
-            m_subWindowHooked = true;
-        }
-    }
-    TToolForm::showEvent(event);
 }
 
 void TCardForm1::FormActivate()

@@ -68,16 +68,13 @@ public:
     QString CardFolder;
     TQBSImg* Img = nullptr;
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void FormCreate();
     void FormActivate();
+    void ToolActivated() override { FormActivate(); }
     void EnableActions();
     void Operate(void (TQBSImg::*operation)());
 
@@ -92,5 +89,4 @@ private:
     void PrintFailed(const QString& reason);
 
     ToolHost* m_host;
-    bool m_subWindowHooked = false;
 };

@@ -28,16 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
-    const char* iconName = nullptr)
-{
-    auto* action = Named<QAction>(name, caption, owner);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    if (iconName)
-        action->setIcon(QIcon::fromTheme(QLatin1String(iconName)));
-    return action;
-}
 
 QScrollBar* MakeBar(const char* name, Qt::Orientation orientation, int maximum, int small, int large, bool enabled)
 {
@@ -144,37 +134,37 @@ void TStitchForm1::CreateComponents()
 
 void TStitchForm1::CreateActions()
 {
-    ActLoadLeft = MakeAction(this, "ActLoadLeft", QStringLiteral("Load &left"), QStringLiteral("Load left picture"),
+    ActLoadLeft = MakeToolAction(this, "ActLoadLeft", QStringLiteral("Load &left"), QStringLiteral("Load left picture"),
         "go-first");
-    ActLoadRight = MakeAction(this, "ActLoadRight", QStringLiteral("Load &right"), QStringLiteral("Load right picture"),
+    ActLoadRight = MakeToolAction(this, "ActLoadRight", QStringLiteral("Load &right"), QStringLiteral("Load right picture"),
         "go-last");
-    ActOk = MakeAction(this, "ActOk", QStringLiteral("Stitch &pictures"), QStringLiteral("Stitch"), "insert-link");
-    ActSave = MakeAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
-    ActCancel = MakeAction(this, "ActCancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel stitch"),
+    ActOk = MakeToolAction(this, "ActOk", QStringLiteral("Stitch &pictures"), QStringLiteral("Stitch"), "insert-link");
+    ActSave = MakeToolAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
+    ActCancel = MakeToolAction(this, "ActCancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel stitch"),
         "process-stop");
-    ActFlipHorz = MakeAction(this, "ActFlipHorz", QStringLiteral("Flip &horizontally"),
+    ActFlipHorz = MakeToolAction(this, "ActFlipHorz", QStringLiteral("Flip &horizontally"),
         QStringLiteral("Flip horizontally"), "object-flip-horizontal");
-    ActFlipVert = MakeAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
+    ActFlipVert = MakeToolAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
         "object-flip-vertical");
-    ActDarken = MakeAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
-    ActBrighten = MakeAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
-    ActDecContrast = MakeAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
+    ActDarken = MakeToolAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
+    ActBrighten = MakeToolAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
+    ActDecContrast = MakeToolAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
         QStringLiteral("Decrease contrast"), "morvell-contrast-decrease");
-    ActIncContrast = MakeAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
+    ActIncContrast = MakeToolAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
         QStringLiteral("Increase contrast"), "morvell-contrast-increase");
-    ActUndo = MakeAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes to picture"),
+    ActUndo = MakeToolAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes to picture"),
         "edit-undo");
-    ActPrint = MakeAction(
+    ActPrint = MakeToolAction(
         this, "ActPrint", QStringLiteral("&Print"), QStringLiteral("Print selected image"), "document-print");
-    ActHelp = MakeAction(this, "ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), "help-contents");
-    ActClose = MakeAction(this, "ActClose", QStringLiteral("E&xit"), QStringLiteral("Close program"),
+    ActHelp = MakeToolAction(this, "ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), "help-contents");
+    ActClose = MakeToolAction(this, "ActClose", QStringLiteral("E&xit"), QStringLiteral("Close program"),
         "application-exit");
-    Magic1 = MakeAction(this, "Magic1", QStringLiteral("&Magic"), QStringLiteral("Magic"), "applications-graphics");
-    Blackandwhite2 = MakeAction(this, "Blackandwhite2", QStringLiteral("Black and white"), QString());
-    Emboss2 = MakeAction(this, "Emboss2", QStringLiteral("Emboss"), QString());
-    Sharpen2 = MakeAction(this, "Sharpen2", QStringLiteral("Sharpen"), QString());
-    Smooth2 = MakeAction(this, "Smooth2", QStringLiteral("Smooth"), QString());
-    Negative2 = MakeAction(this, "Negative2", QStringLiteral("Negative"), QString());
+    Magic1 = MakeToolAction(this, "Magic1", QStringLiteral("&Magic"), QStringLiteral("Magic"), "applications-graphics");
+    Blackandwhite2 = MakeToolAction(this, "Blackandwhite2", QStringLiteral("Black and white"), QString());
+    Emboss2 = MakeToolAction(this, "Emboss2", QStringLiteral("Emboss"), QString());
+    Sharpen2 = MakeToolAction(this, "Sharpen2", QStringLiteral("Sharpen"), QString());
+    Smooth2 = MakeToolAction(this, "Smooth2", QStringLiteral("Smooth"), QString());
+    Negative2 = MakeToolAction(this, "Negative2", QStringLiteral("Negative"), QString());
 
     for (QAction* action : { ActOk, ActSave, ActCancel, ActFlipHorz, ActFlipVert, ActDarken, ActBrighten,
              ActDecContrast, ActIncContrast, ActUndo, ActPrint, Magic1 })
@@ -278,21 +268,8 @@ void TStitchForm1::CreateToolBar()
     ToolBar1->addAction(ActHelp);
 }
 
-bool TStitchForm1::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TToolForm::event(event);
-}
-
 void TStitchForm1::showEvent(QShowEvent* event)
 {
-    if (!m_subWindowHooked) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
-            m_subWindowHooked = true;
-        }
-    }
     TToolForm::showEvent(event);
     // A desktop without a window manager never activates the window.
     if (FirstActivation)

@@ -88,7 +88,6 @@ public:
     TJpegGraphic JpegOut;
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -97,6 +96,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void FormActivate();
+    void ToolActivated() override { FormActivate(); }
     void FirstActivate();
     bool LoadView(TStretchImage* view);
     void UpdateActions();
@@ -124,5 +124,4 @@ private:
     void ActCloseExecute();
 
     ToolHost* m_host;
-    bool m_subWindowHooked = false;
 };

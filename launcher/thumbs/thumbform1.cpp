@@ -31,13 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const QString& hint, const char* icon)
-{
-    QAction* action = Named<QAction>(name, QIcon::fromTheme(QLatin1String(icon)), caption, owner);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    return action;
-}
 
 QToolButton* BrowseButton(const char* name)
 {
@@ -75,21 +68,21 @@ TThumbForm1::~TThumbForm1()
 
 void TThumbForm1::BuildActions()
 {
-    ActOpen = MakeAction(this, "ActOpen", QStringLiteral("&Open"), QStringLiteral("Open file or files"), "document-open");
-    ActSave = MakeAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save current thumbnail"), "document-save");
-    ActSaveAll = MakeAction(this, "ActSaveAll", QStringLiteral("Save &all"), QStringLiteral("Save all thumbnails"), "document-save-as");
-    ActPrevious = MakeAction(this, "ActPrevious", QStringLiteral("&Previous"), QStringLiteral("Previous picture"), "go-previous");
-    ActNext = MakeAction(this, "ActNext", QStringLiteral("&Next"), QStringLiteral("Next picture"), "go-next");
-    ActFirst = MakeAction(this, "ActFirst", QStringLiteral("&First picture"), QStringLiteral("First picture"), "go-first");
-    ActLast = MakeAction(this, "ActLast", QStringLiteral("&Last"), QStringLiteral("Last picture"), "go-last");
-    ActRot90 = MakeAction(this, "ActRot90", QStringLiteral("Rotate &90"), QStringLiteral("Rotate 90"), "object-rotate-left");
-    ActRot180 = MakeAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "object-flip-vertical");
-    ActRot270 = MakeAction(this, "ActRot270", QStringLiteral("Rotate &270"), QStringLiteral("Rotate 270"), "object-rotate-right");
-    ActHelp = MakeAction(this, "ActHelp", QStringLiteral("&Contents"), QStringLiteral("Help contents"), "help-contents");
-    ActClose = MakeAction(this, "ActClose", QStringLiteral("E&xit"), QStringLiteral("Close"), "application-exit");
-    ActHTML = MakeAction(this, "ActHTML", QStringLiteral("Create &HTML page"), QStringLiteral("Create HTML page"), "text-html");
-    ActPreview = MakeAction(this, "ActPreview", QStringLiteral("&Preview HTML"), QStringLiteral("Preview HTML"), "document-print-preview");
-    ActUpload = MakeAction(this, "ActUpload", QStringLiteral("&Upload"), QStringLiteral("&Upload thumbnail project"), "go-up");
+    ActOpen = MakeToolAction(this, "ActOpen", QStringLiteral("&Open"), QStringLiteral("Open file or files"), "document-open");
+    ActSave = MakeToolAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save current thumbnail"), "document-save");
+    ActSaveAll = MakeToolAction(this, "ActSaveAll", QStringLiteral("Save &all"), QStringLiteral("Save all thumbnails"), "document-save-as");
+    ActPrevious = MakeToolAction(this, "ActPrevious", QStringLiteral("&Previous"), QStringLiteral("Previous picture"), "go-previous");
+    ActNext = MakeToolAction(this, "ActNext", QStringLiteral("&Next"), QStringLiteral("Next picture"), "go-next");
+    ActFirst = MakeToolAction(this, "ActFirst", QStringLiteral("&First picture"), QStringLiteral("First picture"), "go-first");
+    ActLast = MakeToolAction(this, "ActLast", QStringLiteral("&Last"), QStringLiteral("Last picture"), "go-last");
+    ActRot90 = MakeToolAction(this, "ActRot90", QStringLiteral("Rotate &90"), QStringLiteral("Rotate 90"), "object-rotate-left");
+    ActRot180 = MakeToolAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "object-flip-vertical");
+    ActRot270 = MakeToolAction(this, "ActRot270", QStringLiteral("Rotate &270"), QStringLiteral("Rotate 270"), "object-rotate-right");
+    ActHelp = MakeToolAction(this, "ActHelp", QStringLiteral("&Contents"), QStringLiteral("Help contents"), "help-contents");
+    ActClose = MakeToolAction(this, "ActClose", QStringLiteral("E&xit"), QStringLiteral("Close"), "application-exit");
+    ActHTML = MakeToolAction(this, "ActHTML", QStringLiteral("Create &HTML page"), QStringLiteral("Create HTML page"), "text-html");
+    ActPreview = MakeToolAction(this, "ActPreview", QStringLiteral("&Preview HTML"), QStringLiteral("Preview HTML"), "document-print-preview");
+    ActUpload = MakeToolAction(this, "ActUpload", QStringLiteral("&Upload"), QStringLiteral("&Upload thumbnail project"), "go-up");
 
     connect(ActOpen, &QAction::triggered, this, &TThumbForm1::Open);
     connect(ActSave, &QAction::triggered, this, &TThumbForm1::Save);
@@ -259,26 +252,6 @@ void TThumbForm1::FormActivate()
     m_loading = false;
     if (m_host)
         m_host->SetSubstitute(2, QStringLiteral("Thumbnails"));
-}
-
-bool TThumbForm1::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    if (event->type() == QEvent::ParentChange) {
-        // Inside the launcher the MDI frame is what becomes active.
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(frame, &QMdiSubWindow::windowStateChanged, this, &TThumbForm1::FrameStateChanged,
-                Qt::UniqueConnection);
-        }
-    }
-    return TToolForm::event(event);
-}
-
-void TThumbForm1::FrameStateChanged(Qt::WindowStates before, Qt::WindowStates now)
-{
-    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-        FormActivate();
 }
 
 void TThumbForm1::showEvent(QShowEvent* event)

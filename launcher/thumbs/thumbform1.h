@@ -52,6 +52,7 @@ public:
 
     // Every activation: the launcher's help item becomes this window's.
     void FormActivate();
+    void ToolActivated() override { FormActivate(); }
     void ReadSettings();
     void WriteSettings();
 
@@ -108,12 +109,10 @@ public:
     static QString SettingsKey();
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void FrameStateChanged(Qt::WindowStates before, Qt::WindowStates now);
 
 private:
     void BuildActions();

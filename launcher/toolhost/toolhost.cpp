@@ -1,5 +1,9 @@
 #include "toolhost.h"
 
+#include <QEvent>
+#include <QIcon>
+#include <QMdiSubWindow>
+
 TToolForm::~TToolForm() = default;
 
 bool TToolForm::LoadPicture(const QString&)
@@ -18,3 +22,37 @@ bool TToolForm::OpenAlbumPictures(const QStringList&)
 }
 
 void TToolForm::StopWork() {}
+
+void TToolForm::ToolActivated() {}
+
+bool TToolForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        ToolActivated();
+    return QMainWindow::event(event);
+}
+
+void TToolForm::showEvent(QShowEvent* event)
+{
+    // Inside the launcher the window is an MDI child, which is activated
+    // through its sub-window rather than as a top-level window.
+    if (!m_subWindowHooked) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { ToolActivated(); });
+            m_subWindowHooked = true;
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+QAction* MakeToolAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
+    const char* iconName)
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    if (iconName)
+        action->setIcon(QIcon::fromTheme(QLatin1String(iconName)));
+    return action;
+}

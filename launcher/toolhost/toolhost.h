@@ -3,6 +3,7 @@
 // the launcher. Tool windows never include one another: a picture goes from
 // one tool to another through the host, which makes the receiving window on
 // first use and keeps it until the launcher closes.
+#include <QAction>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
@@ -32,7 +33,23 @@ public:
     // Called before the launcher frees the window: stop work in progress
     // (a scan, an upload) and wait for any worker thread.
     virtual void StopWork();
+
+protected:
+    // Runs each time the window becomes the active one: as a top-level
+    // window, or as an MDI child through its sub-window.
+    virtual void ToolActivated();
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_subWindowHooked = false;
 };
+
+// A named action of a tool window with its hint and, when given, its
+// freedesktop icon.
+QAction* MakeToolAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
+    const char* iconName = nullptr);
 
 class ToolHost {
 public:

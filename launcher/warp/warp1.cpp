@@ -26,16 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
-    const char* iconName = nullptr)
-{
-    auto* action = Named<QAction>(name, caption, owner);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    if (iconName)
-        action->setIcon(QIcon::fromTheme(QLatin1String(iconName)));
-    return action;
-}
 } // namespace
 
 TWarpForm1::TWarpForm1(ToolHost* host, QWidget* parent)
@@ -110,40 +100,40 @@ TWarpForm1::~TWarpForm1()
 
 void TWarpForm1::CreateActions()
 {
-    ActOpen = MakeAction(this, "ActOpen", QStringLiteral("&Open file"), QStringLiteral("Open image file"), "document-open");
-    ActSave = MakeAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
-    ActRot90 = MakeAction(this, "ActRot90", QStringLiteral("Rotate &90"), QStringLiteral("Rotate 90"), "object-rotate-left");
-    ActRot180 = MakeAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "morvell-rotate-180");
-    ActRotate270 = MakeAction(
+    ActOpen = MakeToolAction(this, "ActOpen", QStringLiteral("&Open file"), QStringLiteral("Open image file"), "document-open");
+    ActSave = MakeToolAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
+    ActRot90 = MakeToolAction(this, "ActRot90", QStringLiteral("Rotate &90"), QStringLiteral("Rotate 90"), "object-rotate-left");
+    ActRot180 = MakeToolAction(this, "ActRot180", QStringLiteral("Rotate &180"), QStringLiteral("Rotate 180"), "morvell-rotate-180");
+    ActRotate270 = MakeToolAction(
         this, "ActRotate270", QStringLiteral("Rotate &270"), QStringLiteral("Rotate 270"), "object-rotate-right");
-    ActRotArb = MakeAction(
+    ActRotArb = MakeToolAction(
         this, "ActRotArb", QStringLiteral("&Specify rotation"), QStringLiteral("Specify rotation"), "transform-rotate");
-    ActFlipHorz = MakeAction(this, "ActFlipHorz", QStringLiteral("Flip &horizontally"),
+    ActFlipHorz = MakeToolAction(this, "ActFlipHorz", QStringLiteral("Flip &horizontally"),
         QStringLiteral("Flip horizontally"), "object-flip-horizontal");
-    ActFlipVert = MakeAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
+    ActFlipVert = MakeToolAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
         "object-flip-vertical");
-    ActDarken = MakeAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
-    ActBrighten = MakeAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
-    ActDecContrast = MakeAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
+    ActDarken = MakeToolAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
+    ActBrighten = MakeToolAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
+    ActDecContrast = MakeToolAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
         QStringLiteral("Decrease contrast"), "morvell-contrast-decrease");
-    ActIncContrast = MakeAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
+    ActIncContrast = MakeToolAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
         QStringLiteral("Increase contrast"), "morvell-contrast-increase");
-    ActBlackAndWhite = MakeAction(
+    ActBlackAndWhite = MakeToolAction(
         this, "ActBlackAndWhite", QStringLiteral("Black and white"), QStringLiteral("Make image black and white"));
-    ActEmboss = MakeAction(this, "ActEmboss", QStringLiteral("Emboss"), QStringLiteral("Emboss image"));
-    ActSharpen = MakeAction(this, "ActSharpen", QStringLiteral("Sharpen"), QStringLiteral("Sharpen image"));
-    ActSmooth = MakeAction(this, "ActSmooth", QStringLiteral("Smooth"), QStringLiteral("Smooth image"));
-    ActNegative = MakeAction(this, "ActNegative", QStringLiteral("Negative"), QStringLiteral("Create negative"));
-    ActSepia1 = MakeAction(this, "ActSepia1", QStringLiteral("Sepia1"), QStringLiteral("Create sepia image"));
-    ActSepia2 = MakeAction(this, "ActSepia2", QStringLiteral("Sepia2"), QStringLiteral("Create sepia image"));
-    ActCrop = MakeAction(this, "ActCrop", QStringLiteral("&Crop"), QStringLiteral("Crop image"), "edit-cut");
-    ActPrint = MakeAction(
+    ActEmboss = MakeToolAction(this, "ActEmboss", QStringLiteral("Emboss"), QStringLiteral("Emboss image"));
+    ActSharpen = MakeToolAction(this, "ActSharpen", QStringLiteral("Sharpen"), QStringLiteral("Sharpen image"));
+    ActSmooth = MakeToolAction(this, "ActSmooth", QStringLiteral("Smooth"), QStringLiteral("Smooth image"));
+    ActNegative = MakeToolAction(this, "ActNegative", QStringLiteral("Negative"), QStringLiteral("Create negative"));
+    ActSepia1 = MakeToolAction(this, "ActSepia1", QStringLiteral("Sepia1"), QStringLiteral("Create sepia image"));
+    ActSepia2 = MakeToolAction(this, "ActSepia2", QStringLiteral("Sepia2"), QStringLiteral("Create sepia image"));
+    ActCrop = MakeToolAction(this, "ActCrop", QStringLiteral("&Crop"), QStringLiteral("Crop image"), "edit-cut");
+    ActPrint = MakeToolAction(
         this, "ActPrint", QStringLiteral("&Print"), QStringLiteral("Print selected image"), "document-print");
-    ActUndo = MakeAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes"), "edit-undo");
-    ActMagic = MakeAction(
+    ActUndo = MakeToolAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes"), "edit-undo");
+    ActMagic = MakeToolAction(
         this, "ActMagic", QStringLiteral("&Magic"), QStringLiteral("Special effects"), "applications-graphics");
-    ActHelp = MakeAction(this, "ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), "help-contents");
-    Exit1 = MakeAction(this, "Exit1", QStringLiteral("E&xit"), QStringLiteral("Close warp"), "application-exit");
+    ActHelp = MakeToolAction(this, "ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), "help-contents");
+    Exit1 = MakeToolAction(this, "Exit1", QStringLiteral("E&xit"), QStringLiteral("Close warp"), "application-exit");
 
     m_pictureActions = { ActSave, ActRot90, ActRot180, ActRotate270, ActRotArb, ActFlipHorz, ActFlipVert, ActDarken,
         ActBrighten, ActDecContrast, ActIncContrast, ActUndo, ActMagic, ActPrint, ActCrop };
@@ -262,26 +252,6 @@ void TWarpForm1::FormCreate()
 void TWarpForm1::ReadPictureFolder()
 {
     PictureFolder = ReadWarpPictureFolder();
-}
-
-bool TWarpForm1::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TToolForm::event(event);
-}
-
-void TWarpForm1::showEvent(QShowEvent* event)
-{
-    // Inside the launcher the window is an MDI child, which is activated
-    // through its sub-window rather than as a top-level window.
-    if (!m_subWindowHooked) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
-            m_subWindowHooked = true;
-        }
-    }
-    TToolForm::showEvent(event);
 }
 
 void TWarpForm1::FormActivate()

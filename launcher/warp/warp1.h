@@ -82,16 +82,13 @@ public:
     int PicWidth() const { return Warp.Width(); }
     int PicHeight() const { return Warp.Height(); }
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void FormCreate();
     void FormActivate();
+    void ToolActivated() override { FormActivate(); }
     void ReadPictureFolder();
     void EnableActions();
     bool ConfirmManipulation();
@@ -114,5 +111,4 @@ private:
     ToolHost* m_host;
     QScrollArea* m_scroll;
     QList<QAction*> m_pictureActions; // disabled until a picture is loaded
-    bool m_subWindowHooked = false;
 };
