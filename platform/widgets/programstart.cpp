@@ -155,37 +155,44 @@ QString FindProgram(const QString& name, int* errorCode)
     return {};
 }
 
-bool StartProgram(const QString& commandLine, bool wait)
+namespace {
+enum class CommandKind { Help, Failed, Program };
+
+// Opens a help line's topic, or finds the program of a command line and
+// prepares a process for it (standard input the null device). Failed sets
+// the last platform error.
+CommandKind PrepareCommand(const QString& commandLine, QProcess& process)
 {
     if (IsHelpCommand(commandLine)) {
         RunHelpCommand(commandLine);
-        return true;
+        return CommandKind::Help;
     }
     const QStringList words = SplitCommandLine(commandLine);
     if (words.isEmpty()) {
         SetLastPlatformError(ENOENT);
-        return false;
+        return CommandKind::Failed;
     }
     int error = 0;
     const QString program = FindProgram(words.first(), &error);
     if (program.isEmpty()) {
         SetLastPlatformError(error);
-        return false;
+        return CommandKind::Failed;
     }
-
-    QProcess process;
     process.setProgram(program);
     process.setArguments(words.mid(1));
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!wait) {
-        // Started in a session of its own and re-parented to init, so no
-        // zombie is left whether or not this program outlives it.
-        if (!process.startDetached()) {
-            SetLastPlatformError(process.errorString());
-            return false;
-        }
-        return true;
-    }
+    return CommandKind::Program;
+}
+} // namespace
+
+bool StartProgram(const QString& commandLine, bool wait)
+{
+    if (!wait)
+        return StartProgramDetached(commandLine, nullptr);
+    QProcess process;
+    const CommandKind kind = PrepareCommand(commandLine, process);
+    if (kind != CommandKind::Program)
+        return kind == CommandKind::Help;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1)) {
@@ -204,25 +211,12 @@ bool StartProgramDetached(const QString& commandLine, qint64* processId)
 {
     if (processId)
         *processId = 0;
-    if (IsHelpCommand(commandLine)) {
-        RunHelpCommand(commandLine);
-        return true;
-    }
-    const QStringList words = SplitCommandLine(commandLine);
-    if (words.isEmpty()) {
-        SetLastPlatformError(ENOENT);
-        return false;
-    }
-    int error = 0;
-    const QString program = FindProgram(words.first(), &error);
-    if (program.isEmpty()) {
-        SetLastPlatformError(error);
-        return false;
-    }
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(words.mid(1));
-    process.setStandardInputFile(QProcess::nullDevice());
+    const CommandKind kind = PrepareCommand(commandLine, process);
+    if (kind != CommandKind::Program)
+        return kind == CommandKind::Help;
+    // Started in a session of its own and re-parented to init, so no zombie
+    // is left whether or not this program outlives it.
     if (!process.startDetached(processId)) {
         SetLastPlatformError(process.errorString());
         return false;
