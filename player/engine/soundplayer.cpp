@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 SoundPlayer::SoundPlayer(QObject* parent)
     : QObject(parent)
@@ -45,7 +47,7 @@ void SoundPlayer::MakeMediaPlayer()
         if (!m_playing)
             return;
         if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
-            m_openGuard.stop();
+            BoundByLength();
         } else if (status == QMediaPlayer::EndOfMedia) {
             EndPlaying(QString());
             emit Finished();
@@ -53,10 +55,26 @@ void SoundPlayer::MakeMediaPlayer()
             EndPlaying(QStringLiteral("The sound %1 cannot be played").arg(m_fileName));
         }
     });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this] {
+        if (m_playing && m_player->mediaStatus() != QMediaPlayer::LoadingMedia)
+            BoundByLength();
+    });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
         if (m_playing)
             EndPlaying(QStringLiteral("The sound %1 cannot be played: %2").arg(m_fileName, text));
     });
+}
+
+void SoundPlayer::BoundByLength()
+{
+    // Once the sound is open the guard bounds the whole sound, so a back end
+    // that stalls mid-way never holds a wait for ever. A sound of unknown
+    // length is not cut.
+    const qint64 length = m_player->duration();
+    if (length > 0)
+        m_openGuard.start(int(std::min<qint64>(length + OpenTimeoutMs, std::numeric_limits<int>::max())));
+    else
+        m_openGuard.stop();
 }
 
 void SoundPlayer::SetMidiRenderer(std::unique_ptr<MidiRenderer> renderer)

@@ -59,6 +59,7 @@ private:
     QMediaPlayer* m_player = nullptr;
     std::unique_ptr<MidiRenderer> m_midi;
     QTimer m_openGuard;
+    void BoundByLength();
     QEventLoop* m_waitLoop = nullptr;
     QString m_fileName;
     QString m_error;
