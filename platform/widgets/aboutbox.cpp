@@ -1,11 +1,12 @@
 #include "aboutbox.h"
 
+#include "icontheme.h"
 #include "linklabel.h"
 #include "morvell_version.h"
 #include "named.h"
 
-#include <QApplication>
 #include <QDate>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -50,7 +51,7 @@ void TAboutBox::buildLayout()
     ProgramIcon = Named<QLabel>("ProgramIcon", panel);
     ProgramIcon->setFixedSize(65, 57);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(65, 57));
+    ProgramIcon->setPixmap(ProgramPicture().pixmap(64, 64));
     ProductName = Named<QLabel>("ProductName", "Product Name", panel);
     Version = Named<QLabel>("Version", "Version", panel);
     FileVersion = Named<QLabel>("FileVersion", "File version", panel);

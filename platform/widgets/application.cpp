@@ -7,6 +7,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     InstallFallbackIconTheme();
+    setWindowIcon(ProgramPicture());
 }
 
 void TApplication::SetTitle(const QString& title)

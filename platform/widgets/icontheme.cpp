@@ -38,3 +38,13 @@ QIcon ThemeIcon(const QString& name)
     InstallFallbackIconTheme();
     return QIcon::fromTheme(name);
 }
+
+QIcon ProgramPicture()
+{
+    InstallFallbackIconTheme();
+    QIcon icon;
+    for (const int size : { 16, 22, 32, 64, 128 })
+        icon.addFile(QStringLiteral(":/icons/%1/%2x%2/apps/morvell.png").arg(FallbackIconThemeName()).arg(size),
+            QSize(size, size));
+    return icon;
+}

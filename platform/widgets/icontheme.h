@@ -16,3 +16,8 @@ void InstallFallbackIconTheme();
 
 // QIcon::fromTheme after making sure the fallback is installed.
 QIcon ThemeIcon(const QString& name);
+
+// The suite's own picture (a framed landscape) at every size it is drawn
+// at: the programs' window icon and the picture of their about and end
+// dialogs. Always the compiled-in one, whatever the desktop's theme.
+QIcon ProgramPicture();

@@ -2,11 +2,12 @@
 
 #include "dialogs.h"
 #include "formbrowse.h"
+#include "icontheme.h"
 #include "linklabel.h"
 #include "morvell_version.h"
 #include "named.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +25,7 @@ TForm9::TForm9(QWidget* parent)
 
     Image1 = Named<QLabel>("Image1", this);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(QApplication::windowIcon().pixmap(128, 128));
+    Image1->setPixmap(ProgramPicture().pixmap(128, 128));
     auto boldLine = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
         label->setObjectName(name);

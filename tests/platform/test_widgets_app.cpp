@@ -121,6 +121,19 @@ private slots:
         QVERIFY(!QIcon::themeName().isEmpty());
     }
 
+    // Every program's windows carry the suite's picture (title bars, task
+    // bars, window switchers), whatever theme the desktop has.
+    void theProgramsCarryTheSuitesPicture()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int size : { 16, 32, 64, 128 }) {
+            const QImage picture = icon.pixmap(size, size).toImage();
+            QCOMPARE(picture.size(), QSize(size, size));
+            QVERIFY(qAlpha(picture.pixel(size / 2, size / 2)) == 255);
+        }
+    }
+
     void exeNameIsThisProgram()
     {
         QCOMPARE(TApplication::ExeName(), QCoreApplication::applicationFilePath());

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -407,6 +408,18 @@ private slots:
         });
         QCOMPARE(ExecModal(dialog), result);
         QCOMPARE(dialog.CloseFlag, closeFlag);
+    }
+
+    void endDialogShowsTheSuitesPicture()
+    {
+        TForm9 dialog;
+        const QImage picture = dialog.Image1->pixmap().toImage();
+        QCOMPARE(picture.size(), QSize(128, 128));
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                opaque += qAlpha(picture.pixel(x, y)) > 128;
+        QVERIFY2(opaque > picture.width() * picture.height() / 2, qPrintable(QString::number(opaque)));
     }
 
     void goToMorvellOpensTheProductSite()

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -107,6 +108,18 @@ private slots:
         QCOMPARE(box->Comments->text(), QString());
         QCOMPARE(box->LabWeb->text(), QString(MORVELL_PRODUCT_WEB));
         QCOMPARE(box->LabWeb2->text(), QString(MORVELL_MAKER_WEB));
+    }
+
+    void showsTheSuitesPicture()
+    {
+        TAboutBox box({});
+        const QImage picture = box.ProgramIcon->pixmap().toImage();
+        QCOMPARE(picture.size(), QSize(64, 64));
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                opaque += qAlpha(picture.pixel(x, y)) > 128;
+        QVERIFY2(opaque > picture.width() * picture.height() / 2, qPrintable(QString::number(opaque)));
     }
 
     void missingVersionStringsLeaveTheDesignTexts()
