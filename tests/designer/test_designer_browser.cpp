@@ -235,6 +235,33 @@ private slots:
         QCOMPARE(browser->CurrentPicture(), folder + "/a.bmp");
     }
 
+    // A file that is no picture loses its frame again when its decode fails,
+    // with a box; the others keep the list's order and get their pictures.
+    void addAllTakesOutAFileThatIsNoPicture()
+    {
+        ScratchFolder scratch;
+        const QString folder = MakeSortingFolder(scratch);
+        MakeFile(folder + "/broken.jpg", 1500);
+        SetModified(folder + "/broken.jpg", QDateTime(QDate(2019, 5, 1), QTime(9, 0)));
+        auto form = StartBrowser(folder);
+        TForm3* browser = form->Browser();
+        QStringList expected = Column(*browser, 0);
+        QVERIFY(expected.removeOne(QStringLiteral("broken.jpg")));
+        DialogSeam::Reset();
+        browser->Addallpictures1->trigger();
+        TForm4* editor = form->Editor();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->PendingPictures(), 0, 30000);
+        QCOMPARE(editor->FrameCount(), 4);
+        QStringList names;
+        for (int slot = 0; slot < 3; ++slot) {
+            names.append(editor->Frame(slot)->Name());
+            QVERIFY(!editor->Frame(slot)->ShownPicture().IsEmpty());
+        }
+        QCOMPARE(names, expected);
+        QTRY_COMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(form->Browser()->Addallpictures1->isEnabled());
+    }
+
     void dragFromThumbnailNamesTrailingFrame()
     {
         ScratchFolder scratch;
