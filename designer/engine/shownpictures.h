@@ -1,9 +1,9 @@
 #pragma once
-// The frames' small pictures for a run of sources (a show being opened, a
-// folder being added), decoded on the thread pool while the editor takes
-// them in frame order. A picture not started yet when its frame asks is
-// decoded on the asking thread, so a busy pool never makes a frame wait for
-// pictures behind it.
+// The frames' small pictures for a run of sources, decoded on the thread
+// pool while the caller takes them in order. A picture not started yet when
+// it is asked for is decoded on the asking thread, so a busy pool never makes
+// the caller wait for pictures behind it. (The show editor does not wait at
+// all: it takes its pictures from TShownPictureLoader below.)
 #include "dibgraphic.h"
 #include "editrecord.h"
 
