@@ -8,7 +8,6 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <atomic>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -104,20 +103,19 @@ QThreadPool* ShownPicturePool()
 struct TShownPictureLoader::State : std::enable_shared_from_this<TShownPictureLoader::State> {
     QObject* receiver = nullptr;
     Delivery deliver;
-    mutable QMutex mutex;
-    bool alive = true; // changed only under the mutex
-    std::unordered_set<quint64> wanted;
+    QMutex mutex;
+    bool alive = true; // false once the loader has gone; changed under the mutex
 
-    bool Wanted(quint64 ticket) const
+    bool Alive()
     {
         QMutexLocker lock(&mutex);
-        return alive && wanted.count(ticket) > 0;
+        return alive;
     }
 
     // On a pool thread.
     void Make(quint64 ticket, const QString& sourcePath, const TEditList& edits)
     {
-        if (!Wanted(ticket))
+        if (!Alive())
             return;
         auto result = std::make_shared<Result>();
         result->Ticket = ticket;
@@ -126,24 +124,19 @@ struct TShownPictureLoader::State : std::enable_shared_from_this<TShownPictureLo
         if (!result->Loaded)
             result->Picture = TDibGraphic();
         // Posted under the lock, so the loader's end cannot slip in between
-        // the check and the post; once it has ended, its receiver's pending
+        // the check and the post; once it has ended, the receiver's pending
         // events go with the receiver.
         QMutexLocker lock(&mutex);
-        if (!alive || wanted.count(ticket) == 0)
-            return;
-        QMetaObject::invokeMethod(
-            receiver, [state = shared_from_this(), result] { state->Deliver(*result); }, Qt::QueuedConnection);
+        if (alive)
+            QMetaObject::invokeMethod(
+                receiver, [state = shared_from_this(), result] { state->Deliver(*result); }, Qt::QueuedConnection);
     }
 
     // On the receiver's thread.
     void Deliver(Result& result)
     {
-        {
-            QMutexLocker lock(&mutex);
-            if (!alive || wanted.erase(result.Ticket) == 0)
-                return;
-        }
-        deliver(result);
+        if (Alive())
+            deliver(result);
     }
 };
 
@@ -159,33 +152,11 @@ TShownPictureLoader::~TShownPictureLoader()
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->alive = false;
-    m_state->wanted.clear();
 }
 
 quint64 TShownPictureLoader::Request(const QString& sourcePath, const TEditList& edits)
 {
     const quint64 ticket = ++m_lastTicket;
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->wanted.insert(ticket);
-    }
     m_pool->start([state = m_state, ticket, sourcePath, edits] { state->Make(ticket, sourcePath, edits); });
     return ticket;
-}
-
-void TShownPictureLoader::Drop(quint64 ticket)
-{
-    QMutexLocker lock(&m_state->mutex);
-    m_state->wanted.erase(ticket);
-}
-
-bool TShownPictureLoader::IsPending(quint64 ticket) const
-{
-    return m_state->Wanted(ticket);
-}
-
-int TShownPictureLoader::PendingCount() const
-{
-    QMutexLocker lock(&m_state->mutex);
-    return int(m_state->wanted.size());
 }

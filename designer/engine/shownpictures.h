@@ -42,9 +42,9 @@ QThreadPool* ShownPicturePool();
 
 // The frames' small pictures made on a thread pool and handed back one at a
 // time on the receiver's thread, each as soon as it is ready, in whatever
-// order the decodes finish. The caller keys them by ticket. A dropped ticket,
-// and every ticket of a loader that has gone, never comes back, so the
-// receiver may forget a frame (or go away itself) at any time.
+// order the decodes finish. The caller keys them by ticket and ignores one it
+// no longer wants. No ticket of a loader that has gone ever comes back, so
+// the receiver may go away at any time.
 class TShownPictureLoader {
 public:
     struct Result {
@@ -68,10 +68,6 @@ public:
 
     // Starts making the picture; the ticket is never 0.
     quint64 Request(const QString& sourcePath, const TEditList& edits);
-    // Its result, ready or not, is thrown away.
-    void Drop(quint64 ticket);
-    bool IsPending(quint64 ticket) const;
-    int PendingCount() const;
 
     struct State;
 

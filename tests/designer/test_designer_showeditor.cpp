@@ -549,9 +549,9 @@ private slots:
                    "Sound=/sounds/gone.wav\r\nCategory=Lost\r\n");
         file.close();
         QVERIFY(f.editor.LoadShow(show));
-        QTRY_COMPARE_WITH_TIMEOUT(f.editor.FrameCount(), 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.editor.PendingPictures(), 0, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(DialogSeam::Boxes().size(), 2, 30000);
-        QCOMPARE(f.editor.PendingPictures(), 0);
+        QCOMPARE(f.editor.FrameCount(), 3);
         QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("a.bmp"));
         QCOMPARE(f.editor.Frame(1)->Name(), QStringLiteral("c.bmp"));
         QCOMPARE(PixelAt(f.editor.Frame(1), 0.5, 0.5), Blue);
