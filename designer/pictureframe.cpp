@@ -110,8 +110,7 @@ void TKest::SetContent(const TFrameContent& content)
     Deleted = content.Deleted;
 }
 
-void TKest::Assign(
-    const TFrameContent& content, const TDibGraphic& shown, bool toolBarEnabled, quint64 pendingPicture)
+void TKest::Assign(const TFrameContent& content, const TDibGraphic& shown, bool toolBarEnabled, quint64 pendingPicture)
 {
     SetContent(content);
     PendingPicture = pendingPicture;

@@ -9,7 +9,6 @@
 #include "spinedit.h"
 #include "text.h"
 
-#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -177,8 +177,8 @@ bool TForm4::FillTrailingFrameLater(const QString& picturePath)
 
 int TForm4::PendingPictures() const
 {
-    return int(std::count_if(
-        m_frames.begin(), m_frames.end(), [](const TKest* frame) { return frame->PendingPicture != 0; }));
+    return int(
+        std::count_if(m_frames.begin(), m_frames.end(), [](const TKest* frame) { return frame->PendingPicture != 0; }));
 }
 
 void TForm4::PictureArrived(bool loaded, quint64 ticket, const TDibGraphic& picture, const QString& error)
@@ -269,8 +269,7 @@ void TForm4::MoveFrameUp(int frameNumber)
 
 void TForm4::CopyFrame(const TKest& source, TKest& destination)
 {
-    destination.Assign(
-        source.Content(), source.ShownPicture(), source.ToolBar1->isEnabled(), source.PendingPicture);
+    destination.Assign(source.Content(), source.ShownPicture(), source.ToolBar1->isEnabled(), source.PendingPicture);
 }
 
 void TForm4::SwapWithNeighbour(int frameNumber, int step)

@@ -76,8 +76,7 @@ QRgb ColourOf(int index)
 
 bool Near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8
-        && std::abs(qBlue(a) - qBlue(b)) < 8;
+    return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8 && std::abs(qBlue(a) - qBlue(b)) < 8;
 }
 
 QRgb MiddleOf(const TKest* frame)
@@ -115,8 +114,8 @@ QByteArray ShowText(const QStringList& pictures)
 {
     QByteArray text;
     for (const QString& picture : pictures)
-        text += "[" + QFileInfo(picture).fileName().toUtf8() + "]\r\nSourcePic=" + picture.toUtf8()
-            + "\r\nCaption=Of " + QFileInfo(picture).baseName().toUtf8() + "\r\nTransition=3\r\nTransition speed=40\r\n";
+        text += "[" + QFileInfo(picture).fileName().toUtf8() + "]\r\nSourcePic=" + picture.toUtf8() + "\r\nCaption=Of "
+            + QFileInfo(picture).baseName().toUtf8() + "\r\nTransition=3\r\nTransition speed=40\r\n";
     return text;
 }
 

@@ -540,8 +540,8 @@ private slots:
         MakeFile(broken, 2000);
         const QString show = f.scratch.file(QStringLiteral("show.ssh"));
         ::WriteShowFile(show,
-            QStringList { f.Picture(QStringLiteral("a.bmp"), Red), gone, broken,
-                f.Picture(QStringLiteral("c.bmp"), Blue) });
+            QStringList {
+                f.Picture(QStringLiteral("a.bmp"), Red), gone, broken, f.Picture(QStringLiteral("c.bmp"), Blue) });
         // The failed sections name files of their own.
         QFile file(show);
         QVERIFY(file.open(QIODevice::Append));
