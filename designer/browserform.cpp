@@ -346,7 +346,7 @@ void TForm3::SG1DblClick()
         return;
     TForm1::LongCommand busy(m_mainForm);
     m_mainForm->ChoosePicture();
-    editor->FillTrailingFrame(m_mainForm->ChosenPicture());
+    editor->FillTrailingFrameLater(m_mainForm->ChosenPicture());
 }
 
 void TForm3::PanIS1StartDrag()

@@ -46,8 +46,9 @@ public:
     bool AddFrame();
     // The trailing frame takes the chosen picture's path and a free name.
     void NameTrailingFrame(const QString& picturePath);
-    // Completes the trailing frame with the picture and adds a new one;
-    // false when the picture cannot be loaded or the column is full.
+    // Completes the trailing frame with the picture, loaded before it
+    // returns, and adds a new one; false when the picture cannot be loaded
+    // or the column is full.
     bool FillTrailingFrame(const QString& picturePath);
     // The same without waiting for the picture: the frame is complete at
     // once (Save and Build can take it) and its picture is put in when it has

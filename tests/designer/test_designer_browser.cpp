@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolBar>
 
 namespace {
 // Makes a picture and pads the file to `size` bytes (readers stop at the
@@ -195,6 +196,12 @@ private slots:
         QVERIFY(!browser->IS1->isVisible());
         QVERIFY(!browser->Bevel1->isVisible());
         QCOMPARE(form->Editor()->FrameCount(), 1);
+        // Added all the same, its frame goes again when the decode fails.
+        browser->SG1DblClick();
+        QTRY_COMPARE_WITH_TIMEOUT(DialogSeam::Boxes().size(), 2, 30000);
+        QCOMPARE(DialogSeam::Boxes()[1].icon, BoxIcon::Error);
+        QCOMPARE(form->Editor()->FrameCount(), 1);
+        QVERIFY(form->Editor()->TrailingFrame()->Name().isEmpty());
     }
 
     void doubleClickAddsSelectedPicture()
@@ -212,6 +219,10 @@ private slots:
         QCOMPARE(editor->Frame(0)->SourcePath, folder + "/b.bmp");
         QCOMPARE(form->ChosenPicture(), folder + "/b.bmp");
         QVERIFY(!form->Saved());
+        // The picture follows its frame.
+        QTRY_COMPARE_WITH_TIMEOUT(editor->PendingPictures(), 0, 30000);
+        QCOMPARE(editor->Frame(0)->ShownPicture().Width(), 220);
+        QVERIFY(editor->Frame(0)->ToolBar1->isEnabled());
     }
 
     void addAllAddsRowsInListOrderAndKeepsThumbnail()
