@@ -9,6 +9,7 @@
 #include "thumbnailpicture.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -81,6 +82,30 @@ static void BM_OpenShowFramesPool(benchmark::State& state)
     CountPictures(state, int(files.jpegs.size()), QThreadPool::globalInstance()->maxThreadCount() + 1);
 }
 BENCHMARK(BM_OpenShowFramesPool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every frame's picture as the show editor gets them: all asked for at once
+// on the frames' own pool, each handed to the UI thread as it is ready.
+static void BM_OpenShowFramesDelivered(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    for (auto _ : state) {
+        QObject receiver;
+        QEventLoop loop;
+        int delivered = 0;
+        TShownPictureLoader loader(&receiver, [&](TShownPictureLoader::Result& result) {
+            if (!result.Loaded)
+                std::abort();
+            benchmark::DoNotOptimize(result.Picture.ConstBits());
+            if (++delivered == files.jpegs.size())
+                loop.quit();
+        });
+        for (const QString& path : files.jpegs)
+            loader.Request(path, {});
+        loop.exec();
+    }
+    CountPictures(state, int(files.jpegs.size()), ShownPicturePool()->maxThreadCount());
+}
+BENCHMARK(BM_OpenShowFramesDelivered)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on one thread: the thread-for-thread row beside the djpeg loop.
 static void BM_OpenShowFramesOneThread(benchmark::State& state)

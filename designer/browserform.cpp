@@ -5,7 +5,6 @@
 #include "imagescrollbox.h"
 #include "mainform.h"
 #include "showeditor.h"
-#include "shownpictures.h"
 #include "sourcepicturemodel.h"
 #include "text.h"
 #include "thumbnailpicture.h"
@@ -347,7 +346,7 @@ void TForm3::SG1DblClick()
         return;
     TForm1::LongCommand busy(m_mainForm);
     m_mainForm->ChoosePicture();
-    editor->FillTrailingFrame(m_mainForm->ChosenPicture());
+    editor->FillTrailingFrameLater(m_mainForm->ChosenPicture());
 }
 
 void TForm3::PanIS1StartDrag()
@@ -372,17 +371,12 @@ void TForm3::Addallpictures1Click()
     QStringList paths;
     for (const TSourcePicture& picture : pictures)
         paths.append(JoinPath(m_mainForm->PictureFolder(), picture.Name));
-    // Their frame pictures decode on the pool while the column fills in order.
-    TShownPictureBatch shownPictures(paths);
-    for (int i = 0; i < paths.size(); ++i) {
-        m_currentPicture = paths[i];
+    // The frames are made at once; their pictures follow as they are decoded.
+    for (const QString& path : paths) {
+        m_currentPicture = path;
         m_mainForm->ChoosePicture();
-        if (m_mainForm->ChosenPicture() != paths[i]) {
-            if (!editor->FillTrailingFrame(m_mainForm->ChosenPicture()))
-                break;
-        } else if (!editor->FillTrailingFrame(paths[i], shownPictures, i)) {
+        if (!editor->FillTrailingFrameLater(m_mainForm->ChosenPicture()))
             break;
-        }
     }
     // The thumbnail still shows its picture, and a drag from it adds that one.
     m_currentPicture = shown;

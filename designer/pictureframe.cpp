@@ -110,9 +110,10 @@ void TKest::SetContent(const TFrameContent& content)
     Deleted = content.Deleted;
 }
 
-void TKest::Assign(const TFrameContent& content, const TDibGraphic& shown, bool toolBarEnabled)
+void TKest::Assign(const TFrameContent& content, const TDibGraphic& shown, bool toolBarEnabled, quint64 pendingPicture)
 {
     SetContent(content);
+    PendingPicture = pendingPicture;
     IS1->Graphic() = shown;
     IS1->Redraw(true);
     ToolBar1->setEnabled(toolBarEnabled);
@@ -133,11 +134,28 @@ bool TKest::ShowLoadedPicture(bool loaded, const TDibGraphic& picture, const QSt
         TApplication::ShowException(error.isEmpty() ? QStringLiteral("Cannot open ") + SourcePath : error);
         return false;
     }
+    PendingPicture = 0;
     IS1->Graphic() = picture;
     IS1->Redraw(true);
     Edits.clear();
     ToolBar1->setEnabled(true);
     return true;
+}
+
+void TKest::AwaitPicture(quint64 ticket)
+{
+    PendingPicture = ticket;
+    IS1->Graphic() = TDibGraphic();
+    IS1->Redraw(true);
+    ToolBar1->setEnabled(false);
+}
+
+void TKest::ShowArrivedPicture(const TDibGraphic& picture)
+{
+    PendingPicture = 0;
+    IS1->Graphic() = picture;
+    IS1->Redraw(true);
+    ToolBar1->setEnabled(true);
 }
 
 const TDibGraphic& TKest::ShownPicture() const

@@ -97,6 +97,10 @@ public:
     TEditList Edits; // every edit since the last load, in order
     int FrameNumber = 0;
     bool Deleted = false;
+    // The ticket of the small picture being made for this content on the
+    // editor's loader, 0 when none is on its way. It travels with the
+    // content when frames swap, and any picture loaded here cancels it.
+    quint64 PendingPicture = 0;
 
     QString Name() const;
     void SetName(const QString& name);
@@ -104,16 +108,25 @@ public:
     // deleted state, as one value.
     TFrameContent Content() const;
     void SetContent(const TFrameContent& content);
-    // Takes a content with its shown picture and tool-bar state.
-    void Assign(const TFrameContent& content, const TDibGraphic& shown, bool toolBarEnabled);
+    // Takes a content with its shown picture, tool-bar state and the ticket
+    // of a picture still on its way.
+    void Assign(
+        const TFrameContent& content, const TDibGraphic& shown, bool toolBarEnabled, quint64 pendingPicture = 0);
 
     // Loads the source picture at the size the frame shows it and enables the
     // tool bar; the error is shown and false returned when it cannot.
     bool LoadPicture();
     // The same with the picture already loaded (or its error) by a batch.
     bool ShowLoadedPicture(bool loaded, const TDibGraphic& picture, const QString& error);
+    // Waits for the picture made elsewhere under `ticket`: the view stays
+    // empty and the tool bar disabled until ShowArrivedPicture.
+    void AwaitPicture(quint64 ticket);
+    // The awaited picture, already carrying the frame's edit list.
+    void ShowArrivedPicture(const TDibGraphic& picture);
     // The picture as the frame shows it (small; see FullSizePicture).
     const TDibGraphic& ShownPicture() const;
+    // Shown, or on its way: a frame the show folder can take.
+    bool HasPicture() const { return PendingPicture != 0 || !ShownPicture().IsEmpty(); }
     // The source picture at full size with the frame's edits applied.
     bool FullSizePicture(TDibGraphic& picture, QString* errorText = nullptr) const;
 

@@ -13,9 +13,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -45,8 +48,13 @@ TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidge
     ScrollBox1->setWidget(m_column);
     setWidget(ScrollBox1);
     m_frames.reserve(MaxFrames);
+    m_pictureLoader = std::make_unique<TShownPictureLoader>(this, [this](TShownPictureLoader::Result& result) {
+        PictureArrived(result.Loaded, result.Ticket, result.Picture, result.Error);
+    });
     AddFrame();
 }
+
+TForm4::~TForm4() = default;
 
 TKest* TForm4::Frame(int slot) const
 {
@@ -82,7 +90,7 @@ bool TForm4::AddFrame()
         return false;
     }
     auto* frame = new TKest(m_column);
-    const int slot = FrameCount();
+    const int slot = m_nextSlot++;
     m_frames.push_back(frame);
     m_currentFrame = frame;
     frame->setObjectName(QStringLiteral("Frame%1").arg(slot));
@@ -132,17 +140,7 @@ void TForm4::NameTrailingFrame(const QString& picturePath)
     m_currentFrame->SetName(UniqueFrameName(ExtractFileName(picturePath)));
 }
 
-bool TForm4::FillTrailingFrame(const QString& picturePath)
-{
-    return FillTrailingFrame(picturePath, nullptr, 0);
-}
-
-bool TForm4::FillTrailingFrame(const QString& picturePath, TShownPictureBatch& pictures, int index)
-{
-    return FillTrailingFrame(picturePath, &pictures, index);
-}
-
-bool TForm4::FillTrailingFrame(const QString& picturePath, TShownPictureBatch* pictures, int index)
+bool TForm4::PrepareTrailingFrame(const QString& picturePath)
 {
     TKest* trailing = TrailingFrame();
     if (FrameCount() >= 2) {
@@ -157,16 +155,90 @@ bool TForm4::FillTrailingFrame(const QString& picturePath, TShownPictureBatch* p
         ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
         return false;
     }
-    if (pictures) {
-        TDibGraphic shown;
-        QString error;
-        const bool loaded = pictures->Take(index, shown, &error);
-        if (!trailing->ShowLoadedPicture(loaded, shown, error))
-            return false;
-    } else if (!trailing->LoadPicture()) {
+    return true;
+}
+
+bool TForm4::FillTrailingFrame(const QString& picturePath)
+{
+    if (!PrepareTrailingFrame(picturePath) || !TrailingFrame()->LoadPicture())
         return false;
-    }
     return AddFrame();
+}
+
+bool TForm4::FillTrailingFrameLater(const QString& picturePath)
+{
+    if (!PrepareTrailingFrame(picturePath))
+        return false;
+    TKest* trailing = TrailingFrame();
+    trailing->Edits.clear();
+    trailing->AwaitPicture(m_pictureLoader->Request(picturePath, trailing->Edits));
+    return AddFrame();
+}
+
+int TForm4::PendingPictures() const
+{
+    return int(
+        std::count_if(m_frames.begin(), m_frames.end(), [](const TKest* frame) { return frame->PendingPicture != 0; }));
+}
+
+void TForm4::PictureArrived(bool loaded, quint64 ticket, const TDibGraphic& picture, const QString& error)
+{
+    // The content that asked for it may have moved to another frame; if no
+    // frame holds it any more (it took another picture), it is dropped.
+    const auto holder = std::find_if(
+        m_frames.begin(), m_frames.end(), [ticket](const TKest* frame) { return frame->PendingPicture == ticket; });
+    if (holder == m_frames.end())
+        return;
+    TKest* frame = *holder;
+    if (loaded) {
+        frame->ShowArrivedPicture(picture);
+        return;
+    }
+    m_pictureErrors.append(error.isEmpty() ? QStringLiteral("Cannot open ") + frame->SourcePath : error);
+    TakeOutFrame(frame);
+    // Told from the event loop, one box at a time, so a box never opens
+    // inside another or in the middle of whatever let this picture in.
+    QTimer::singleShot(0, this, &TForm4::ReportPictureErrors);
+}
+
+void TForm4::TakeOutFrame(TKest* frame)
+{
+    frame->PendingPicture = 0;
+    if (frame == TrailingFrame()) {
+        // Only a stray swap brings a picture here; the trailing frame stays
+        // and is emptied for the next picture.
+        frame->SetName(QString());
+        for (QLineEdit* text : { frame->EdCat, frame->EdCaption, frame->EdVideo, frame->EdWp, frame->EdSound })
+            text->clear();
+        frame->SourcePath.clear();
+        frame->ResetEdits();
+        return;
+    }
+    const auto position = std::find(m_frames.begin(), m_frames.end(), frame);
+    const int height = frame->height();
+    for (auto below = position + 1; below != m_frames.end(); ++below)
+        (*below)->move((*below)->x(), (*below)->y() - height);
+    m_frames.erase(position);
+    m_nextTop -= height;
+    m_column->resize(m_column->width(), m_nextTop);
+    frame->hide();
+    m_takenOut.push_back(frame);
+    if (m_currentFrame == frame)
+        m_currentFrame = TrailingFrame();
+}
+
+void TForm4::ReportPictureErrors()
+{
+    if (m_reportingPictureErrors)
+        return;
+    m_reportingPictureErrors = true;
+    const QPointer<TForm4> editor(this);
+    while (!m_pictureErrors.isEmpty()) {
+        TApplication::ShowException(m_pictureErrors.takeFirst());
+        if (!editor)
+            return;
+    }
+    m_reportingPictureErrors = false;
 }
 
 TKest* TForm4::FindFrame(int frameNumber) const
@@ -197,7 +269,7 @@ void TForm4::MoveFrameUp(int frameNumber)
 
 void TForm4::CopyFrame(const TKest& source, TKest& destination)
 {
-    destination.Assign(source.Content(), source.ShownPicture(), source.ToolBar1->isEnabled());
+    destination.Assign(source.Content(), source.ShownPicture(), source.ToolBar1->isEnabled(), source.PendingPicture);
 }
 
 void TForm4::SwapWithNeighbour(int frameNumber, int step)
@@ -215,8 +287,9 @@ void TForm4::SwapWithNeighbour(int frameNumber, int step)
     const TFrameContent content = frame->Content();
     const TDibGraphic shown = frame->ShownPicture();
     const bool toolBarEnabled = frame->ToolBar1->isEnabled();
+    const quint64 pendingPicture = frame->PendingPicture;
     CopyFrame(*neighbour, *frame);
-    neighbour->Assign(content, shown, toolBarEnabled);
+    neighbour->Assign(content, shown, toolBarEnabled, pendingPicture);
 }
 
 std::vector<TFrameContent> TForm4::ShowContent() const

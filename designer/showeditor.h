@@ -6,12 +6,14 @@
 #include <QMdiSubWindow>
 #include <QRgb>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QMenu;
 class QScrollArea;
+class TDibGraphic;
 class TKest;
-class TShownPictureBatch;
+class TShownPictureLoader;
 struct TFrameContent;
 
 class TForm4 : public QMdiSubWindow {
@@ -21,6 +23,8 @@ public:
     static constexpr int MaxFrames = 1000;
 
     TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent = nullptr);
+    // Pictures still on their way are dropped.
+    ~TForm4() override;
 
     QMenu* PopImage = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
@@ -42,11 +46,17 @@ public:
     bool AddFrame();
     // The trailing frame takes the chosen picture's path and a free name.
     void NameTrailingFrame(const QString& picturePath);
-    // Completes the trailing frame with the picture and adds a new one;
-    // false when the picture cannot be loaded or the column is full.
+    // Completes the trailing frame with the picture, loaded before it
+    // returns, and adds a new one; false when the picture cannot be loaded
+    // or the column is full.
     bool FillTrailingFrame(const QString& picturePath);
-    // The same with the picture taken from a batch decoding ahead.
-    bool FillTrailingFrame(const QString& picturePath, TShownPictureBatch& pictures, int index);
+    // The same without waiting for the picture: the frame is complete at
+    // once (Save and Build can take it) and its picture is put in when it has
+    // been made; a picture that cannot be made takes its frame out of the
+    // column again and is reported. False only when the column is full.
+    bool FillTrailingFrameLater(const QString& picturePath);
+    // Frames whose pictures are still on their way.
+    int PendingPictures() const;
     QString UniqueFrameName(const QString& name) const;
     void DeleteFrame(int frameNumber);
     void MoveFrameDown(int frameNumber);
@@ -58,7 +68,9 @@ public:
     std::vector<TFrameContent> ShowContent() const;
 
     // Appends the show file's pictures to the column; posts one progress
-    // message per section to the main window.
+    // message per section to the main window. The frames, with their texts
+    // and edits, are all made before it returns; their pictures follow as
+    // FillTrailingFrameLater's do.
     bool LoadShow(const QString& fileName);
     // Writes every frame but the trailing one; false when nothing was written.
     bool SaveShow(const QString& fileName);
@@ -77,7 +89,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool FillTrailingFrame(const QString& picturePath, TShownPictureBatch* pictures, int index);
+    // Copies the texts the trailing frame inherits and gives it the picture
+    // path; false when the column is full.
+    bool PrepareTrailingFrame(const QString& picturePath);
+    void PictureArrived(bool loaded, quint64 ticket, const TDibGraphic& picture, const QString& error);
+    // Takes out a frame whose picture could not be made, as if it had never
+    // been added.
+    void TakeOutFrame(TKest* frame);
+    void ReportPictureErrors();
     TKest* FindFrame(int frameNumber) const;
     void SwapWithNeighbour(int frameNumber, int step);
     QStringList FrameNames() const;
@@ -89,4 +108,13 @@ private:
     int m_defaultTransition = 0;
     int m_defaultSpeed = 20;
     QRgb m_frameColour = 0;
+    // Names and frame numbers of new frames; never reused, so a frame taken
+    // out leaves no double.
+    int m_nextSlot = 0;
+    std::unique_ptr<TShownPictureLoader> m_pictureLoader;
+    // Frames taken out stay hidden until the editor goes: a dialog of theirs
+    // may still be open.
+    std::vector<TKest*> m_takenOut;
+    QStringList m_pictureErrors;
+    bool m_reportingPictureErrors = false;
 };

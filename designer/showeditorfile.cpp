@@ -48,12 +48,6 @@ bool TForm4::LoadShow(const QString& fileName)
         TApplication::ShowException(error);
         return false;
     }
-    // The frames' pictures decode on the pool while the column fills in order.
-    QStringList sources;
-    for (size_t i = 0; i < sections.size() && FrameCount() + int(i) < MaxFrames; ++i)
-        sources.append(sections[i].SourcePath);
-    TShownPictureBatch pictures(sources);
-    int index = 0;
     for (const TFrameContent& section : sections) {
         if (FrameCount() >= MaxFrames) {
             ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
@@ -68,25 +62,17 @@ bool TForm4::LoadShow(const QString& fileName)
         frame->EdWp->setText(section.Wp);
         frame->EdSound->setText(section.Sound);
         frame->SourcePath = section.SourcePath;
-        TDibGraphic shown;
-        QString pictureError;
-        const bool loaded = pictures.Take(index++, shown, &pictureError);
-        if (!frame->ShowLoadedPicture(loaded, shown, pictureError)) {
-            // Nothing of the failed section stays on the trailing frame for
-            // the next picture to inherit.
-            frame->SetName(QString());
-            for (QLineEdit* text : { frame->EdCat, frame->EdCaption, frame->EdVideo, frame->EdWp, frame->EdSound })
-                text->clear();
-            frame->SourcePath.clear();
-            return false;
-        }
+        // The edits are the frame's at once, as replaying them on its picture
+        // would leave them; the picture gets them where it is made.
+        frame->Edits = ReplaySteps(section.Record);
+        frame->Record = TEditRecord();
+        for (const TEditStep& step : frame->Edits)
+            RecordEdit(frame->Record, step);
         frame->Record.RotationSum = section.Record.RotationSum;
         frame->CBTrans->setCurrentIndex(section.Transition);
         frame->EdSpeed->SetValue(section.Speed);
-        for (const TEditStep& step : ReplaySteps(section.Record))
-            if (!frame->ApplyStep(step))
-                return false;
         frame->MemDesc->setPlainText(section.Description.join(QLatin1Char('\n')));
+        frame->AwaitPicture(m_pictureLoader->Request(section.SourcePath, frame->Edits));
         if (!AddFrame())
             return false;
         if (mainWindow.IsValid())

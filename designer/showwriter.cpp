@@ -21,7 +21,7 @@ std::vector<TSlotToWrite> SlotsOf(const TForm4& editor)
     frames.reserve(size_t(editor.FrameCount()));
     for (int slot = 0; slot < editor.FrameCount(); ++slot) {
         const TKest* frame = editor.Frame(slot);
-        frames.push_back({ frame->Content(), !frame->ShownPicture().IsEmpty() });
+        frames.push_back({ frame->Content(), frame->HasPicture() });
     }
     return frames;
 }

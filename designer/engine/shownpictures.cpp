@@ -2,6 +2,7 @@
 
 #include "editrecord.h"
 
+#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -90,4 +91,72 @@ bool TShownPictureBatch::Take(int index, TDibGraphic& picture, QString* errorTex
         *errorText = entry.error;
     entry.picture = TDibGraphic();
     return entry.loaded;
+}
+
+Q_GLOBAL_STATIC(QThreadPool, shownPicturePool)
+
+QThreadPool* ShownPicturePool()
+{
+    return shownPicturePool();
+}
+
+struct TShownPictureLoader::State : std::enable_shared_from_this<TShownPictureLoader::State> {
+    QObject* receiver = nullptr;
+    Delivery deliver;
+    QMutex mutex;
+    bool alive = true; // false once the loader has gone; changed under the mutex
+
+    bool Alive()
+    {
+        QMutexLocker lock(&mutex);
+        return alive;
+    }
+
+    // On a pool thread.
+    void Make(quint64 ticket, const QString& sourcePath, const TEditList& edits)
+    {
+        if (!Alive())
+            return;
+        auto result = std::make_shared<Result>();
+        result->Ticket = ticket;
+        result->Loaded = LoadShownPicture(sourcePath, result->Picture, &result->Error)
+            && ApplyEdits(result->Picture, edits, &result->Error);
+        if (!result->Loaded)
+            result->Picture = TDibGraphic();
+        // Posted under the lock, so the loader's end cannot slip in between
+        // the check and the post; once it has ended, the receiver's pending
+        // events go with the receiver.
+        QMutexLocker lock(&mutex);
+        if (alive)
+            QMetaObject::invokeMethod(
+                receiver, [state = shared_from_this(), result] { state->Deliver(*result); }, Qt::QueuedConnection);
+    }
+
+    // On the receiver's thread.
+    void Deliver(Result& result)
+    {
+        if (Alive())
+            deliver(result);
+    }
+};
+
+TShownPictureLoader::TShownPictureLoader(QObject* receiver, Delivery deliver, QThreadPool* pool)
+    : m_state(std::make_shared<State>())
+    , m_pool(pool ? pool : ShownPicturePool())
+{
+    m_state->receiver = receiver;
+    m_state->deliver = std::move(deliver);
+}
+
+TShownPictureLoader::~TShownPictureLoader()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->alive = false;
+}
+
+quint64 TShownPictureLoader::Request(const QString& sourcePath, const TEditList& edits)
+{
+    const quint64 ticket = ++m_lastTicket;
+    m_pool->start([state = m_state, ticket, sourcePath, edits] { state->Make(ticket, sourcePath, edits); });
+    return ticket;
 }

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolBar>
 
 namespace {
 // Makes a picture and pads the file to `size` bytes (readers stop at the
@@ -195,6 +196,12 @@ private slots:
         QVERIFY(!browser->IS1->isVisible());
         QVERIFY(!browser->Bevel1->isVisible());
         QCOMPARE(form->Editor()->FrameCount(), 1);
+        // Added all the same, its frame goes again when the decode fails.
+        browser->SG1DblClick();
+        QTRY_COMPARE_WITH_TIMEOUT(DialogSeam::Boxes().size(), 2, 30000);
+        QCOMPARE(DialogSeam::Boxes()[1].icon, BoxIcon::Error);
+        QCOMPARE(form->Editor()->FrameCount(), 1);
+        QVERIFY(form->Editor()->TrailingFrame()->Name().isEmpty());
     }
 
     void doubleClickAddsSelectedPicture()
@@ -212,6 +219,10 @@ private slots:
         QCOMPARE(editor->Frame(0)->SourcePath, folder + "/b.bmp");
         QCOMPARE(form->ChosenPicture(), folder + "/b.bmp");
         QVERIFY(!form->Saved());
+        // The picture follows its frame.
+        QTRY_COMPARE_WITH_TIMEOUT(editor->PendingPictures(), 0, 30000);
+        QCOMPARE(editor->Frame(0)->ShownPicture().Width(), 220);
+        QVERIFY(editor->Frame(0)->ToolBar1->isEnabled());
     }
 
     void addAllAddsRowsInListOrderAndKeepsThumbnail()
@@ -233,6 +244,33 @@ private slots:
         QCOMPARE(browser->PanThumbName->text(), QStringLiteral("a.bmp"));
         // A drag from the thumbnail afterwards adds the picture it shows.
         QCOMPARE(browser->CurrentPicture(), folder + "/a.bmp");
+    }
+
+    // A file that is no picture loses its frame again when its decode fails,
+    // with a box; the others keep the list's order and get their pictures.
+    void addAllTakesOutAFileThatIsNoPicture()
+    {
+        ScratchFolder scratch;
+        const QString folder = MakeSortingFolder(scratch);
+        MakeFile(folder + "/broken.jpg", 1500);
+        SetModified(folder + "/broken.jpg", QDateTime(QDate(2019, 5, 1), QTime(9, 0)));
+        auto form = StartBrowser(folder);
+        TForm3* browser = form->Browser();
+        QStringList expected = Column(*browser, 0);
+        QVERIFY(expected.removeOne(QStringLiteral("broken.jpg")));
+        DialogSeam::Reset();
+        browser->Addallpictures1->trigger();
+        TForm4* editor = form->Editor();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->PendingPictures(), 0, 30000);
+        QCOMPARE(editor->FrameCount(), 4);
+        QStringList names;
+        for (int slot = 0; slot < 3; ++slot) {
+            names.append(editor->Frame(slot)->Name());
+            QVERIFY(!editor->Frame(slot)->ShownPicture().IsEmpty());
+        }
+        QCOMPARE(names, expected);
+        QTRY_COMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(form->Browser()->Addallpictures1->isEnabled());
     }
 
     void dragFromThumbnailNamesTrailingFrame()

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
@@ -375,6 +376,7 @@ private slots:
         TForm4 opened(0, 20, 0);
         QVERIFY(opened.LoadShow(WriteShowFile(f.scratch.file(QStringLiteral("big.ssh")), paths)));
         QCOMPARE(opened.FrameCount(), int(std::size(sources)) + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.PendingPictures(), 0, 30000);
         for (int slot = 0; slot < int(std::size(sources)); ++slot) {
             const Source& source = sources[slot];
             TKest* frame = opened.Frame(slot);
@@ -481,6 +483,7 @@ private slots:
         TForm4 opened(0, 20, 0);
         QVERIFY(opened.LoadShow(show));
         QCOMPARE(opened.FrameCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.PendingPictures(), 0, 30000);
         for (int slot = 0; slot < 2; ++slot) {
             const TKest* saved = f.editor.Frame(slot);
             const TKest* read = opened.Frame(slot);
@@ -526,32 +529,56 @@ private slots:
         QCOMPARE(QFileInfo(show).size(), 10);
     }
 
-    void missingPictureStopsTheRead()
+    // Pictures that cannot be read leave the column as if their sections
+    // had never been there, each told in a box; the good ones all come.
+    void unreadablePicturesAreTakenOutOfTheColumn()
     {
         EditorFixture f;
         ScopedDialogSeam seam;
+        const QString gone = f.scratch.file(QStringLiteral("gone.bmp"));
+        const QString broken = f.scratch.file(QStringLiteral("broken.jpg"));
+        MakeFile(broken, 2000);
         const QString show = f.scratch.file(QStringLiteral("show.ssh"));
         ::WriteShowFile(show,
-            QStringList { f.Picture(QStringLiteral("a.bmp")), f.scratch.file(QStringLiteral("gone.bmp")),
-                f.Picture(QStringLiteral("c.bmp")) });
-        // The failed section names files of its own.
+            QStringList {
+                f.Picture(QStringLiteral("a.bmp"), Red), gone, broken, f.Picture(QStringLiteral("c.bmp"), Blue) });
+        // The failed sections name files of their own.
         QFile file(show);
         QVERIFY(file.open(QIODevice::Append));
         file.write("[gone.bmp]\r\nCaption=Gone\r\nVideo=/clips/gone.mpg\r\nWp=/docs/gone.doc\r\n"
                    "Sound=/sounds/gone.wav\r\nCategory=Lost\r\n");
         file.close();
-        QVERIFY(!f.editor.LoadShow(show));
-        QCOMPARE(f.editor.FrameCount(), 2);
+        QVERIFY(f.editor.LoadShow(show));
+        QTRY_COMPARE_WITH_TIMEOUT(f.editor.PendingPictures(), 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(DialogSeam::Boxes().size(), 2, 30000);
+        QCOMPARE(f.editor.FrameCount(), 3);
         QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("a.bmp"));
-        QCOMPARE(DialogSeam::Boxes().size(), 1);
-        // Nothing of it stays on the trailing frame for the next picture.
+        QCOMPARE(f.editor.Frame(1)->Name(), QStringLiteral("c.bmp"));
+        QCOMPARE(PixelAt(f.editor.Frame(1), 0.5, 0.5), Blue);
+        QVERIFY(DialogSeam::Boxes()[0].text.contains(QStringLiteral("gone.bmp"))
+            || DialogSeam::Boxes()[1].text.contains(QStringLiteral("gone.bmp")));
+        // The column closes up behind them.
+        for (int slot = 0; slot < 3; ++slot)
+            QCOMPARE(f.editor.Frame(slot)->y(), slot * f.editor.Frame(0)->height());
         const TFrameContent trailing = f.editor.TrailingFrame()->Content();
         for (const QString& text : { trailing.Name, trailing.Caption, trailing.Video, trailing.Wp, trailing.Sound,
                  trailing.Category, trailing.SourcePath })
             QVERIFY2(text.isEmpty(), qPrintable(text));
-        QVERIFY(f.Add(f.Picture(QStringLiteral("c.bmp"))));
-        const TFrameContent added = f.editor.Frame(1)->Content();
-        QVERIFY(added.Video.isEmpty() && added.Wp.isEmpty() && added.Sound.isEmpty());
+
+        // Frames made afterwards bear names and numbers of their own.
+        TKest* added = f.Add(f.Picture(QStringLiteral("d.bmp")));
+        QVERIFY(added);
+        QSet<QString> objectNames;
+        QSet<int> numbers;
+        for (int slot = 0; slot < f.editor.FrameCount(); ++slot) {
+            objectNames.insert(f.editor.Frame(slot)->objectName());
+            numbers.insert(f.editor.Frame(slot)->FrameNumber);
+        }
+        QCOMPARE(objectNames.size(), f.editor.FrameCount());
+        QCOMPARE(numbers.size(), f.editor.FrameCount());
+        f.editor.DeleteFrame(added->FrameNumber);
+        QVERIFY(added->Deleted);
+        QVERIFY(!f.editor.Frame(0)->Deleted && !f.editor.Frame(1)->Deleted);
     }
 };
 
