@@ -122,6 +122,8 @@ public:
     // --- Sound and video (form1media.cpp) ---
     // The hidden sound player "MP1" and the video window.
     TPlayerMedia* Media = nullptr;
+    // The step waits for its sound ("WaitSounds"): it goes on when the sound stops.
+    bool WaitingForSound() const { return m_waitingForSound; }
     // The "Show video" buttons: the show pauses while the video window is
     // open and afterwards runs again unless it was paused before.
     void ToolVideoClick();
@@ -143,6 +145,7 @@ private:
     bool m_bevelPlaced = false;
     // The show timer was asked to run while frames played; it runs once they end.
     bool m_timerHeld = false;
+    bool m_waitingForSound = false;
     // What was asked while frames played, in order; it runs once they end.
     std::deque<std::function<void()>> m_afterFrames;
     void RunAfterFrames();
@@ -172,7 +175,7 @@ private:
     bool LoadPicture(const QString& entry) override;
     void ShowCaptionAndDescription(const QString& entry) override;
     void ProcessMessages() override;
-    void PlaySound(const QString& entry) override;
+    void PlaySound(const QString& entry, Continuation done) override;
     void CheckVideo(const QString& entry) override;
 
     // IShowTimer over Timer1.

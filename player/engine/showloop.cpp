@@ -64,6 +64,7 @@ bool TShowLoop::RunStep()
                 [this] {
                     m_nextIndex = 0;
                     m_stage.RequestClose();
+                    return true;
                 });
         }
         m_stage.RestoreAfterEndShrink();
@@ -80,22 +81,25 @@ bool TShowLoop::RunStep()
         return true;
     m_stepEntry = entry;
     return Await([this](IShowStage::Continuation placed) { m_stage.FitAndTransition(std::move(placed)); },
-        [this] { FinishStep(); });
+        [this] { return FinishStep(); });
 }
 
-void TShowLoop::FinishStep()
+bool TShowLoop::FinishStep()
 {
     const QString entry = m_stepEntry;
     m_stage.ShowCaptionAndDescription(entry);
     m_stage.ProcessMessages();
-    m_stage.PlaySound(entry);
-    m_stage.CheckVideo(entry);
-    // The interval counts from here, after whatever the step waited for.
-    if (!m_paused)
-        m_timer.Start();
+    return Await([this, entry](IShowStage::Continuation done) { m_stage.PlaySound(entry, std::move(done)); },
+        [this, entry] {
+            m_stage.CheckVideo(entry);
+            // The interval counts from here, after whatever the step waited for.
+            if (!m_paused)
+                m_timer.Start();
+            return true;
+        });
 }
 
-bool TShowLoop::Await(const std::function<void(IShowStage::Continuation)>& start, std::function<void()> rest)
+bool TShowLoop::Await(const std::function<void(IShowStage::Continuation)>& start, std::function<bool()> rest)
 {
     const quint64 wait = ++m_waitSerial;
     m_rest = std::move(rest);
@@ -105,8 +109,7 @@ bool TShowLoop::Await(const std::function<void(IShowStage::Continuation)>& start
     m_startingWait = false;
     if (!m_overWhileStarting)
         return false;
-    std::exchange(m_rest, nullptr)();
-    return true;
+    return std::exchange(m_rest, nullptr)();
 }
 
 void TShowLoop::WaitOver(quint64 wait)
@@ -117,8 +120,8 @@ void TShowLoop::WaitOver(quint64 wait)
         m_overWhileStarting = true;
         return;
     }
-    std::exchange(m_rest, nullptr)();
-    RunSteps();
+    if (std::exchange(m_rest, nullptr)())
+        RunSteps();
 }
 
 void TShowLoop::Pause()

@@ -54,7 +54,9 @@ public:
     virtual void ShowCaptionAndDescription(const QString& entry) = 0;
     // Lets pending input and painting run; a handler may call the loop.
     virtual void ProcessMessages() = 0;
-    virtual void PlaySound(const QString& entry) = 0;
+    // Plays the picture's sound; `done` runs once the step may go on: at
+    // once, or when a sound the show waits for has stopped.
+    virtual void PlaySound(const QString& entry, Continuation done) = 0;
     virtual void CheckVideo(const QString& entry) = 0;
 };
 
@@ -108,11 +110,13 @@ private:
     void RunSteps();
     // One step; false when it waits and its rest runs later.
     bool RunStep();
-    // The step after the picture is in place: description, sound, video, timer.
-    void FinishStep();
-    // Starts what the step waits for; `rest` is the rest of the step. True
-    // when it was over at once (the rest has run then).
-    bool Await(const std::function<void(IShowStage::Continuation)>& start, std::function<void()> rest);
+    // The step after the picture is in place: description, sound, video,
+    // timer. False when it waits for the sound.
+    bool FinishStep();
+    // Starts what the step waits for; `rest` is the rest of the step, which
+    // returns false when it waits again. True when the step is complete
+    // (what it waited for was over at once, and its rest is done).
+    bool Await(const std::function<void(IShowStage::Continuation)>& start, std::function<bool()> rest);
     void WaitOver(quint64 wait);
 
     IShowStage& m_stage;
@@ -130,7 +134,7 @@ private:
     // What the step waits for: a number per wait, so a late or repeated
     // call of an older continuation changes nothing.
     quint64 m_waitSerial = 0;
-    std::function<void()> m_rest;
+    std::function<bool()> m_rest;
     bool m_startingWait = false;
     bool m_overWhileStarting = false;
 };

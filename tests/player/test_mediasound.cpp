@@ -250,6 +250,45 @@ private slots:
         QCOMPARE(finished.count(), 0);
     }
 
+    // Ended tells once per sound that it stopped, whatever stopped it; the
+    // player's step waits for it.
+    void endedOnceWhateverStopsTheSound_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("played to its end") << "" << 1;
+        QTest::newRow("stopped") << "stop" << 0;
+        QTest::newRow("replaced by the next sound") << "replace" << 0;
+        QTest::newRow("never opened") << "guard" << 0;
+    }
+    void endedOnceWhateverStopsTheSound()
+    {
+        QFETCH(QString, ending);
+        const QString path = Write(QStringLiteral("sound.wav"), ToneWave(ending.isEmpty() ? 200 : 8000));
+        SoundPlayer player;
+        if (ending == "guard")
+            player.SetOpenTimeout(0);
+        QSignalSpy ended(&player, &SoundPlayer::Ended);
+        QSignalSpy finished(&player, &SoundPlayer::Finished);
+        QVERIFY(player.Play(path, false));
+        QVERIFY(player.IsPlaying());
+        QCOMPARE(ended.count(), 0);
+        if (ending == "stop") {
+            player.Stop();
+        } else if (ending == "replace") {
+            QVERIFY(player.Play(Write(QStringLiteral("next.wav"), ToneWave(8000)), false));
+            QVERIFY(player.IsPlaying());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, MediaHangMs);
+        QTEST(int(finished.count()), "finished");
+        // Stopping what no longer plays tells nothing more.
+        if (ending != "replace")
+            player.Stop();
+        QTest::qWait(50);
+        QCOMPARE(ended.count(), 1);
+        player.Stop();
+    }
+
     void aWaitEndsWhenTheSoundIsStoppedOrReplaced_data()
     {
         QTest::addColumn<bool>("replace");

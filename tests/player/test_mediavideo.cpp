@@ -152,7 +152,7 @@ private slots:
             QVERIFY(WriteBytes(dir.filePath(soundFile), ToneWave(3000)));
         MainWindowFixture fixture;
         const QString base = dir.filePath(QStringLiteral("tune"));
-        QCOMPARE(fixture.media->PlaySound(base, playSounds, false), found);
+        QCOMPARE(fixture.media->PlaySound(base, playSounds), found);
         QCOMPARE(fixture.media->WavFile(), base + QStringLiteral(".wav"));
         QCOMPARE(fixture.media->MidFile(), base + QStringLiteral(".mid"));
         QCOMPARE(fixture.media->MP1()->IsPlaying(), playing);
@@ -167,20 +167,26 @@ private slots:
         QVERIFY(WriteBytes(dir.filePath(QStringLiteral("long.wav")), ToneWave(8000)));
         MainWindowFixture fixture;
         QSignalSpy playedToItsEnd(fixture.media->MP1(), &SoundPlayer::Finished);
-        // Closed once the sound really plays, inside the wait.
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &fixture.window, [&] {
-            if (fixture.media->MP1()->IsWaiting()) {
-                poll.stop();
-                fixture.window.close();
-            }
-        });
-        poll.start(20);
-        QVERIFY(fixture.media->PlaySound(dir.filePath(QStringLiteral("long")), true, true));
-        QVERIFY(!fixture.window.isVisible());
+        QVERIFY(fixture.media->PlaySound(dir.filePath(QStringLiteral("long")), true));
+        QVERIFY(fixture.media->MP1()->IsPlaying());
+        int ends = 0;
+        fixture.media->AfterSound([&] { ++ends; });
+        QCOMPARE(ends, 0); // told from the event loop, once the sound stops
+        fixture.window.close();
+        QTRY_COMPARE_WITH_TIMEOUT(ends, 1, MediaHangMs);
         // The close ended the wait, not the sound's end.
         QCOMPARE(playedToItsEnd.count(), 0);
         QVERIFY(!fixture.media->MP1()->IsPlaying());
+        // Once: a later sound's end does not tell it again.
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("short.wav")), ToneWave(100)));
+        fixture.window.show();
+        QVERIFY(fixture.media->PlaySound(dir.filePath(QStringLiteral("short")), true));
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.media->MP1()->IsPlaying(), MediaHangMs);
+        QTest::qWait(50);
+        QCOMPARE(ends, 1);
+        // No sound playing: at once.
+        fixture.media->AfterSound([&] { ++ends; });
+        QCOMPARE(ends, 2);
     }
 
     void videoWindowPlaysTheClipAndClosesItselfAtTheEnd()

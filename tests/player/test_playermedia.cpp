@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <memory>
 #include <optional>
@@ -186,7 +187,9 @@ private slots:
             bool timerOn = true;
             bool videoEnabled = true;
             QString caption;
+            int loopLevel = -1;
         } seen;
+        const int ownLoopLevel = QThread::currentThread()->loopLevel();
         // Whether the sound still played when the timer came on.
         std::optional<bool> playingAtTimerOn;
         // A timer of the test's own that runs while the step waits.
@@ -196,15 +199,17 @@ private slots:
                 return;
             if (!playingAtTimerOn && m_form->Timer1->Enabled())
                 playingAtTimerOn = Sound()->IsPlaying();
-            if (seen.waiting || !Sound()->IsWaiting())
+            if (seen.waiting || !m_form->WaitingForSound())
                 return;
-            seen = { true, m_form->Timer1->Enabled(), Button("ToolVideo")->isEnabled(), m_form->SB1->PanelText(0) };
+            seen = { true, m_form->Timer1->Enabled(), Button("ToolVideo")->isEnabled(), m_form->SB1->PanelText(0),
+                QThread::currentThread()->loopLevel() };
         });
         ticker.start(20);
         StartPlayer();
         QTRY_VERIFY_WITH_TIMEOUT(playingAtTimerOn.has_value(), MediaHangMs);
         QVERIFY(!*playingAtTimerOn);
         QVERIFY(seen.waiting);
+        QCOMPARE(seen.loopLevel, ownLoopLevel); // the step waits without an event loop of its own
         QVERIFY(!seen.timerOn);
         QVERIFY(!seen.videoEnabled);
         QCOMPARE(seen.caption, QString("a.bmp"));
@@ -256,7 +261,7 @@ private slots:
                 return;
             poll.stop();
             QTimer::singleShot(200, this, [&] {
-                waitingAtClose = Sound()->IsWaiting();
+                waitingAtClose = m_form->WaitingForSound();
                 soundEnded = std::make_unique<QSignalSpy>(Sound(), &SoundPlayer::Finished);
                 closed = true;
                 AnswerEndDialogWithClose();
@@ -266,7 +271,7 @@ private slots:
         poll.start(20);
         StartPlayer();
         QTRY_VERIFY_WITH_TIMEOUT(closed && !m_form->isVisible(), MediaHangMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!Sound()->IsWaiting(), MediaHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->WaitingForSound(), MediaHangMs);
         // The close ended the wait, not the sound's end.
         QVERIFY(soundEnded);
         QCOMPARE(soundEnded->count(), 0);

@@ -14,6 +14,8 @@ public:
     // When set, transitions and the end shrink play "frames": the step waits
     // until the test calls Held, as the event loop would when they end.
     bool HoldFrames = false;
+    // The same for a sound the step waits for.
+    bool HoldSound = false;
     Continuation Held;
 
     void ReportNoPictures() override { Events << "no pictures"; }
@@ -54,7 +56,14 @@ public:
         if (auto handler = std::exchange(OnProcessMessages, nullptr))
             handler();
     }
-    void PlaySound(const QString& entry) override { Events << "sound " + entry; }
+    void PlaySound(const QString& entry, Continuation done) override
+    {
+        Events << "sound " + entry;
+        if (HoldSound)
+            Held = std::move(done);
+        else
+            done();
+    }
     void CheckVideo(const QString& entry) override { Events << "video " + entry; }
 
     // The pictures loaded, in order.
@@ -336,6 +345,31 @@ private slots:
         framesEnded();
         QCOMPARE(f.stage.Events, before);
         QCOMPARE(f.loop.NextIndex(), 3);
+    }
+
+    // A step that waits for its frames and then for its sound: the video and
+    // the timer come only after both, and a tick meanwhile changes nothing.
+    void stepWaitsForItsFramesThenItsSound()
+    {
+        LoopFixture f(FourPictures, 1);
+        f.stage.HoldFrames = f.stage.HoldSound = true;
+        f.loop.ShowStep();
+        f.stage.HoldFrames = false;
+        std::exchange(f.stage.Held, nullptr)();
+        QCOMPARE(f.stage.Events.last(), QString("sound b.jpg"));
+        QVERIFY(f.loop.Busy());
+        f.loop.ToolGoClick(); // Go while the sound plays
+        f.Tick();
+        QCOMPARE(f.stage.Loads(), QStringList { "b.jpg" });
+        f.stage.HoldSound = false;
+        std::exchange(f.stage.Held, nullptr)();
+        const QStringList& e = f.stage.Events;
+        QVERIFY2(e.indexOf("video b.jpg") > e.indexOf("sound b.jpg"), qPrintable(e.join(", ")));
+        // The tick asked for during the wait follows the step.
+        QCOMPARE(f.stage.Loads(), QStringList({ "b.jpg", "c.jpg" }));
+        QVERIFY(e.indexOf("load c.jpg") > e.indexOf("video b.jpg"));
+        QVERIFY(!f.loop.Busy());
+        QVERIFY(f.timer.Running());
     }
 
     // The show ends only once the last picture has shrunk away.
