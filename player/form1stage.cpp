@@ -39,17 +39,18 @@ void TForm1::FitAndTransition(Continuation placed)
         // again once they end.
         const bool running = Running();
         Stop();
-        const bool started = PanFrame->StartFrames(TransitionSequence(Transition, TransitionSpeed, scene, LayeredAvailable),
-            picture, [this, scene, fitted, placed](const TransitionFrame&) {
-                PanFrame->Image1->setVisible(scene.image1Visible);
-                PanFrame->Bevel1->setVisible(scene.bevelVisible);
-                PlaceFittedPicture(fitted);
-                if (std::exchange(m_timerHeld, false))
-                    Start();
-                if (placed)
-                    placed();
-                RunAfterFrames();
-            });
+        const bool started
+            = PanFrame->StartFrames(TransitionSequence(Transition, TransitionSpeed, scene, LayeredAvailable), picture,
+                [this, scene, fitted, placed](const TransitionFrame&) {
+                    PanFrame->Image1->setVisible(scene.image1Visible);
+                    PanFrame->Bevel1->setVisible(scene.bevelVisible);
+                    PlaceFittedPicture(fitted);
+                    if (std::exchange(m_timerHeld, false))
+                        Start();
+                    if (placed)
+                        placed();
+                    RunAfterFrames();
+                });
         if (running)
             Start(); // held while the frames play
         if (started)

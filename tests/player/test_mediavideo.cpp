@@ -306,7 +306,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), MediaHangMs);
         // The close ended the opening, not its time limit or the clip opening.
         QTRY_VERIFY_WITH_TIMEOUT(!form.Movie()->ErrorText().isEmpty(), MediaHangMs);
-        QVERIFY2(form.Movie()->ErrorText().contains("was closed while it opened"), qPrintable(form.Movie()->ErrorText()));
+        QVERIFY2(
+            form.Movie()->ErrorText().contains("was closed while it opened"), qPrintable(form.Movie()->ErrorText()));
         QTest::qWait(50);
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QVERIFY(!form.Movie()->IsOpen());

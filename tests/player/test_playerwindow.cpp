@@ -254,7 +254,8 @@ private slots:
         QVERIFY(panel.PlayingFrames());
         QCOMPARE(ends, 0);
         // A second play while one runs is refused.
-        QVERIFY(!panel.StartFrames(sequence, FlatPicture(10, 10, qRgb(0, 0, 0)), [&](const TransitionFrame&) { ++ends; }));
+        QVERIFY(
+            !panel.StartFrames(sequence, FlatPicture(10, 10, qRgb(0, 0, 0)), [&](const TransitionFrame&) { ++ends; }));
         QTimer::singleShot(0, &panel, [&] {
             loopLevelInFrames = QThread::currentThread()->loopLevel();
             if (ending == "abort")
