@@ -333,6 +333,39 @@ private slots:
         QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), colour));
     }
 
+    // A fit asked for while a step's frames play (a resize, a quarter turn)
+    // follows them: the picture ends fitted to what the frame and the
+    // picture are then.
+    void fitDuringATransitionFollowsIt_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("resize") << "resize" << QSize(200, 100);
+        QTest::newRow("quarter turn") << "ToolRot90" << QSize(100, 200);
+    }
+    void fitDuringATransitionFollowsIt()
+    {
+        QFETCH(QString, input);
+        QFETCH(QSize, picture);
+        WriteShow("[General]\nMaxEnlarge=400\n[a.bmp]\nTransition=11\nTransition speed=8\n");
+        StartPlayer();
+        SlowFrames slow;
+        m_form->Loop().Timer1Timer();
+        QVERIFY(m_form->PanFrame->PlayingFrames());
+        if (input == "resize")
+            m_form->resize(700, 500);
+        else
+            Button(input)->click();
+        QTRY_PLAYER_SETTLED(*m_form);
+        TFramePanel* frame = m_form->PanFrame;
+        const TDibGraphic& shown = frame->IS1->Graphic();
+        QCOMPARE(QSize(shown.Width(), shown.Height()), picture);
+        QCOMPARE(frame->Image1->geometry(),
+            FitPicture(picture.width(), picture.height(), frame->width(), frame->height(), 400));
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Red));
+    }
+
     // Closing during a transition ends it at once; the window can be freed
     // right away and nothing of the show runs afterwards.
     void closeDuringATransitionEndsAtOnce()
