@@ -333,6 +333,24 @@ private slots:
         QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), colour));
     }
 
+    // A running show: the step ends when its curtain has opened, and the
+    // timer then brings the next picture a full interval later, once.
+    void runningShowMovesOnAfterATransition()
+    {
+        WriteShow("[General]\nDelay=1\n[a.bmp]\nTransition=12\nTransition speed=8\n");
+        StartPlayer();
+        SlowFrames slow;
+        m_form->Loop().Timer1Timer();
+        QVERIFY(m_form->PanFrame->PlayingFrames());
+        QVERIFY(!m_form->Timer1->Enabled());
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->Enabled(), 60000);
+        QVERIFY(!m_form->PanFrame->PlayingFrames());
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->SB1->PanelText(0), QString("c.pcx"), 60000);
+        QCOMPARE(m_form->Loop().NextIndex(), 3);
+        QVERIFY(!m_form->Loop().Paused());
+    }
+
     // A fit asked for while a step's frames play (a resize, a quarter turn)
     // follows them: the picture ends fitted to what the frame and the
     // picture are then.
