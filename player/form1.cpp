@@ -70,11 +70,17 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
             this,
             [this] {
                 m_fitQueued = false;
-                // A resize while frames play fits the picture again once they end.
-                if (PanFrame->PlayingFrames())
-                    m_refitAfterFrames = true;
-                else
+                // A resize while frames play fits the picture again once
+                // they end, once for all the resizes meanwhile.
+                if (!PanFrame->PlayingFrames()) {
                     FitAndTransition();
+                } else if (!m_refitAfterFrames) {
+                    m_refitAfterFrames = true;
+                    m_afterFrames.push_back([this] {
+                        m_refitAfterFrames = false;
+                        FitAndTransition();
+                    });
+                }
             },
             Qt::QueuedConnection);
     });
@@ -221,7 +227,9 @@ void TForm1::FormActivate()
     ReadShowLook();
     ShowSplash();
     ShowStep();
-    Start();
+    // A step still playing its transition starts the timer when it ends.
+    if (!m_loop.Busy())
+        Start();
     FillOptionsDialog();
     TakeLiveOptions();
 }
@@ -257,8 +265,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     const bool closing = RunEndDialog();
     if (!closing) {
         event->ignore();
-        PanFrame->Image1->show();
-        PanFrame->Image2->setVisible(SavedImage2Visible);
+        // Frames still playing set the layers themselves when they end.
+        if (!PanFrame->PlayingFrames()) {
+            PanFrame->Image1->show();
+            PanFrame->Image2->setVisible(SavedImage2Visible);
+        }
         Start();
         return;
     }
@@ -333,14 +344,22 @@ void TForm1::Start()
 {
     // A step that waited for a sound or a video can end after the window
     // closed; a closed window's show stays stopped.
-    if (isVisible())
-        Timer1->SetEnabled(true);
+    if (!isVisible())
+        return;
+    // Frames play with the timer stopped, so no tick asks for a step
+    // meanwhile; it runs once they end.
+    if (PanFrame->PlayingFrames()) {
+        m_timerHeld = true;
+        return;
+    }
+    Timer1->SetEnabled(true);
 }
 void TForm1::Stop()
 {
+    m_timerHeld = false;
     Timer1->SetEnabled(false);
 }
 bool TForm1::Running() const
 {
-    return Timer1->Enabled();
+    return Timer1->Enabled() || m_timerHeld;
 }

@@ -13,6 +13,8 @@
 #include "toolbuttons.h"
 
 #include <QMainWindow>
+#include <deque>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -85,8 +87,12 @@ public:
     void FollowScreenGeometry(const QRect& screenGeometry);
     void SaveState();
     void ShowStep() { m_loop.ShowStep(); }
-    void FitAndTransition() override;
-    void EndShrink() override;
+    // Fits the picture of IS1 into the frame and plays its transition; the
+    // frames play from the event loop, and `placed` runs once the picture
+    // stands in place. One play at a time: asked while frames play, it
+    // follows them.
+    void FitAndTransition(Continuation placed = nullptr) override;
+    void EndShrink(Continuation done) override;
 
     // The tool buttons of the three bars.
     void ToolClick(TToolAction action);
@@ -116,6 +122,8 @@ public:
     // --- Sound and video (form1media.cpp) ---
     // The hidden sound player "MP1" and the video window.
     TPlayerMedia* Media = nullptr;
+    // The step waits for its sound ("WaitSounds"): it goes on when the sound stops.
+    bool WaitingForSound() const { return m_waitingForSound; }
     // The "Show video" buttons: the show pauses while the video window is
     // open and afterwards runs again unless it was paused before.
     void ToolVideoClick();
@@ -135,6 +143,14 @@ private:
     bool m_refitAfterFrames = false;
     bool m_fitQueued = false;
     bool m_bevelPlaced = false;
+    // The show timer was asked to run while frames played; it runs once they end.
+    bool m_timerHeld = false;
+    bool m_waitingForSound = false;
+    // What was asked while frames played, in order; it runs once they end.
+    std::deque<std::function<void()>> m_afterFrames;
+    void RunAfterFrames();
+    void PlaceFittedPicture(const QRect& fitted);
+    void FinishEndShrink();
     void CreateComponents();
     void CreateDialogs();
     // The tool actions handled with the dialogs and picture actions.
@@ -159,7 +175,7 @@ private:
     bool LoadPicture(const QString& entry) override;
     void ShowCaptionAndDescription(const QString& entry) override;
     void ProcessMessages() override;
-    void PlaySound(const QString& entry) override;
+    void PlaySound(const QString& entry, Continuation done) override;
     void CheckVideo(const QString& entry) override;
 
     // IShowTimer over Timer1.

@@ -113,7 +113,9 @@ void TForm1::ToolFavClick()
     SetToolbarSize();
     if (!m_loop.Paused()) {
         ShowStep();
-        Start();
+        // A step still playing its transition starts the timer when it ends.
+        if (!m_loop.Busy())
+            Start();
     }
 }
 

@@ -18,23 +18,35 @@ void TForm1::StopSound()
     Media->StopSound();
 }
 
-void TForm1::PlaySound(const QString& entry)
+void TForm1::PlaySound(const QString& entry, Continuation done)
 {
-    // Closed while the step ran (a waited sound lets the close through):
-    // nothing more plays.
-    if (!isVisible())
+    // Closed while the step ran: nothing more plays.
+    if (!isVisible()) {
+        done();
         return;
+    }
     // The options dialog's boxes become these settings whenever it closes.
     const bool playSounds = Settings.Sounds;
     const bool waitForSound = Settings.WaitSounds;
     try {
-        if (Media->PlaySound(m_show.CompanionBase(entry), playSounds, waitForSound))
+        if (Media->PlaySound(m_show.CompanionBase(entry), playSounds))
             Settings.Sounds = playSounds;
     } catch (const std::exception&) {
         // A sound that cannot play leaves the show silent, never stopped.
     }
     WavFile = Media->WavFile();
     MidFile = Media->MidFile();
+    if (!waitForSound) {
+        done();
+        return;
+    }
+    // The step goes on from the event loop once the sound stops: its end,
+    // a failure, or the window closing.
+    m_waitingForSound = true;
+    Media->AfterSound([this, done] {
+        m_waitingForSound = false;
+        done();
+    });
 }
 
 void TForm1::CheckVideo(const QString& entry)

@@ -11,32 +11,58 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-void TForm1::FitAndTransition()
+void TForm1::FitAndTransition(Continuation placed)
 {
+    if (PanFrame->PlayingFrames()) {
+        m_afterFrames.push_back([this, placed = std::move(placed)]() mutable { FitAndTransition(std::move(placed)); });
+        return;
+    }
     TImageScrollBox* view = PanFrame->IS1;
     view->SetAlignClient(true);
     view->SetZoomMode(zmFullPage);
     const TDibGraphic& picture = view->Graphic();
     const QRect fitted
         = FitPicture(picture.Width(), picture.Height(), PanFrame->width(), PanFrame->height(), MaxEnlarge);
-    if (fitted.isEmpty())
-        return; // the previous picture stays on screen
+    if (fitted.isEmpty()) {
+        // The previous picture stays on screen.
+        if (placed)
+            placed();
+        return;
+    }
     WorkBitmap.AssignPicture(picture);
     FitLeft = fitted.left();
     FitTop = fitted.top();
-    TStretchImage* image1 = PanFrame->Image1;
-    TStretchImage* image2 = PanFrame->Image2;
-    image2->setGeometry(fitted);
+    PanFrame->Image2->setGeometry(fitted);
     if (Transition >= 1 && PanFrame->isVisible()) {
-        Stop();
         const TransitionScene scene = PanFrame->Scene(fitted);
-        PanFrame->PlayFrames(TransitionSequence(Transition, TransitionSpeed, scene, LayeredAvailable), picture);
-        image1->setVisible(scene.image1Visible);
-        PanFrame->Bevel1->setVisible(scene.bevelVisible);
-        // Inside a step the step restarts the timer once it is complete.
-        if (!m_loop.Busy() && !m_loop.Paused())
-            Start();
+        // The frames play with the show timer stopped; a running show runs
+        // again once they end.
+        const bool running = Running();
+        Stop();
+        const bool started
+            = PanFrame->StartFrames(TransitionSequence(Transition, TransitionSpeed, scene, LayeredAvailable), picture,
+                [this, scene, fitted, placed](const TransitionFrame&) {
+                    PanFrame->Image1->setVisible(scene.image1Visible);
+                    PanFrame->Bevel1->setVisible(scene.bevelVisible);
+                    PlaceFittedPicture(fitted);
+                    if (std::exchange(m_timerHeld, false))
+                        Start();
+                    if (placed)
+                        placed();
+                    RunAfterFrames();
+                });
+        if (running)
+            Start(); // held while the frames play
+        if (started)
+            return;
     }
+    PlaceFittedPicture(fitted);
+    if (placed)
+        placed();
+}
+
+void TForm1::PlaceFittedPicture(const QRect& fitted)
+{
     PanFrame->Bevel1->setGeometry(fitted.adjusted(-2, -2, 2, 2));
     // Hidden until the first picture has its place; later the transitions
     // and the end shrink decide.
@@ -44,17 +70,27 @@ void TForm1::FitAndTransition()
         m_bevelPlaced = true;
         PanFrame->Bevel1->show();
     }
-    image1->SetGraphic(picture);
+    TStretchImage* image1 = PanFrame->Image1;
+    image1->SetGraphic(PanFrame->IS1->Graphic());
     image1->setGeometry(fitted);
-    image2->hide();
-    if (m_refitAfterFrames) {
-        m_refitAfterFrames = false;
-        QMetaObject::invokeMethod(this, [this] { FitAndTransition(); }, Qt::QueuedConnection);
+    PanFrame->Image2->hide();
+}
+
+void TForm1::RunAfterFrames()
+{
+    while (!PanFrame->PlayingFrames() && !m_afterFrames.empty()) {
+        const std::function<void()> next = std::move(m_afterFrames.front());
+        m_afterFrames.pop_front();
+        next();
     }
 }
 
-void TForm1::EndShrink()
+void TForm1::EndShrink(Continuation done)
 {
+    if (PanFrame->PlayingFrames()) {
+        m_afterFrames.push_back([this, done = std::move(done)]() mutable { EndShrink(std::move(done)); });
+        return;
+    }
     TStretchImage* image1 = PanFrame->Image1;
     SavedImage2Visible = !PanFrame->Image2->isHidden();
     SavedViewVisible = !PanFrame->IS1->isHidden();
@@ -64,14 +100,28 @@ void TForm1::EndShrink()
     TransitionScene scene = PanFrame->Scene(PanFrame->Image2->geometry());
     PanFrame->Image2->hide();
     PanFrame->IS1->hide();
-    if (PanFrame->isVisible()) {
-        const TransitionFrame last
-            = PanFrame->PlayFrames(TransitionSequence::EndShrink(TransitionSpeed, scene), image1->Graphic());
-        if (!last.image1.isNull())
-            image1->setGeometry(last.image1);
-    }
+    if (PanFrame->isVisible()
+        && PanFrame->StartFrames(TransitionSequence::EndShrink(TransitionSpeed, scene), image1->Graphic(),
+            [this, done](const TransitionFrame& last) {
+                if (!last.image1.isNull())
+                    PanFrame->Image1->setGeometry(last.image1);
+                FinishEndShrink();
+                if (std::exchange(m_timerHeld, false))
+                    Start();
+                if (done)
+                    done();
+                RunAfterFrames();
+            }))
+        return;
+    FinishEndShrink();
+    if (done)
+        done();
+}
+
+void TForm1::FinishEndShrink()
+{
     PanFrame->Bevel1->hide();
-    image1->hide();
+    PanFrame->Image1->hide();
 }
 
 void TForm1::RestoreAfterEndShrink()

@@ -4,7 +4,6 @@
 #include "stretchimage.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -72,6 +71,9 @@ TFramePanel::TFramePanel(QWidget* parent)
     IS1->hide();
     const QColor grey(0x9E, 0x9E, 0x9E);
     SetColours(grey, grey);
+    m_tick.setSingleShot(true);
+    m_tick.setTimerType(Qt::PreciseTimer);
+    connect(&m_tick, &QTimer::timeout, this, &TFramePanel::NextFrame);
 }
 
 void TFramePanel::SetColours(const QColor& frameColour, const QColor& curtainColour)
@@ -100,48 +102,74 @@ TransitionScene TFramePanel::Scene(const QRect& incoming) const
     return scene;
 }
 
-TransitionFrame TFramePanel::PlayFrames(const TransitionSequence& sequence, const TDibGraphic& incoming)
+bool TFramePanel::StartFrames(const TransitionSequence& sequence, const TDibGraphic& incoming, FramesDone done)
 {
-    const int count = sequence.FrameCount();
-    if (count == 0 || m_paintingFrames)
-        return {};
+    if (sequence.FrameCount() == 0 || m_paintingFrames)
+        return false;
     m_renderer.SetColours(m_frameColour, m_curtainColour);
     m_renderer.SetOldPicture(Image1->Graphic().ToQImage(), Image1->size());
     m_renderer.SetNewPicture(incoming, Image2->size());
     Bevel1->hide();
     Image1->hide();
     Image2->hide();
+    m_sequence = sequence;
+    m_done = std::move(done);
+    m_lastFrame = TransitionFrame();
+    m_played = 0;
     m_paintingFrames = true;
-    m_abortFrames = false;
-    const int interval = FrameInterval();
-    QElapsedTimer clock;
-    clock.start();
-    TransitionFrame frame;
-    int played = 0;
-    QEventLoop frames;
-    QTimer tick;
-    tick.setSingleShot(true);
-    tick.setTimerType(Qt::PreciseTimer);
-    connect(&tick, &QTimer::timeout, &frames, [&] {
-        if (m_abortFrames || !isVisible()) {
-            frames.quit();
-            return;
-        }
-        frame = sequence.FrameAt(played);
-        m_renderer.Render(frame, size(), m_frame);
-        repaint();
-        if (++played >= count) {
-            frames.quit();
-            return;
-        }
-        const qint64 due = qint64(played) * interval;
-        tick.start(int(std::max<qint64>(0, due - clock.elapsed())));
-    });
-    tick.start(0);
-    frames.exec();
-    m_paintingFrames = false;
-    m_abortFrames = false;
-    return frame;
+    m_ending = false;
+    m_clock.start();
+    m_tick.start(0);
+    return true;
+}
+
+void TFramePanel::NextFrame()
+{
+    if (!m_paintingFrames || m_ending)
+        return;
+    if (!isVisible()) {
+        EndFrames();
+        return;
+    }
+    m_lastFrame = m_sequence->FrameAt(m_played);
+    m_renderer.Render(m_lastFrame, size(), m_frame);
+    repaint();
+    if (++m_played >= m_sequence->FrameCount()) {
+        EndFrames();
+        return;
+    }
+    // Paced from the start, so a slow frame does not slow the whole play.
+    const qint64 due = qint64(m_played) * FrameInterval();
+    m_tick.start(int(std::max<qint64>(0, due - m_clock.elapsed())));
+}
+
+void TFramePanel::AbortFrames()
+{
+    if (m_paintingFrames)
+        EndFrames();
+}
+
+void TFramePanel::EndFrames()
+{
+    m_tick.stop();
+    if (m_ending)
+        return;
+    m_ending = true;
+    // Handed over from the event loop, not from inside the timer's signal
+    // or a close: whoever waits may then open dialogs or end the window.
+    // The last frame stays painted until then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_paintingFrames = false;
+            m_ending = false;
+            m_sequence.reset();
+            const FramesDone done = std::exchange(m_done, nullptr);
+            const TransitionFrame last = m_lastFrame;
+            if (done)
+                done(last);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFramePanel::paintEvent(QPaintEvent*)

@@ -10,9 +10,13 @@
 #include "transitionframes.h"
 #include "transitionrenderer.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class TDibGraphic;
 class TImageScrollBox;
@@ -49,15 +53,18 @@ public:
 
     // The layers as a transition sees them when it starts.
     TransitionScene Scene(const QRect& incoming) const;
-    // Plays the frames: Image1 shows `onScreen`, Image2 and the fade `incoming`.
-    // The layers are hidden meanwhile; the caller sets them afterwards.
-    // The frames come from a timer of the event loop, so input is handled
-    // between them; a panel hidden or closed meanwhile, or AbortFrames, ends
-    // the play at once. A call while frames play returns at once.
-    // Returns the last frame played (an empty frame when there was none).
-    TransitionFrame PlayFrames(const TransitionSequence& sequence, const TDibGraphic& incoming);
+    // Starts playing the frames and returns at once: Image1 shows
+    // `onScreen`, Image2 and the fade `incoming`. The layers are hidden
+    // meanwhile; `done` sets them afterwards. The frames come from a timer
+    // of the event loop, so input is handled between them; a panel hidden
+    // meanwhile, or AbortFrames, ends the play at once. `done` runs once,
+    // from the event loop, with the last frame played (an empty frame when
+    // none was), never after the panel is gone. False, and `done` is not
+    // called, when frames already play or the sequence has none.
+    using FramesDone = std::function<void(const TransitionFrame& last)>;
+    bool StartFrames(const TransitionSequence& sequence, const TDibGraphic& incoming, FramesDone done);
     bool PlayingFrames() const { return m_paintingFrames; }
-    void AbortFrames() { m_abortFrames = true; }
+    void AbortFrames();
 
 signals:
     void Resized();
@@ -71,6 +78,15 @@ private:
     QColor m_curtainColour;
     TransitionRenderer m_renderer;
     QImage m_frame;
+    // The frames being played.
+    std::optional<TransitionSequence> m_sequence;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    int m_played = 0;
+    TransitionFrame m_lastFrame;
+    FramesDone m_done;
     bool m_paintingFrames = false;
-    bool m_abortFrames = false;
+    bool m_ending = false;
+    void NextFrame();
+    void EndFrames();
 };

@@ -43,7 +43,7 @@ bool TPlayerMedia::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-bool TPlayerMedia::PlaySound(const QString& companionBase, bool playSounds, bool waitForSound)
+bool TPlayerMedia::PlaySound(const QString& companionBase, bool playSounds)
 {
     const SoundCompanion sound = ChooseSoundCompanion(companionBase);
     m_wavFile = sound.wavFile;
@@ -51,8 +51,18 @@ bool TPlayerMedia::PlaySound(const QString& companionBase, bool playSounds, bool
     if (sound.chosen.isEmpty())
         return false;
     if (playSounds)
-        m_sound->Play(sound.chosen, waitForSound);
+        m_sound->Play(sound.chosen, false);
     return true;
+}
+
+void TPlayerMedia::AfterSound(std::function<void()> then)
+{
+    if (!m_sound->IsPlaying()) {
+        then();
+        return;
+    }
+    connect(m_sound, &SoundPlayer::Ended, this, std::move(then),
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void TPlayerMedia::StopSound()

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class SoundPlayer;
@@ -25,12 +26,15 @@ public:
     ~TPlayerMedia() override;
 
     // The sound of the picture whose companion base is given: its ".wav",
-    // else its ".mid", played when playSounds; with waitForSound the call
-    // returns when the sound has ended (events are handled meanwhile). Returns
-    // whether the picture has a sound file (the window then takes the "Play
-    // sounds" box as its Sounds). A sound that cannot play is skipped
-    // quietly; MP1()->ErrorText() says why.
-    bool PlaySound(const QString& companionBase, bool playSounds, bool waitForSound);
+    // else its ".mid", started when playSounds. Returns whether the picture
+    // has a sound file (the window then takes the "Play sounds" box as its
+    // Sounds). A sound that cannot play is skipped quietly; MP1()->ErrorText()
+    // says why.
+    bool PlaySound(const QString& companionBase, bool playSounds);
+    // Runs `then` once the sound that plays has stopped (played to its end,
+    // failed, stopped, or the window closed), from the event loop; at once
+    // when none plays. Never after this object is gone.
+    void AfterSound(std::function<void()> then);
     // Stops and closes the sound of the previous step.
     void StopSound();
 

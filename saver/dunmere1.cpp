@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 
 TForm1::TForm1(const QStringList& arguments, TForm2* options, QWidget* parent)
     : QWidget(parent)
@@ -96,8 +97,13 @@ void TForm1::StartShowing()
     // Under the desktop's screen saver the window goes inside the one it
     // names; input then ends the saver there, not here.
     m_embedded = EmbedInScreenSaverHost(this);
-    if (!m_embedded)
+    if (!m_embedded) {
+        // The full-screen state can reach the window after the first
+        // picture is laid out; that picture must already see the screen.
+        if (const QScreen* shown = screen())
+            setGeometry(shown->geometry());
         showFullScreen();
+    }
     NextPicture();
 }
 

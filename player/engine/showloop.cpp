@@ -1,5 +1,7 @@
 #include "showloop.h"
 
+#include <utility>
+
 TShowLoop::TShowLoop(IShowStage& stage, IShowTimer& timer)
     : m_stage(stage)
     , m_timer(timer)
@@ -27,38 +29,43 @@ void TShowLoop::Timer1Timer()
 
 void TShowLoop::ShowStep()
 {
-    if (m_busy) {
-        // Input let through by a running step: its step follows this one,
-        // so two steps never interleave.
-        m_stepPending = true;
-        return;
-    }
-    m_busy = true;
+    // Asked while a step runs (input handled during it): it follows that
+    // step, so two steps never interleave.
     m_stepPending = true;
+    if (!m_busy)
+        RunSteps();
+}
+
+void TShowLoop::RunSteps()
+{
+    m_busy = true;
     while (m_stepPending) {
         m_stepPending = false;
         ApplyMove(m_pendingMove);
         m_pendingMove = Move::None;
-        RunStep();
+        if (!RunStep())
+            return; // WaitOver goes on
     }
     m_busy = false;
 }
 
-void TShowLoop::RunStep()
+bool TShowLoop::RunStep()
 {
     m_timer.Stop();
     if (PictureCount() <= 0) {
         m_stage.ReportNoPictures();
-        return;
+        return true;
     }
     if (m_nextIndex < 0)
         m_nextIndex = 0;
     if (m_nextIndex >= PictureCount()) {
         if (!m_repeat) {
-            m_stage.EndShrink();
-            m_nextIndex = 0;
-            m_stage.RequestClose();
-            return;
+            return Await([this](IShowStage::Continuation done) { m_stage.EndShrink(std::move(done)); },
+                [this] {
+                    m_nextIndex = 0;
+                    m_stage.RequestClose();
+                    return true;
+                });
         }
         m_stage.RestoreAfterEndShrink();
         m_nextIndex = 0;
@@ -71,15 +78,50 @@ void TShowLoop::RunStep()
     // Advanced before loading: a picture that fails is skipped by the next step.
     ++m_nextIndex;
     if (!m_stage.LoadPicture(entry))
-        return;
-    m_stage.FitAndTransition();
+        return true;
+    m_stepEntry = entry;
+    return Await([this](IShowStage::Continuation placed) { m_stage.FitAndTransition(std::move(placed)); },
+        [this] { return FinishStep(); });
+}
+
+bool TShowLoop::FinishStep()
+{
+    const QString entry = m_stepEntry;
     m_stage.ShowCaptionAndDescription(entry);
     m_stage.ProcessMessages();
-    m_stage.PlaySound(entry);
-    m_stage.CheckVideo(entry);
-    // The interval counts from here, after whatever the step waited for.
-    if (!m_paused)
-        m_timer.Start();
+    return Await([this, entry](IShowStage::Continuation done) { m_stage.PlaySound(entry, std::move(done)); },
+        [this, entry] {
+            m_stage.CheckVideo(entry);
+            // The interval counts from here, after whatever the step waited for.
+            if (!m_paused)
+                m_timer.Start();
+            return true;
+        });
+}
+
+bool TShowLoop::Await(const std::function<void(IShowStage::Continuation)>& start, std::function<bool()> rest)
+{
+    const quint64 wait = ++m_waitSerial;
+    m_rest = std::move(rest);
+    m_startingWait = true;
+    m_overWhileStarting = false;
+    start([this, wait] { WaitOver(wait); });
+    m_startingWait = false;
+    if (!m_overWhileStarting)
+        return false;
+    return std::exchange(m_rest, nullptr)();
+}
+
+void TShowLoop::WaitOver(quint64 wait)
+{
+    if (wait != m_waitSerial || !m_rest)
+        return;
+    if (m_startingWait) {
+        m_overWhileStarting = true;
+        return;
+    }
+    if (std::exchange(m_rest, nullptr)())
+        RunSteps();
 }
 
 void TShowLoop::Pause()

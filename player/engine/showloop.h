@@ -8,6 +8,7 @@
 // can drive the loop with a recorded stage and a hand-stepped timer.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The show timer: a tick every Delay seconds while it runs.
 class IShowTimer {
@@ -22,13 +23,17 @@ public:
 // What a step asks of the window, in the order the step asks it.
 class IShowStage {
 public:
+    // Runs once what a step waits for is over.
+    using Continuation = std::function<void()>;
+
     virtual ~IShowStage() = default;
     // No pictures: the step says so and the show stands still.
     virtual void ReportNoPictures() = 0;
     // A tick found no pictures: say so and close the window.
     virtual void ReportNoPicturesAndClose() = 0;
-    // The end of a show without repeat: shrink the last picture away.
-    virtual void EndShrink() = 0;
+    // The end of a show without repeat: shrink the last picture away; `done`
+    // runs once it is gone (at once, or when the shrink's frames end).
+    virtual void EndShrink(Continuation done) = 0;
     // Undo what the end shrink hid, before a repeated show starts again.
     virtual void RestoreAfterEndShrink() = 0;
     // Ask to close the window (the end dialog decides).
@@ -42,11 +47,16 @@ public:
     virtual void ReadTransitionSettings(const QString& entry) = 0;
     // Loads the picture; false when it could not (the stage says why).
     virtual bool LoadPicture(const QString& entry) = 0;
-    virtual void FitAndTransition() = 0;
+    // Fits the loaded picture and brings it on screen with its transition;
+    // `placed` runs once the picture stands in place: at once, or when the
+    // transition's frames end. The step goes on from there.
+    virtual void FitAndTransition(Continuation placed) = 0;
     virtual void ShowCaptionAndDescription(const QString& entry) = 0;
     // Lets pending input and painting run; a handler may call the loop.
     virtual void ProcessMessages() = 0;
-    virtual void PlaySound(const QString& entry) = 0;
+    // Plays the picture's sound; `done` runs once the step may go on: at
+    // once, or when a sound the show waits for has stopped.
+    virtual void PlaySound(const QString& entry, Continuation done) = 0;
     virtual void CheckVideo(const QString& entry) = 0;
 };
 
@@ -67,14 +77,16 @@ public:
     bool Paused() const { return m_paused; }
     bool Repeat() const { return m_repeat; }
     void SetRepeat(bool on) { m_repeat = on; }
-    // True while a step runs.
+    // True while a step runs, its transition included.
     bool Busy() const { return m_busy; }
 
     // The timer's tick.
     void Timer1Timer();
     // One step: the next picture with its caption, transition, description,
-    // sound and video; the timer runs again afterwards unless paused. A step
-    // asked for while one runs (from input it lets through) follows it.
+    // sound and video; the timer runs again afterwards unless paused. The
+    // step returns to the event loop while its transition plays and goes on
+    // when the frames end. A step asked for while one runs (from input
+    // handled meanwhile) follows it, once however often it was asked.
     void ShowStep();
 
     void ToolPauseClick(); // pause, "Paused"
@@ -94,7 +106,18 @@ private:
     enum class Move { None, Previous, First, Last, Undo };
     void Navigate(Move move);
     void ApplyMove(Move move);
-    void RunStep();
+    // Runs the steps asked for, until one waits for its frames.
+    void RunSteps();
+    // One step; false when it waits and its rest runs later.
+    bool RunStep();
+    // The step after the picture is in place: description, sound, video,
+    // timer. False when it waits for the sound.
+    bool FinishStep();
+    // Starts what the step waits for; `rest` is the rest of the step, which
+    // returns false when it waits again. True when the step is complete
+    // (what it waited for was over at once, and its rest is done).
+    bool Await(const std::function<void(IShowStage::Continuation)>& start, std::function<bool()> rest);
+    void WaitOver(quint64 wait);
 
     IShowStage& m_stage;
     IShowTimer& m_timer;
@@ -106,4 +129,12 @@ private:
     // A step asked for while one ran; it runs when that one ends.
     bool m_stepPending = false;
     Move m_pendingMove = Move::None;
+    // The entry the running step shows.
+    QString m_stepEntry;
+    // What the step waits for: a number per wait, so a late or repeated
+    // call of an older continuation changes nothing.
+    quint64 m_waitSerial = 0;
+    std::function<bool()> m_rest;
+    bool m_startingWait = false;
+    bool m_overWhileStarting = false;
 };

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 SoundPlayer::SoundPlayer(QObject* parent)
     : QObject(parent)
@@ -90,7 +91,7 @@ bool SoundPlayer::Fail(const QString& message)
 
 void SoundPlayer::EndPlaying(const QString& error)
 {
-    m_playing = false;
+    const bool wasPlaying = std::exchange(m_playing, false);
     m_openGuard.stop();
     if (!error.isEmpty())
         m_error = error;
@@ -98,6 +99,8 @@ void SoundPlayer::EndPlaying(const QString& error)
         m_waitLoop->quit();
         m_waitLoop = nullptr;
     }
+    if (wasPlaying)
+        emit Ended();
 }
 
 void SoundPlayer::Stop()

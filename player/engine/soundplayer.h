@@ -47,6 +47,9 @@ public:
 signals:
     // The sound played to its end.
     void Finished();
+    // The sound stopped playing, whatever the reason: its end, a failure,
+    // Stop or a newer Play.
+    void Ended();
 
 private:
     void MakeMediaPlayer();

@@ -12,6 +12,11 @@
 #include <QtEndian>
 #include <cmath>
 
+// The limit of every wait on the media back end. Opening and playing are
+// told by its signals; the limit only catches a hang, so a loaded machine
+// never reaches it.
+constexpr int MediaHangMs = 60000;
+
 // Real audio sinks are ranked out, so playback falls back to a silent sink.
 // Must run before the first media object is made.
 inline void UseSilentAudioSinks()

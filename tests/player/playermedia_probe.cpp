@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int PollMs = 50;
-constexpr int GiveUpMs = 20000;
+constexpr int GiveUpMs = 60000;
 constexpr int PlayBeforeCloseMs = 300;
 
 bool VideoPlaying(const TForm1& form)

@@ -20,6 +20,15 @@ inline bool Near(QRgb a, QRgb b, int tolerance = 12)
         && qAbs(qBlue(a) - qBlue(b)) < tolerance;
 }
 
+// No step and no frames under way: what the last click asked for is on screen.
+inline bool PlayerSettled(TForm1& form)
+{
+    return !form.Loop().Busy() && !form.PanFrame->PlayingFrames();
+}
+
+// Transitions play from the event loop; the limit only catches a hang.
+#define QTRY_PLAYER_SETTLED(form) QTRY_VERIFY_WITH_TIMEOUT(PlayerSettled(form), 60000)
+
 // Opens the player window on a show folder and waits for its first picture.
 inline void StartPlayerWindow(std::unique_ptr<TForm1>& form, const QString& folder, const QSize& size)
 {
@@ -28,4 +37,5 @@ inline void StartPlayerWindow(std::unique_ptr<TForm1>& form, const QString& fold
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_VERIFY(!form->FirstActivation);
+    QTRY_PLAYER_SETTLED(*form);
 }

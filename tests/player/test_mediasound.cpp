@@ -5,7 +5,6 @@
 #include "testenv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
@@ -195,17 +194,15 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("milliseconds");
-        QTest::newRow("WAV") << "tone.wav" << ToneWave(600) << 600;
-        QTest::newRow("MIDI") << "tune.mid" << OneNoteMidi(600) << 600;
+        QTest::newRow("WAV") << "tone.wav" << ToneWave(600);
+        QTest::newRow("MIDI") << "tune.mid" << OneNoteMidi(600);
         // The designer copies any sound to ".wav"; the content decides.
-        QTest::newRow("MIDI named .wav") << "tune.wav" << OneNoteMidi(600) << 600;
+        QTest::newRow("MIDI named .wav") << "tune.wav" << OneNoteMidi(600);
     }
     void waitsForASoundToItsEndWhileEventsFlow()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        QFETCH(int, milliseconds);
         const QString path = Write(name, bytes);
         SoundPlayer player;
         QSignalSpy finished(&player, &SoundPlayer::Finished);
@@ -213,10 +210,8 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
         ticker.start(50);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY2(player.Play(path, true), qPrintable(player.ErrorText()));
-        QVERIFY2(clock.elapsed() >= milliseconds - 100, qPrintable(QString::number(clock.elapsed())));
+        // Played to its end while the call waited.
         QCOMPARE(finished.count(), 1);
         QVERIFY(!player.IsPlaying());
         QVERIFY(!player.IsWaiting());
@@ -243,10 +238,8 @@ private slots:
         const QString path = Write(QStringLiteral("long.wav"), ToneWave(5000));
         SoundPlayer player;
         QSignalSpy finished(&player, &SoundPlayer::Finished);
-        QElapsedTimer clock;
-        clock.start();
+        // Returns while the sound plays: a wait would have ended with it.
         QVERIFY(player.Play(path, false));
-        QVERIFY(clock.elapsed() < 2000);
         QVERIFY(player.IsPlaying());
         QTest::qWait(300);
         QVERIFY(player.IsPlaying());
@@ -255,6 +248,45 @@ private slots:
         QVERIFY(!player.IsPlaying());
         QTest::qWait(300);
         QCOMPARE(finished.count(), 0);
+    }
+
+    // Ended tells once per sound that it stopped, whatever stopped it; the
+    // player's step waits for it.
+    void endedOnceWhateverStopsTheSound_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("played to its end") << "" << 1;
+        QTest::newRow("stopped") << "stop" << 0;
+        QTest::newRow("replaced by the next sound") << "replace" << 0;
+        QTest::newRow("never opened") << "guard" << 0;
+    }
+    void endedOnceWhateverStopsTheSound()
+    {
+        QFETCH(QString, ending);
+        const QString path = Write(QStringLiteral("sound.wav"), ToneWave(ending.isEmpty() ? 200 : 8000));
+        SoundPlayer player;
+        if (ending == "guard")
+            player.SetOpenTimeout(0);
+        QSignalSpy ended(&player, &SoundPlayer::Ended);
+        QSignalSpy finished(&player, &SoundPlayer::Finished);
+        QVERIFY(player.Play(path, false));
+        QVERIFY(player.IsPlaying());
+        QCOMPARE(ended.count(), 0);
+        if (ending == "stop") {
+            player.Stop();
+        } else if (ending == "replace") {
+            QVERIFY(player.Play(Write(QStringLiteral("next.wav"), ToneWave(8000)), false));
+            QVERIFY(player.IsPlaying());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, MediaHangMs);
+        QTEST(int(finished.count()), "finished");
+        // Stopping what no longer plays tells nothing more.
+        if (ending != "replace")
+            player.Stop();
+        QTest::qWait(50);
+        QCOMPARE(ended.count(), 1);
+        player.Stop();
     }
 
     void aWaitEndsWhenTheSoundIsStoppedOrReplaced_data()
@@ -269,17 +301,21 @@ private slots:
         const QString longSound = Write(QStringLiteral("long.wav"), ToneWave(8000));
         const QString shortSound = Write(QStringLiteral("short.wav"), ToneWave(200));
         SoundPlayer player;
+        QSignalSpy playedToItsEnd(&player, &SoundPlayer::Finished);
+        bool interrupted = false;
         QTimer::singleShot(300, &player, [&] {
+            interrupted = true;
             if (replace)
                 player.Play(shortSound, false);
             else
                 player.Stop();
         });
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(player.Play(longSound, true));
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(interrupted);
         QVERIFY(!player.IsWaiting());
+        // Ended by the stop or the next sound, not by the long sound's end.
+        if (!replace)
+            QCOMPARE(playedToItsEnd.count(), 0);
         QCOMPARE(player.IsPlaying(), replace);
         QCOMPARE(player.FileName(), replace ? shortSound : longSound);
         player.Stop();
@@ -293,11 +329,9 @@ private slots:
             delete player;
             player = nullptr;
         });
-        QElapsedTimer clock;
-        clock.start();
+        // The deletion ends the wait: nothing else would.
         QVERIFY(player->Play(path, true));
         QVERIFY(player == nullptr);
-        QVERIFY(clock.elapsed() < 4000);
     }
 
     // The application quitting (the session ends) ends every event loop, the
@@ -307,6 +341,7 @@ private slots:
     {
         const QString path = Write(QStringLiteral("long.wav"), ToneWave(8000));
         SoundPlayer player;
+        QSignalSpy playedToItsEnd(&player, &SoundPlayer::Finished);
         bool played = false, waitingAfterwards = true;
         // As in the player: the waiting step runs inside the application's loop.
         QTimer::singleShot(0, &player, [&] {
@@ -314,11 +349,9 @@ private slots:
             played = player.Play(path, true);
             waitingAfterwards = player.IsWaiting();
         });
-        QElapsedTimer clock;
-        clock.start();
         QCoreApplication::exec();
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(played);
+        QCOMPARE(playedToItsEnd.count(), 0); // the quit ended the wait, not the sound's end
         QVERIFY(!waitingAfterwards);
         // Stopping and deleting afterwards touch no ended loop.
         player.Stop();
@@ -344,12 +377,10 @@ private slots:
         const QString path = name.isEmpty() ? m_folder + QStringLiteral("/absent.wav") : Write(name, bytes);
         SoundPlayer player;
         QSignalSpy finished(&player, &SoundPlayer::Finished);
-        QElapsedTimer clock;
-        clock.start();
+        // The wait ends on the back end's refusal, at the latest on the open guard.
         QVERIFY(!player.Play(path, true));
         QVERIFY(!player.ErrorText().isEmpty());
         QVERIFY(!player.IsPlaying());
-        QVERIFY(clock.elapsed() < SoundPlayer::OpenTimeoutMs + 5000);
         QCOMPARE(finished.count(), 0);
         // A good sound still plays after a bad one.
         QVERIFY2(player.Play(Write(QStringLiteral("good.wav"), ToneWave(200)), true), qPrintable(player.ErrorText()));

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int WatchdogMs = 30000;
+constexpr int WatchdogMs = MediaHangMs;
 
 // A main window as the player has it, as far as sound and video need: the
 // three "Show video" buttons (one of them an action) and a client height.
@@ -153,7 +152,7 @@ private slots:
             QVERIFY(WriteBytes(dir.filePath(soundFile), ToneWave(3000)));
         MainWindowFixture fixture;
         const QString base = dir.filePath(QStringLiteral("tune"));
-        QCOMPARE(fixture.media->PlaySound(base, playSounds, false), found);
+        QCOMPARE(fixture.media->PlaySound(base, playSounds), found);
         QCOMPARE(fixture.media->WavFile(), base + QStringLiteral(".wav"));
         QCOMPARE(fixture.media->MidFile(), base + QStringLiteral(".mid"));
         QCOMPARE(fixture.media->MP1()->IsPlaying(), playing);
@@ -167,12 +166,27 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(WriteBytes(dir.filePath(QStringLiteral("long.wav")), ToneWave(8000)));
         MainWindowFixture fixture;
-        QTimer::singleShot(300, &fixture.window, &QWidget::close);
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(fixture.media->PlaySound(dir.filePath(QStringLiteral("long")), true, true));
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QSignalSpy playedToItsEnd(fixture.media->MP1(), &SoundPlayer::Finished);
+        QVERIFY(fixture.media->PlaySound(dir.filePath(QStringLiteral("long")), true));
+        QVERIFY(fixture.media->MP1()->IsPlaying());
+        int ends = 0;
+        fixture.media->AfterSound([&] { ++ends; });
+        QCOMPARE(ends, 0); // told from the event loop, once the sound stops
+        fixture.window.close();
+        QTRY_COMPARE_WITH_TIMEOUT(ends, 1, MediaHangMs);
+        // The close ended the wait, not the sound's end.
+        QCOMPARE(playedToItsEnd.count(), 0);
         QVERIFY(!fixture.media->MP1()->IsPlaying());
+        // Once: a later sound's end does not tell it again.
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("short.wav")), ToneWave(100)));
+        fixture.window.show();
+        QVERIFY(fixture.media->PlaySound(dir.filePath(QStringLiteral("short")), true));
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.media->MP1()->IsPlaying(), MediaHangMs);
+        QTest::qWait(50);
+        QCOMPARE(ends, 1);
+        // No sound playing: at once.
+        fixture.media->AfterSound([&] { ++ends; });
+        QCOMPARE(ends, 2);
     }
 
     void videoWindowPlaysTheClipAndClosesItselfAtTheEnd()
@@ -219,10 +233,10 @@ private slots:
         const int result = OpenVideo(
             fixture, QSize(400, 300), false,
             [&](TForm6& form) {
-                QTRY_VERIFY_WITH_TIMEOUT(form.Movie() != nullptr, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(form.Movie() != nullptr, MediaHangMs);
                 firstMovie = form.Movie();
                 QSignalSpy ended(form.Movie(), &TActiveMovie::EndOfStream);
-                QVERIFY(ended.wait(10000));
+                QVERIFY(ended.wait(MediaHangMs));
                 QTest::qWait(200);
                 QVERIFY(form.isVisible());
                 QVERIFY(!form.IsClosingDown());
@@ -241,7 +255,7 @@ private slots:
             fixture, QSize(400, 300), false,
             [&](TForm6& shown) {
                 QCOMPARE(&shown, form);
-                QTRY_VERIFY_WITH_TIMEOUT(shown.Movie() != nullptr && shown.Movie() != firstMovie, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(shown.Movie() != nullptr && shown.Movie() != firstMovie, MediaHangMs);
                 QVERIFY(firstMovie.isNull());
                 shown.BitBtn1->click();
             },
@@ -258,13 +272,23 @@ private slots:
         MainWindowFixture fixture;
         fixture.media->CheckVideo(m_dir.filePath(QStringLiteral("long")), true);
         bool timedOut = false;
-        QElapsedTimer clock;
-        clock.start();
+        QPointer<TActiveMovie> movie;
+        bool playedToItsEnd = false;
+        // Without AutoClose only a close ends the window; the watchdog would
+        // end one that the main window's close left open.
         OpenVideo(
             fixture, QSize(400, 300), false,
-            [&](TForm6&) { QTimer::singleShot(500, &fixture.window, &QWidget::close); }, &timedOut);
+            [&](TForm6& form) {
+                QTRY_VERIFY_WITH_TIMEOUT(form.Movie() && form.Movie()->IsPlaying(), MediaHangMs);
+                movie = form.Movie();
+                connect(movie, &TActiveMovie::EndOfStream, &fixture.window, [&] { playedToItsEnd = true; });
+                fixture.window.close();
+            },
+            &timedOut);
         QVERIFY(!timedOut);
-        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(movie);
+        QVERIFY(!movie->IsOpen());
+        QVERIFY(!playedToItsEnd);
     }
 
     void closingTheWindowWhileTheClipOpensEndsAtOnce()
@@ -273,17 +297,18 @@ private slots:
         QWidget owner;
         TForm6 form(&owner);
         form.VideoFile = m_clipBase + QStringLiteral(".mpg");
-        QElapsedTimer clock;
-        clock.start();
         form.show();
         // Queued after the window's own set-up, so it lands while the clip opens.
         QTimer::singleShot(0, &form, [&] {
             QVERIFY(form.Movie() != nullptr);
             form.reject();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), MediaHangMs);
+        // The close ended the opening, not its time limit or the clip opening.
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Movie()->ErrorText().isEmpty(), MediaHangMs);
+        QVERIFY2(
+            form.Movie()->ErrorText().contains("was closed while it opened"), qPrintable(form.Movie()->ErrorText()));
         QTest::qWait(50);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QVERIFY(!form.Movie()->IsOpen());
     }
@@ -305,7 +330,7 @@ private slots:
         bool stayedOpen = false;
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
             auto& form = static_cast<TForm6&>(dialog);
-            QTRY_VERIFY_WITH_TIMEOUT(!DialogSeam::Boxes().isEmpty(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!DialogSeam::Boxes().isEmpty(), MediaHangMs);
             QTest::qWait(100);
             stayedOpen = form.isVisible();
         });
@@ -345,7 +370,7 @@ private slots:
         });
         form.StartClosingAnimation();
         QVERIFY(form.IsClosingDown());
-        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), MediaHangMs);
         QCOMPARE(shown.size(), steps);
         QCOMPARE(shown.first(), start.adjusted(dx, dy, -dx, -dy));
         QCOMPARE(shown.last(), VideoCloseSteps(start).StepAt(steps - 1));

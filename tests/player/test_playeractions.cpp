@@ -185,6 +185,7 @@ private slots:
         StartPlayer(QSize(1000, 800));
         SetFrameHeight(600);
         Button("ToolRot90")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
         const TDibGraphic& picture = m_form->PanFrame->IS1->Graphic();
         QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(300, 400));
         TFramePanel* frame = m_form->PanFrame;
@@ -252,6 +253,7 @@ private slots:
         WriteShow("[General]\n[b.bmp]\nTransition=15\nTransition speed=10\n");
         StartPlayer();
         Button("ToolNext")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
         QCOMPARE(m_form->Transition, 15);
         QVERIFY(Near(OnScreenCentre(), Blue));
         MenuItem("Negative1")->trigger();

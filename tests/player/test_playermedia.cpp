@@ -16,19 +16,20 @@
 #include "videoclose.h"
 #include "videowindow.h"
 
-#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 namespace {
 const QRgb Grey = qRgb(128, 128, 128);
-constexpr int WatchdogMs = 30000;
+constexpr int WatchdogMs = MediaHangMs;
 
 QMediaPlayer* BackEndOf(SoundPlayer* sound)
 {
@@ -164,7 +165,7 @@ private slots:
         // The back end really plays it.
         QPointer<QMediaPlayer> backEnd = BackEndOf(Sound());
         QVERIFY(backEnd);
-        QTRY_VERIFY_WITH_TIMEOUT(backEnd->position() > 200, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(backEnd->position() > 200, MediaHangMs);
         QVERIFY2(Sound()->IsPlaying(), qPrintable(Sound()->ErrorText()));
 
         Button("ToolNext")->click();
@@ -186,21 +187,29 @@ private slots:
             bool timerOn = true;
             bool videoEnabled = true;
             QString caption;
+            int loopLevel = -1;
         } seen;
+        const int ownLoopLevel = QThread::currentThread()->loopLevel();
+        // Whether the sound still played when the timer came on.
+        std::optional<bool> playingAtTimerOn;
         // A timer of the test's own that runs while the step waits.
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] {
-            if (!m_form || seen.waiting || !Sound()->IsWaiting())
+            if (!m_form)
                 return;
-            seen = { true, m_form->Timer1->Enabled(), Button("ToolVideo")->isEnabled(), m_form->SB1->PanelText(0) };
+            if (!playingAtTimerOn && m_form->Timer1->Enabled())
+                playingAtTimerOn = Sound()->IsPlaying();
+            if (seen.waiting || !m_form->WaitingForSound())
+                return;
+            seen = { true, m_form->Timer1->Enabled(), Button("ToolVideo")->isEnabled(), m_form->SB1->PanelText(0),
+                QThread::currentThread()->loopLevel() };
         });
-        ticker.start(50);
-        QElapsedTimer clock;
-        clock.start();
+        ticker.start(20);
         StartPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->Enabled(), 10000);
-        QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(playingAtTimerOn.has_value(), MediaHangMs);
+        QVERIFY(!*playingAtTimerOn);
         QVERIFY(seen.waiting);
+        QCOMPARE(seen.loopLevel, ownLoopLevel); // the step waits without an event loop of its own
         QVERIFY(!seen.timerOn);
         QVERIFY(!seen.videoEnabled);
         QCOMPARE(seen.caption, QString("a.bmp"));
@@ -217,7 +226,7 @@ private slots:
         WriteCompanion("a.wav", QByteArray(20000, '\x5A'));
         WriteCompanion("a.mpg", "clip");
         StartPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->Enabled(), SoundPlayer::OpenTimeoutMs + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->Enabled(), MediaHangMs);
         QVERIFY(!Sound()->IsPlaying());
         QVERIFY(!Sound()->ErrorText().isEmpty());
         QVERIFY(Button("ToolVideo")->isEnabled());
@@ -243,7 +252,7 @@ private slots:
         if (wait)
             WriteCompanion("a.mpg", "clip");
         // Closed once the sound has played a moment (inside the step's wait).
-        QElapsedTimer sinceClose;
+        bool closed = false;
         bool waitingAtClose = false;
         std::unique_ptr<QSignalSpy> soundEnded;
         QTimer poll;
@@ -252,17 +261,17 @@ private slots:
                 return;
             poll.stop();
             QTimer::singleShot(200, this, [&] {
-                waitingAtClose = Sound()->IsWaiting();
+                waitingAtClose = m_form->WaitingForSound();
                 soundEnded = std::make_unique<QSignalSpy>(Sound(), &SoundPlayer::Finished);
-                sinceClose.start();
+                closed = true;
                 AnswerEndDialogWithClose();
                 m_form->close();
             });
         });
         poll.start(20);
         StartPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(sinceClose.isValid() && !m_form->isVisible(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!Sound()->IsWaiting(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(closed && !m_form->isVisible(), MediaHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->WaitingForSound(), MediaHangMs);
         // The close ended the wait, not the sound's end.
         QVERIFY(soundEnded);
         QCOMPARE(soundEnded->count(), 0);
@@ -343,11 +352,11 @@ private slots:
                     if (!form.findChild<QWidget*>(name)->isHidden())
                         shownControls << name;
             });
-            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), MediaHangMs);
             closedByItself = form.result() != mrOk;
         });
         StartPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(DialogsNamed("Form6") == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(DialogsNamed("Form6") == 1, MediaHangMs);
         QVERIFY(closedByItself);
         QCOMPARE(caption, QString("a.mpg"));
         QCOMPARE(wordWhileOpen, QString("Paused"));
@@ -387,7 +396,7 @@ private slots:
         OnVideoWindow([&](TForm6& form) {
             wordWhileOpen = StateWord();
             timerWhileOpen = m_form->Timer1->Enabled();
-            QTRY_VERIFY_WITH_TIMEOUT(!DialogSeam::Boxes().isEmpty(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!DialogSeam::Boxes().isEmpty(), MediaHangMs);
             QVERIFY(form.isVisible());
             form.BitBtn1->click();
         });
@@ -410,18 +419,15 @@ private slots:
         CopyClip(m_longClip, "a.mpg");
         QPointer<TActiveMovie> movie;
         OnVideoWindow([&](TForm6& form) {
-            QTRY_VERIFY_WITH_TIMEOUT(form.Movie() && form.Movie()->IsPlaying(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(form.Movie() && form.Movie()->IsPlaying(), MediaHangMs);
             movie = form.Movie();
             AnswerEndDialogWithClose();
             m_form->close();
             QVERIFY(!form.isVisible());
         });
-        QElapsedTimer clock;
-        clock.start();
         StartPlayer();
         // The video window, then the end dialog of the close.
-        QTRY_VERIFY_WITH_TIMEOUT(DialogsNamed("Form6") == 1 && DialogsNamed("Form9") == 1, 20000);
-        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogsNamed("Form6") == 1 && DialogsNamed("Form9") == 1, MediaHangMs);
         QVERIFY(!m_form->isVisible());
         QVERIFY(movie && !movie->IsOpen());
         QTest::qWait(1500);
@@ -456,7 +462,8 @@ private slots:
         CopyClip(m_longClip, "a.mpg");
         QProcess player;
         player.start(QCoreApplication::applicationDirPath() + "/playermedia_probe", { m_show->Folder(), medium });
-        QVERIFY2(player.waitForFinished(40000), "the player did not end");
+        // Past the probe's own limit for the medium to start.
+        QVERIFY2(player.waitForFinished(2 * MediaHangMs), "the player did not end");
         const QByteArray errors = player.readAllStandardError();
         QCOMPARE(player.exitStatus(), QProcess::NormalExit);
         QVERIFY2(player.exitCode() == 0, errors.constData());

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,6 +37,12 @@ namespace {
 const QRgb Red = qRgb(220, 20, 30);
 const QRgb Blue = qRgb(20, 40, 220);
 const QRgb Green = qRgb(30, 200, 60);
+
+// Frames at a pace a viewer could act in, for as long as the guard lives.
+struct SlowFrames {
+    SlowFrames() { TFramePanel::SetFrameInterval(10); }
+    ~SlowFrames() { TFramePanel::SetFrameInterval(0); }
+};
 } // namespace
 
 class TestPlayerWindow : public QObject {
@@ -215,40 +222,191 @@ private slots:
         QTRY_COMPARE(m_form->PanFrame->width(), m_form->width());
     }
 
-    // The frames of a transition come from the event loop: what is waiting
-    // runs between two frames, and a close (here the panel hidden) or an
-    // abort ends the play at once, before its last frame.
+    // The frames of a transition come from the event loop: the play returns
+    // at once, what is waiting runs between two frames, and a close (here
+    // the panel hidden) or an abort ends the play before its last frame.
+    // The end is told once, from the event loop.
     void transitionFramesLetInputThrough_data()
     {
         QTest::addColumn<QString>("ending");
         QTest::newRow("abort") << "abort";
         QTest::newRow("hidden") << "hide";
+        QTest::newRow("played to its end") << "";
     }
     void transitionFramesLetInputThrough()
     {
         QFETCH(QString, ending);
+        TFramePanel::SetFrameInterval(5);
         TFramePanel panel;
         panel.resize(320, 240);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const TransitionSequence sequence(5, 50, panel.Scene(QRect(20, 20, 240, 180)), true);
         QVERIFY(sequence.FrameCount() > 10);
-        bool ranDuringFrames = false;
+        int ends = 0;
+        TransitionFrame last;
+        int loopLevelInFrames = -1;
+        const int ownLoopLevel = QThread::currentThread()->loopLevel();
+        QVERIFY(panel.StartFrames(sequence, FlatPicture(240, 180, qRgb(200, 0, 0)), [&](const TransitionFrame& frame) {
+            ++ends;
+            last = frame;
+        }));
+        QVERIFY(panel.PlayingFrames());
+        QCOMPARE(ends, 0);
+        // A second play while one runs is refused.
+        QVERIFY(
+            !panel.StartFrames(sequence, FlatPicture(10, 10, qRgb(0, 0, 0)), [&](const TransitionFrame&) { ++ends; }));
         QTimer::singleShot(0, &panel, [&] {
-            ranDuringFrames = panel.PlayingFrames();
+            loopLevelInFrames = QThread::currentThread()->loopLevel();
             if (ending == "abort")
                 panel.AbortFrames();
-            else
+            else if (ending == "hide")
                 panel.hide();
         });
-        const TransitionFrame last = panel.PlayFrames(sequence, FlatPicture(240, 180, qRgb(200, 0, 0)));
-        QVERIFY(ranDuringFrames);
+        QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 60000);
         QVERIFY(!panel.PlayingFrames());
-        QVERIFY(!(last == sequence.FrameAt(sequence.FrameCount() - 1)));
-        // Played to its end when nothing stops it.
-        panel.show();
-        const TransitionFrame whole = panel.PlayFrames(sequence, FlatPicture(240, 180, qRgb(200, 0, 0)));
-        QVERIFY(whole == sequence.FrameAt(sequence.FrameCount() - 1));
+        QCOMPARE(loopLevelInFrames, ownLoopLevel); // no event loop of the play's own
+        QCOMPARE(last == sequence.FrameAt(sequence.FrameCount() - 1), ending.isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(ends, 1);
+        TFramePanel::SetFrameInterval(0);
+    }
+
+    // A slow curtain plays from the event loop while the show's step waits
+    // for it: input is handled at once, its effect shows as it would after
+    // any step, and the step goes on (or the next one follows) when the
+    // frames end.
+    void inputDuringASlowTransition_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("entryAfter");
+        QTest::addColumn<bool>("timerAfter");
+        QTest::newRow("nothing: the step goes on") << "" << false << "a.bmp" << true;
+        QTest::newRow("key P pauses") << "P" << true << "a.bmp" << false;
+        QTest::newRow("Stop pauses") << "ToolPause" << true << "a.bmp" << false;
+        QTest::newRow("Next follows the transition") << "ToolNext" << true << "c.pcx" << false;
+        QTest::newRow("X, then Run again") << "X" << false << "a.bmp" << true;
+    }
+    void inputDuringASlowTransition()
+    {
+        QFETCH(QString, input);
+        WriteShow("[General]\nDelay=5\n[a.bmp]\nTransition=11\nTransition speed=8\n");
+        StartPlayer();
+        SlowFrames slow;
+        int loopLevelInFrames = -1;
+        bool framesPlayedMeanwhile = false;
+        const int ownLoopLevel = QThread::currentThread()->loopLevel();
+        m_form->Loop().Timer1Timer(); // the show's tick: the step of a.bmp
+        QTimer::singleShot(0, m_form.get(), [&] {
+            loopLevelInFrames = QThread::currentThread()->loopLevel();
+            framesPlayedMeanwhile = m_form->PanFrame->PlayingFrames();
+        });
+        QVERIFY(m_form->PanFrame->PlayingFrames());
+        QVERIFY(m_form->Loop().Busy());
+        QVERIFY(!m_form->Timer1->Enabled());
+        QTRY_VERIFY(loopLevelInFrames >= 0);
+        QVERIFY(framesPlayedMeanwhile);
+        QCOMPARE(loopLevelInFrames, ownLoopLevel); // the step has no event loop of its own
+
+        if (input == "P")
+            QTest::keyClick(m_form->MemDescription, Qt::Key_P);
+        else if (input == "X") {
+            AnswerEndDialog("BitBtn2");
+            QTest::keyClick(m_form.get(), Qt::Key_X);
+            QCOMPARE(EndDialogsShown(), 1);
+        } else if (!input.isEmpty())
+            Button(input)->click();
+        QTEST(m_form->Loop().Paused(), "paused"); // at once
+        QVERIFY(m_form->PanFrame->PlayingFrames()); // the curtain still plays
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
+        QVERIFY(!m_form->Timer1->Enabled());
+
+        QTRY_PLAYER_SETTLED(*m_form);
+        QTEST(m_form->SB1->PanelText(0), "entryAfter");
+        QTEST(m_form->Timer1->Enabled(), "timerAfter");
+        QVERIFY(m_form->isVisible());
+        TFramePanel* frame = m_form->PanFrame;
+        QVERIFY(!frame->Image1->isHidden() && frame->Image2->isHidden());
+        QVERIFY(frame->Curtain1->isHidden() && frame->Curtain2->isHidden());
+        const QRgb colour = m_form->SB1->PanelText(0) == "a.bmp" ? Red : Green;
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), colour));
+    }
+
+    // A running show: the step ends when its curtain has opened, and the
+    // timer then brings the next picture a full interval later, once.
+    void runningShowMovesOnAfterATransition()
+    {
+        WriteShow("[General]\nDelay=1\n[a.bmp]\nTransition=12\nTransition speed=8\n");
+        StartPlayer();
+        SlowFrames slow;
+        m_form->Loop().Timer1Timer();
+        QVERIFY(m_form->PanFrame->PlayingFrames());
+        QVERIFY(!m_form->Timer1->Enabled());
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->Enabled(), 60000);
+        QVERIFY(!m_form->PanFrame->PlayingFrames());
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->SB1->PanelText(0), QString("c.pcx"), 60000);
+        QCOMPARE(m_form->Loop().NextIndex(), 3);
+        QVERIFY(!m_form->Loop().Paused());
+    }
+
+    // A fit asked for while a step's frames play (a resize, a quarter turn)
+    // follows them: the picture ends fitted to what the frame and the
+    // picture are then.
+    void fitDuringATransitionFollowsIt_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("resize") << "resize" << QSize(200, 100);
+        QTest::newRow("quarter turn") << "ToolRot90" << QSize(100, 200);
+    }
+    void fitDuringATransitionFollowsIt()
+    {
+        QFETCH(QString, input);
+        QFETCH(QSize, picture);
+        WriteShow("[General]\nMaxEnlarge=400\n[a.bmp]\nTransition=11\nTransition speed=8\n");
+        StartPlayer();
+        SlowFrames slow;
+        m_form->Loop().Timer1Timer();
+        QVERIFY(m_form->PanFrame->PlayingFrames());
+        if (input == "resize")
+            m_form->resize(700, 500);
+        else
+            Button(input)->click();
+        QTRY_PLAYER_SETTLED(*m_form);
+        TFramePanel* frame = m_form->PanFrame;
+        const TDibGraphic& shown = frame->IS1->Graphic();
+        QCOMPARE(QSize(shown.Width(), shown.Height()), picture);
+        QCOMPARE(frame->Image1->geometry(),
+            FitPicture(picture.width(), picture.height(), frame->width(), frame->height(), 400));
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Red));
+    }
+
+    // Closing during a transition ends it at once; the window can be freed
+    // right away and nothing of the show runs afterwards.
+    void closeDuringATransitionEndsAtOnce()
+    {
+        WriteShow("[General]\nDelay=5\n[a.bmp]\nTransition=13\nTransition speed=8\n");
+        QVERIFY(m_show->Write("a.mpg", "clip"));
+        StartPlayer();
+        SlowFrames slow;
+        m_form->Loop().Timer1Timer();
+        QVERIFY(m_form->PanFrame->PlayingFrames());
+        QTest::qWait(30);
+        const auto shown = [] { return int(DialogSeam::Dialogs().size() + DialogSeam::Boxes().size()); };
+        const int before = shown();
+        AnswerEndDialog("BitBtn1");
+        QTest::keyClick(m_form.get(), Qt::Key_X);
+        QCOMPARE(EndDialogsShown(), 1);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(!m_form->Timer1->Enabled());
+        m_form.reset();
+        QTest::qWait(100);
+        // Only the end dialog: the clip of the picture whose step was cut
+        // short is never opened.
+        QCOMPARE(shown(), before + 1);
     }
 
     void butSizeChoosesTheBar_data()
@@ -306,6 +464,7 @@ private slots:
         WriteShow("[General]\n[a.bmp]\nTransition=" + QByteArray::number(transition) + "\nTransition speed=10\n");
         StartPlayer();
         Button("ToolNext")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
         QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
         QCOMPARE(m_form->Transition, transition);
         TFramePanel* frame = m_form->PanFrame;
@@ -356,8 +515,10 @@ private slots:
         StartPlayer();
         Button("ToolLast")->click();
         QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
+        QTRY_PLAYER_SETTLED(*m_form);
         AnswerEndDialog("BitBtn1");
         Button("ToolNext")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
         QCOMPARE(EndDialogsShown(), 1);
         QVERIFY(!m_form->isVisible());
         QVERIFY(m_form->PanFrame->Image1->isHidden());
@@ -377,6 +538,8 @@ private slots:
         AnswerEndDialog("BitBtn2");
         Button("ToolLast")->click();
         Button("ToolNext")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(EndDialogsShown(), 1);
         QVERIFY(m_form->isVisible());
         QVERIFY(m_form->Timer1->Enabled());
         QCOMPARE(m_form->Loop().NextIndex(), 0);

@@ -11,10 +11,20 @@ public:
     QStringList FailingEntries;
     // Runs inside ProcessMessages, as input arriving during a step would.
     std::function<void()> OnProcessMessages;
+    // When set, transitions and the end shrink play "frames": the step waits
+    // until the test calls Held, as the event loop would when they end.
+    bool HoldFrames = false;
+    // The same for a sound the step waits for.
+    bool HoldSound = false;
+    Continuation Held;
 
     void ReportNoPictures() override { Events << "no pictures"; }
     void ReportNoPicturesAndClose() override { Events << "no pictures, close"; }
-    void EndShrink() override { Events << "shrink"; }
+    void EndShrink(Continuation done) override
+    {
+        Events << "shrink";
+        Play(std::move(done));
+    }
     void RestoreAfterEndShrink() override { Events << "restore"; }
     void RequestClose() override { Events << "close"; }
     void StopSound() override { Events << "stop sound"; }
@@ -27,7 +37,18 @@ public:
         Events << "load " + entry;
         return !FailingEntries.contains(entry);
     }
-    void FitAndTransition() override { Events << "fit"; }
+    void FitAndTransition(Continuation placed) override
+    {
+        Events << "fit";
+        Play(std::move(placed));
+    }
+    void Play(Continuation done)
+    {
+        if (HoldFrames)
+            Held = std::move(done);
+        else
+            done();
+    }
     void ShowCaptionAndDescription(const QString& entry) override { Events << "description " + entry; }
     void ProcessMessages() override
     {
@@ -35,7 +56,14 @@ public:
         if (auto handler = std::exchange(OnProcessMessages, nullptr))
             handler();
     }
-    void PlaySound(const QString& entry) override { Events << "sound " + entry; }
+    void PlaySound(const QString& entry, Continuation done) override
+    {
+        Events << "sound " + entry;
+        if (HoldSound)
+            Held = std::move(done);
+        else
+            done();
+    }
     void CheckVideo(const QString& entry) override { Events << "video " + entry; }
 
     // The pictures loaded, in order.
@@ -281,6 +309,96 @@ private slots:
         QCOMPARE(f.stage.Loads(), QStringList({ "a.jpg", "b.jpg" }));
         QCOMPARE(f.stage.Events.indexOf("load b.jpg") > f.stage.Events.indexOf("video a.jpg"), true);
         QVERIFY(f.timer.Running());
+    }
+
+    // A step whose transition plays returns at once; the rest of it runs when
+    // the frames end. Input meanwhile is handled at once (P pauses), and a
+    // navigation asked for then runs once, after the step.
+    void stepGoesOnWhenItsFramesEnd()
+    {
+        LoopFixture f(FourPictures, 1);
+        f.stage.HoldFrames = true;
+        f.loop.Timer1Timer();
+        QCOMPARE(f.stage.Events.last(), QString("fit"));
+        QVERIFY(f.loop.Busy());
+        QVERIFY(!f.timer.Running());
+
+        f.loop.TogglePause();
+        f.loop.ToolNextClick();
+        f.loop.ToolNextClick();
+        f.Tick();
+        QVERIFY(f.loop.Paused());
+        QCOMPARE(f.stage.Loads(), QStringList { "b.jpg" });
+
+        const IShowStage::Continuation framesEnded = f.stage.Held;
+        f.stage.HoldFrames = false;
+        framesEnded();
+        const QStringList& e = f.stage.Events;
+        QVERIFY2(e.indexOf("video b.jpg") < e.indexOf("load c.jpg"), qPrintable(e.join(", ")));
+        QCOMPARE(f.stage.Loads(), QStringList({ "b.jpg", "c.jpg" }));
+        QVERIFY(!f.loop.Busy());
+        QVERIFY(!f.timer.Running()); // paused during the step
+        QVERIFY(!e.contains("timer start"));
+
+        // A late second call of the same end changes nothing.
+        const QStringList before = e;
+        framesEnded();
+        QCOMPARE(f.stage.Events, before);
+        QCOMPARE(f.loop.NextIndex(), 3);
+    }
+
+    // A step that waits for its frames and then for its sound: the video and
+    // the timer come only after both, and a tick meanwhile changes nothing.
+    void stepWaitsForItsFramesThenItsSound()
+    {
+        LoopFixture f(FourPictures, 1);
+        f.stage.HoldFrames = f.stage.HoldSound = true;
+        f.loop.ShowStep();
+        f.stage.HoldFrames = false;
+        std::exchange(f.stage.Held, nullptr)();
+        QCOMPARE(f.stage.Events.last(), QString("sound b.jpg"));
+        QVERIFY(f.loop.Busy());
+        f.loop.ToolGoClick(); // Go while the sound plays
+        f.Tick();
+        QCOMPARE(f.stage.Loads(), QStringList { "b.jpg" });
+        f.stage.HoldSound = false;
+        std::exchange(f.stage.Held, nullptr)();
+        const QStringList& e = f.stage.Events;
+        QVERIFY2(e.indexOf("video b.jpg") > e.indexOf("sound b.jpg"), qPrintable(e.join(", ")));
+        // The tick asked for during the wait follows the step.
+        QCOMPARE(f.stage.Loads(), QStringList({ "b.jpg", "c.jpg" }));
+        QVERIFY(e.indexOf("load c.jpg") > e.indexOf("video b.jpg"));
+        QVERIFY(!f.loop.Busy());
+        QVERIFY(f.timer.Running());
+    }
+
+    // The show ends only once the last picture has shrunk away.
+    void closeAskedAfterTheShrink()
+    {
+        LoopFixture f(FourPictures, 4);
+        f.stage.HoldFrames = true;
+        f.loop.Timer1Timer();
+        QCOMPARE(f.stage.Events, QStringList { "shrink" });
+        QCOMPARE(f.loop.NextIndex(), 4);
+        QVERIFY(f.loop.Busy());
+        f.stage.Held();
+        QCOMPARE(f.stage.Events, QStringList({ "shrink", "close" }));
+        QCOMPARE(f.loop.NextIndex(), 0);
+        QVERIFY(!f.loop.Busy());
+    }
+
+    // A running show whose step waits for frames starts its timer only
+    // when the step is complete.
+    void timerRunsAgainAfterTheWaitedStep()
+    {
+        LoopFixture f(FourPictures);
+        f.stage.HoldFrames = true;
+        f.loop.ShowStep();
+        QVERIFY(!f.timer.Running());
+        f.stage.HoldFrames = false;
+        f.stage.Held();
+        QVERIFY(f.timer.Running());
+        QCOMPARE(f.stage.Events.last(), QString("timer start"));
     }
 };
 

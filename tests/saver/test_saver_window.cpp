@@ -79,10 +79,22 @@ private slots:
         QDir(folder).removeRecursively();
     }
 
+    // Random size: the width is random(client width), the height keeps the
+    // screen's proportions (truncated), whatever the picture's own shape.
+    void randomSizeStretchesToTheScreensProportions_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("1000 x 600") << QSize(1000, 600) << QSize(500, 300);
+        QTest::newRow("1200 x 400") << QSize(1200, 400) << QSize(600, 200);
+        QTest::newRow("999 x 500 truncates") << QSize(999, 500) << QSize(499, 249);
+    }
     void randomSizeStretchesToTheScreensProportions()
     {
+        QFETCH(QSize, client);
+        QFETCH(QSize, shown);
         QTemporaryDir dir;
-        writePicture(dir.filePath("a.bmp"), QSize(10, 10), Qt::green, "BMP");
+        writePicture(dir.filePath("a.bmp"), QSize(10, 30), Qt::green, "BMP");
         SaverSettings settings = fixedShow(dir.path());
         settings.RandomSize = true;
         QVERIFY(WriteSaverSettings(settings));
@@ -90,10 +102,32 @@ private slots:
         TForm1 saver({}, &options);
         saver.SetRandom([](int n) { return n / 2; });
         QVERIFY(saver.Start());
-        const QSize screen = saver.size();
-        const QSize shown = saver.Image1->size();
-        QCOMPARE(shown.width(), screen.width() / 2);
-        QCOMPARE(shown.height(), screen.height() * (screen.width() / 2) / screen.width());
+        // A screen of a known size; the next tick lays the picture out on it.
+        saver.setWindowState(Qt::WindowNoState);
+        saver.setGeometry(QRect(QPoint(0, 0), client));
+        QTRY_COMPARE(saver.size(), client);
+        saver.Timer1->SetInterval(20);
+        QTRY_COMPARE_WITH_TIMEOUT(saver.Image1->size(), shown, 20000);
+        // Not moved at random: at the left edge, below its name.
+        QCOMPARE(saver.Image1->pos(), QPoint(0, saver.Label1->height()));
+        QCOMPARE(saver.size(), client);
+    }
+
+    // The first picture is laid out for the whole screen, not for the
+    // window's size before it went full screen.
+    void firstPictureSeesTheWholeScreen()
+    {
+        QTemporaryDir dir;
+        writePicture(dir.filePath("a.bmp"), QSize(10, 30), Qt::green, "BMP");
+        SaverSettings settings = fixedShow(dir.path());
+        settings.RandomSize = true;
+        QVERIFY(WriteSaverSettings(settings));
+        TForm2 options;
+        TForm1 saver({}, &options);
+        saver.SetRandom([](int n) { return n / 2; });
+        QCOMPARE(saver.screen()->geometry(), QRect(0, 0, 800, 800)); // the offscreen platform's screen
+        QVERIFY(saver.Start());
+        QCOMPARE(saver.Image1->size(), QSize(400, 400));
     }
 
     void delayZeroKeepsTheFirstPicture()
