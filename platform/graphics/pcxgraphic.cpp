@@ -1,6 +1,7 @@
 #include "pcxgraphic.h"
 
 #include "bytestream.h"
+#include "streamreader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,52 +17,54 @@ constexpr QRgb DefaultPalette16[16]
     = { 0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA, 0xFF555555,
           0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF };
 
-// Run-length decoding that keeps a run going into the next scanline, since
-// some writers let runs cross lines.
+// Run-length decoding through a bounded buffer. A run may go on into the
+// next scanline, since some writers let runs cross lines.
 class RunDecoder {
 public:
-    RunDecoder(const uchar* data, const uchar* end, bool coded)
-        : m_p(data)
-        , m_end(end)
+    RunDecoder(TChunkedReader& in, bool coded)
+        : m_in(in)
         , m_coded(coded)
     { }
     bool Fill(uchar* dst, qsizetype n)
     {
-        if (!m_coded) {
-            if (m_end - m_p < n)
-                return false;
-            std::memcpy(dst, m_p, n);
-            m_p += n;
-            return true;
-        }
+        if (!m_coded)
+            return m_in.Read(dst, n);
+        const uchar* p = m_in.Data();
+        const uchar* end = p + m_in.Available();
         while (n > 0) {
             if (m_count > 0) {
                 const qsizetype take = std::min<qsizetype>(m_count, n);
-                std::memset(dst, m_value, take);
+                std::memset(dst, m_value, size_t(take));
                 dst += take;
                 n -= take;
                 m_count -= int(take);
                 continue;
             }
-            if (m_p == m_end)
-                return false;
-            const uchar c = *m_p++;
+            if (end - p < 2) { // a code and its value may need two bytes
+                m_in.Consume(p - m_in.Data());
+                m_in.Ensure(2);
+                p = m_in.Data();
+                end = p + m_in.Available();
+                if (p == end)
+                    return false;
+            }
+            const uchar c = *p++;
             if ((c & 0xC0) == 0xC0) {
-                if (m_p == m_end)
+                if (p == end)
                     return false;
                 m_count = c & 0x3F;
-                m_value = *m_p++;
+                m_value = *p++;
             } else {
                 *dst++ = c;
                 --n;
             }
         }
+        m_in.Consume(p - m_in.Data());
         return true;
     }
 
 private:
-    const uchar* m_p;
-    const uchar* m_end;
+    TChunkedReader& m_in;
     bool m_coded;
     int m_count = 0;
     uchar m_value = 0;
@@ -110,10 +113,16 @@ int EncodeRuns(uchar* out, const uchar* src, int n)
 
 bool TPcxGraphic::LoadFromStream(QIODevice& in)
 {
-    const QByteArray bytes = in.readAll();
-    if (bytes.isEmpty() || uchar(bytes[0]) != 0x0A)
+    QBuffer whole;
+    QIODevice& device = SeekableDevice(in, whole);
+    const qint64 start = device.pos();
+    const qint64 fileBytes = device.size() - start;
+    // The header in memory; the coded rows are decoded through a bounded
+    // buffer, never the whole file.
+    const QByteArray header = device.read(HeaderSize);
+    if (header.isEmpty() || uchar(header[0]) != 0x0A)
         return Fail(QStringLiteral("Not a PCX file"));
-    TByteReader r(bytes);
+    TByteReader r(header);
     r.Skip(1);
     const int version = r.U8();
     const int encoding = r.U8();
@@ -157,16 +166,21 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
             QStringLiteral("The PCX header is damaged (%1 bytes per line for %2 pixels)").arg(bytesPerLine).arg(w));
 
     // The 256-colour palette sits after the pixels; keep the decoder off it.
-    qsizetype dataEnd = bytes.size();
+    qint64 dataEnd = fileBytes;
     QVector<QRgb> palette;
     if (outBits == 8) {
-        const qsizetype at = bytes.size() - PaletteTrailerSize;
-        if (at >= HeaderSize && uchar(bytes[at]) == PaletteMarker) {
-            const uchar* p = reinterpret_cast<const uchar*>(bytes.constData()) + at + 1;
+        const qint64 at = fileBytes - PaletteTrailerSize;
+        QByteArray trailer;
+        if (at >= HeaderSize && device.seek(start + at))
+            trailer = device.read(PaletteTrailerSize);
+        if (trailer.size() == PaletteTrailerSize && uchar(trailer[0]) == PaletteMarker) {
+            const uchar* p = reinterpret_cast<const uchar*>(trailer.constData()) + 1;
             for (int i = 0; i < 256; ++i, p += 3)
                 palette.append(qRgb(p[0], p[1], p[2]));
             dataEnd = at;
         }
+        if (!device.seek(start + HeaderSize))
+            return Fail(QStringLiteral("The PCX file is truncated"));
     } else if (outBits == 1) {
         const QRgb c0 = qRgb(headerPalette[0], headerPalette[1], headerPalette[2]);
         const QRgb c1 = qRgb(headerPalette[3], headerPalette[4], headerPalette[5]);
@@ -188,15 +202,18 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
         return Fail(QStringLiteral("The PCX file is truncated"));
 
     TDibGraphic decoded;
-    if (!decoded.NewImage(w, h, outBits))
+    // Every row is written below, so the memory is touched once, not zeroed first.
+    if (!decoded.NewImageForOverwrite(w, h, outBits))
         return Fail(QStringLiteral("The PCX picture size %1 x %2 is not allowed").arg(w).arg(h));
     if (!palette.isEmpty())
         decoded.SetPalette(palette);
     decoded.XResolution = xDpi;
     decoded.YResolution = yDpi;
 
-    const uchar* start = reinterpret_cast<const uchar*>(bytes.constData());
-    RunDecoder decoder(start + HeaderSize, start + dataEnd, encoding == 1);
+    TChunkedReader reader(device, available);
+    RunDecoder decoder(reader, encoding == 1);
+    const qsizetype rowBytes = outBits >= 24 ? qsizetype(w) * (outBits / 8) : (qint64(w) * outBits + 7) / 8;
+    const qsizetype padding = decoded.Stride() - rowBytes;
     QByteArray lineBuffer(lineBytes + 4, '\0');
     uchar* line = reinterpret_cast<uchar*>(lineBuffer.data());
     const quint32* spread = Spread().spread;
@@ -229,6 +246,7 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
                     dst[3] = 0xFF;
             }
         }
+        std::memset(decoded.ScanLine(y) + rowBytes, 0, size_t(padding));
     }
     TakeDecoded(decoded);
     return true;

@@ -8,15 +8,6 @@ namespace {
 constexpr tmsize_t MaxSingleAllocation = tmsize_t(1) << 30;
 } // namespace
 
-QIODevice& SeekableDevice(QIODevice& in, QBuffer& whole)
-{
-    if (!in.isSequential())
-        return in;
-    whole.setData(in.readAll());
-    whole.open(QIODevice::ReadOnly);
-    return whole;
-}
-
 std::unique_ptr<TiffFile> TiffFile::Open(QIODevice& device, const char* mode, QString* error)
 {
     std::unique_ptr<TiffFile> file(new TiffFile(device));
