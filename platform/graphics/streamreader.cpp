@@ -22,8 +22,7 @@ TChunkedReader::TChunkedReader(QIODevice& in, qint64 limit, qsizetype bufferByte
     , m_left(std::max<qint64>(limit, 0))
     , m_buffer(std::max<qsizetype>(bufferBytes, 16), Qt::Uninitialized)
     , m_data(reinterpret_cast<uchar*>(m_buffer.data()))
-{
-}
+{ }
 
 bool TChunkedReader::Ensure(qsizetype n)
 {
