@@ -1,14 +1,17 @@
 // Where the designer's user waits on pictures: opening a show of large JPEGs
-// (every frame's small picture) and a thumbnail of a large uncompressed BMP,
-// each beside a plain reference measured in the same run.
+// (every frame's small picture), a large uncompressed BMP, TGA, PCX and TIFF
+// and a BMP's thumbnail, each beside a plain reference measured in the same
+// run.
 #include "benchtools.h"
 #include "editrecord.h"
 #include "jpeggraphic.h"
 #include "picturefiles.h"
 #include "shownpictures.h"
 #include "thumbnailpicture.h"
+#include "tiffgraphic.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -28,6 +31,9 @@ struct Fixture {
     QStringList jpegs;
     QString tinyJpeg;
     QString bmp;
+    QString tga;
+    QString pcx;
+    QString tiff;
 };
 
 const Fixture& Files()
@@ -51,7 +57,17 @@ const Fixture& Files()
         if (!jpeg.SaveToFile(files->tinyJpeg))
             std::abort();
         files->bmp = files->dir.filePath(QStringLiteral("big.bmp"));
-        if (!SavePictureFile(PhotoLikePicture(6000, 4000), files->bmp, 0))
+        const TDibGraphic big = PhotoLikePicture(6000, 4000);
+        if (!SavePictureFile(big, files->bmp, 0))
+            std::abort();
+        files->tga = files->dir.filePath(QStringLiteral("big.tga"));
+        files->pcx = files->dir.filePath(QStringLiteral("big.pcx"));
+        files->tiff = files->dir.filePath(QStringLiteral("big.tif"));
+        TTiffGraphic tiff; // uncompressed, in the writer's usual strips
+        tiff.Compression = TTiffCompression::None;
+        tiff.AssignPicture(big);
+        if (!SavePictureFile(big, files->tga, 6) || !SavePictureFile(big, files->pcx, 4)
+            || !tiff.SaveToFile(files->tiff))
             std::abort();
     }
     return *files;
@@ -156,6 +172,72 @@ static void BM_PlainReadBmp24Megapixel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainReadBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file's bytes read by one read into fresh memory of the file's size,
+// taken as a reader takes a picture's (a 6000-wide 24 bpp picture tall
+// enough): the floor a reader of that file can reach.
+static void PlainRead(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        const qint64 size = file.size();
+        const int stride = TDibGraphic::StrideFor(6000, 24);
+        TDibGraphic buffer;
+        if (!buffer.NewImageForOverwrite(6000, int((size + stride - 1) / stride), 24))
+            std::abort();
+        if (file.read(reinterpret_cast<char*>(buffer.Bits()), size) != size)
+            std::abort();
+        benchmark::DoNotOptimize(buffer.ConstBits());
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+
+static void LoadWithReader(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state) {
+        TDibGraphic picture;
+        if (!LoadPictureFile(path, picture))
+            std::abort();
+        benchmark::DoNotOptimize(picture.ConstBits());
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+
+// The same 24 MP picture as an uncompressed TGA (rows read into the
+// picture's rows), a run-length PCX (decoded through a bounded buffer) and
+// an uncompressed TIFF in strips, each beside a plain read of its file.
+static void BM_LoadTga24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().tga);
+}
+BENCHMARK(BM_LoadTga24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadTga24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().tga);
+}
+BENCHMARK(BM_PlainReadTga24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_LoadPcx24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().pcx);
+}
+BENCHMARK(BM_LoadPcx24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadPcx24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().pcx);
+}
+BENCHMARK(BM_PlainReadPcx24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_LoadTiff24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().tiff);
+}
+BENCHMARK(BM_LoadTiff24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadTiff24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().tiff);
+}
+BENCHMARK(BM_PlainReadTiff24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The browser's thumbnail of that BMP: read, then reduced to the panel.
 static void BM_ThumbnailBmp24Megapixel(benchmark::State& state)
