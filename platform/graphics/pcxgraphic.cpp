@@ -3,7 +3,9 @@
 #include "bytestream.h"
 #include "streamreader.h"
 
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -25,6 +27,8 @@ public:
         : m_in(in)
         , m_coded(coded)
     { }
+    // Writes n bytes to dst; dst must have room for Slack bytes beyond them.
+    static constexpr qsizetype Slack = 72;
     bool Fill(uchar* dst, qsizetype n)
     {
         if (!m_coded)
@@ -48,22 +52,58 @@ public:
                 if (p == end)
                     return false;
             }
-            const uchar c = *p++;
-            if ((c & 0xC0) == 0xC0) {
-                if (p == end)
-                    return false;
-                m_count = c & 0x3F;
-                m_value = *p++;
-            } else {
-                *dst++ = c;
-                --n;
+            // Eight bytes at a time while the line and the buffer leave room:
+            // plain bytes up to the next run code go out as one word (in
+            // w & (w << 1) a byte's top bit is set when it is a run code),
+            // then the run. A run is at most 63 bytes, so none reaches past
+            // the line here, and the stores past the bytes made land in
+            // room that later bytes or the slack cover.
+            while (n >= Slack && end - p >= 10) {
+                quint64 w;
+                std::memcpy(&w, p, 8);
+                std::memcpy(dst, &w, 8);
+                const quint64 codes = qFromLittleEndian(w) & (qFromLittleEndian(w) << 1) & TopBits;
+                if (!codes) {
+                    p += 8;
+                    dst += 8;
+                    n -= 8;
+                    continue;
+                }
+                const int plain = std::countr_zero(codes) >> 3;
+                p += plain;
+                dst += plain;
+                const int count = p[0] & 0x3F;
+                const quint64 splat = Ones * p[1];
+                p += 2;
+                std::memcpy(dst, &splat, 8);
+                if (count > 8)
+                    std::memset(dst + 8, uchar(splat), size_t(count - 8));
+                dst += count;
+                n -= plain + count;
             }
+            if (n == 0)
+                break;
+            // Near the end of the line or of the buffer: one code at a time.
+            const uchar c = *p;
+            if ((c & 0xC0) != 0xC0) {
+                *dst++ = c;
+                ++p;
+                --n;
+                continue;
+            }
+            if (end - p < 2)
+                return false;
+            m_count = c & 0x3F;
+            m_value = p[1];
+            p += 2;
         }
         m_in.Consume(p - m_in.Data());
         return true;
     }
 
 private:
+    static constexpr quint64 TopBits = 0x8080808080808080ull;
+    static constexpr quint64 Ones = 0x0101010101010101ull;
     TChunkedReader& m_in;
     bool m_coded;
     int m_count = 0;
@@ -214,7 +254,7 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
     RunDecoder decoder(reader, encoding == 1);
     const qsizetype rowBytes = outBits >= 24 ? qsizetype(w) * (outBits / 8) : (qint64(w) * outBits + 7) / 8;
     const qsizetype padding = decoded.Stride() - rowBytes;
-    QByteArray lineBuffer(lineBytes + 4, '\0');
+    QByteArray lineBuffer(lineBytes + RunDecoder::Slack, '\0');
     uchar* line = reinterpret_cast<uchar*>(lineBuffer.data());
     const quint32* spread = Spread().spread;
     for (int y = 0; y < h; ++y) {
@@ -237,13 +277,32 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
             const uchar* red = line;
             const uchar* green = line + bytesPerLine;
             const uchar* blue = line + 2 * bytesPerLine;
-            const int step = outBits / 8;
-            for (int x = 0; x < w; ++x, dst += step) {
-                dst[0] = blue[x];
-                dst[1] = green[x];
-                dst[2] = red[x];
-                if (step == 4)
+            if (outBits == 24) {
+                // Four pixels as three words: the loop the planes cost most in.
+                int x = 0;
+                for (; x + 4 <= w; x += 4, dst += 12) {
+                    const quint32 a = quint32(blue[x]) | quint32(green[x]) << 8 | quint32(red[x]) << 16
+                        | quint32(blue[x + 1]) << 24;
+                    const quint32 b = quint32(green[x + 1]) | quint32(red[x + 1]) << 8 | quint32(blue[x + 2]) << 16
+                        | quint32(green[x + 2]) << 24;
+                    const quint32 c = quint32(red[x + 2]) | quint32(blue[x + 3]) << 8 | quint32(green[x + 3]) << 16
+                        | quint32(red[x + 3]) << 24;
+                    qToLittleEndian(a, dst);
+                    qToLittleEndian(b, dst + 4);
+                    qToLittleEndian(c, dst + 8);
+                }
+                for (; x < w; ++x, dst += 3) {
+                    dst[0] = blue[x];
+                    dst[1] = green[x];
+                    dst[2] = red[x];
+                }
+            } else {
+                for (int x = 0; x < w; ++x, dst += 4) {
+                    dst[0] = blue[x];
+                    dst[1] = green[x];
+                    dst[2] = red[x];
                     dst[3] = 0xFF;
+                }
             }
         }
         std::memset(decoded.ScanLine(y) + rowBytes, 0, size_t(padding));
