@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,9 +39,9 @@ struct Fixture {
 
 const Fixture& Files()
 {
-    static Fixture* files = nullptr;
+    static std::unique_ptr<Fixture> files; // destroyed at exit, with its folder
     if (!files) {
-        files = new Fixture;
+        files = std::make_unique<Fixture>();
         const QString first = files->dir.filePath(QStringLiteral("show000.jpg"));
         TJpegGraphic jpeg;
         jpeg.AssignPicture(PhotoLikePicture(6000, 4000));

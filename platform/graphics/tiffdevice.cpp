@@ -42,6 +42,14 @@ bool TiffFile::Close()
     return flushed && m_error.isEmpty();
 }
 
+bool TiffFile::ReadAt(quint64 offset, void* buffer, qint64 size)
+{
+    if (offset > quint64(Size()) || quint64(size) > quint64(Size()) - offset
+        || !m_device->seek(m_base + qint64(offset)))
+        return false;
+    return m_device->read(static_cast<char*>(buffer), size) == size;
+}
+
 tmsize_t TiffFile::readProc(thandle_t handle, void* buffer, tmsize_t size)
 {
     auto* self = static_cast<TiffFile*>(handle);

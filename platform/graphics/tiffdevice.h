@@ -30,6 +30,9 @@ public:
     void ClearError() { m_error.clear(); }
     // Bytes of the TIFF from its start to the end of the device.
     qint64 Size() const { return m_device->size() - m_base; }
+    // Reads `size` bytes at `offset` from the TIFF's start straight into
+    // `buffer`, past libtiff; false when the file ends sooner.
+    bool ReadAt(quint64 offset, void* buffer, qint64 size);
 
 private:
     TiffFile(QIODevice& device)
