@@ -1,5 +1,7 @@
 #include "picturescaler.h"
 
+#include "transformsupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -151,50 +153,60 @@ QImage TPictureScaler::Scale(const QRect& wanted) const
     const QVector<QRgb>& palette = m_source.Palette();
     for (int i = 0; i < 256; ++i)
         lut[i] = i < palette.size() ? (palette[i] & 0xFFFFFFu) : 0u;
-    std::vector<quint32> fetched(m_source.BitCount() <= 8 ? size_t(tx.highest - tx.lowest + 1) : 0);
-
-    // Horizontally filtered source rows, kept in a ring as long as a later
-    // target row may still need them (the taps only move downwards).
-    const int ringSize = ty.widest;
-    std::vector<quint16> ring(size_t(ringSize) * channels);
-    std::vector<int> ringRow(size_t(ringSize), -1);
-    auto filtered = [&](int y) -> const quint16* {
-        quint16* slot = ring.data() + size_t(y % ringSize) * channels;
-        if (ringRow[y % ringSize] != y) {
-            const int bits = m_source.BitCount();
-            if (bits == 24 || bits == 32) {
-                const uchar* row = m_source.ConstScanLine(y) + qsizetype(tx.lowest) * (bits / 8);
-                if (bits == 24)
-                    filterRow<3>(row, tx.lowest, tx, slot);
-                else
-                    filterRow<4>(row, tx.lowest, tx, slot);
-            } else {
-                const quint32* pixels = fetchRow(m_source, y, tx.lowest, tx.highest, lut, fetched.data());
-                filterRow<4>(reinterpret_cast<const uchar*>(pixels), tx.lowest, tx, slot);
-            }
-            ringRow[y % ringSize] = y;
-        }
-        return slot;
-    };
 
     QImage out(width, rect.height(), QImage::Format_RGB32);
-    std::vector<quint32> sum(static_cast<size_t>(channels));
-    for (int j = 0; j < rect.height(); ++j) {
-        std::fill(sum.begin(), sum.end(), 0u);
-        const int* w = ty.weights.data() + ty.offset[j];
-        for (int k = 0; k < ty.count[j]; ++k) {
-            const quint16* row = filtered(ty.first[j] + k);
-            const quint32 weight = quint32(w[k]);
-            for (int c = 0; c < channels; ++c)
-                sum[c] += weight * row[c];
+    uchar* const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    // Target rows are made in bands, on several threads for large jobs;
+    // every band filters the source rows it needs itself, so the result is
+    // the same however the rows are shared out.
+    const qint64 sourceBytesPerTargetRow = qint64(tx.highest - tx.lowest + 1) * 4 * ty.widest;
+    transformsupport::ForEachBand(rect.height(), sourceBytesPerTargetRow, {}, [&](int firstRow, int endRow) {
+        std::vector<quint32> fetched(m_source.BitCount() <= 8 ? size_t(tx.highest - tx.lowest + 1) : 0);
+        // Horizontally filtered source rows, kept in a ring as long as a
+        // later target row may still need them (the taps only move downwards).
+        const int ringSize = ty.widest;
+        std::vector<quint16> ring(size_t(ringSize) * channels);
+        std::vector<int> ringRow(size_t(ringSize), -1);
+        auto filtered = [&](int y) -> const quint16* {
+            quint16* slot = ring.data() + size_t(y % ringSize) * channels;
+            if (ringRow[y % ringSize] != y) {
+                const int bits = m_source.BitCount();
+                if (bits == 24 || bits == 32) {
+                    const uchar* row = m_source.ConstScanLine(y) + qsizetype(tx.lowest) * (bits / 8);
+                    if (bits == 24)
+                        filterRow<3>(row, tx.lowest, tx, slot);
+                    else
+                        filterRow<4>(row, tx.lowest, tx, slot);
+                } else {
+                    const quint32* pixels = fetchRow(m_source, y, tx.lowest, tx.highest, lut, fetched.data());
+                    filterRow<4>(reinterpret_cast<const uchar*>(pixels), tx.lowest, tx, slot);
+                }
+                ringRow[y % ringSize] = y;
+            }
+            return slot;
+        };
+
+        std::vector<quint32> sum(static_cast<size_t>(channels));
+        for (int j = firstRow; j < endRow; ++j) {
+            const int* w = ty.weights.data() + ty.offset[j];
+            const quint16* firstRow = filtered(ty.first[j]);
+            for (int c = 0; c < channels; ++c) // the first tap sets the sums: no clearing pass
+                sum[c] = quint32(w[0]) * firstRow[c];
+            for (int k = 1; k < ty.count[j]; ++k) {
+                const quint16* row = filtered(ty.first[j] + k);
+                const quint32 weight = quint32(w[k]);
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += weight * row[c];
+            }
+            quint32* dst = reinterpret_cast<quint32*>(outBits + qsizetype(j) * outStride);
+            constexpr quint32 half = 1u << (OutShift - 1);
+            for (int i = 0; i < width; ++i) {
+                const quint32* s = sum.data() + i * 3;
+                dst[i] = 0xFF000000u | (((s[2] + half) >> OutShift) << 16) | (((s[1] + half) >> OutShift) << 8)
+                    | ((s[0] + half) >> OutShift);
+            }
         }
-        quint32* dst = reinterpret_cast<quint32*>(out.scanLine(j));
-        constexpr quint32 half = 1u << (OutShift - 1);
-        for (int i = 0; i < width; ++i) {
-            const quint32* s = sum.data() + i * 3;
-            dst[i] = 0xFF000000u | (((s[2] + half) >> OutShift) << 16) | (((s[1] + half) >> OutShift) << 8)
-                | ((s[0] + half) >> OutShift);
-        }
-    }
+    });
     return out;
 }

@@ -107,6 +107,29 @@ private slots:
         QCOMPARE(scaler.Scale(part), whole.copy(clipped));
     }
 
+    // Large jobs are shared out over threads in bands of rows, small ones
+    // made on the calling thread: the whole result must equal the same rows
+    // made one at a time.
+    void aJobSharedOverThreadsEqualsItsRowsMadeOneByOne_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("24 bpp shrink") << 24 << QSize(301, 203);
+        QTest::newRow("32 bpp shrink one way, enlarge the other") << 32 << QSize(97, 2100);
+        QTest::newRow("8 bpp shrink") << 8 << QSize(150, 111);
+    }
+    void aJobSharedOverThreadsEqualsItsRowsMadeOneByOne()
+    {
+        QFETCH(int, bits);
+        QFETCH(QSize, target);
+        const TDibGraphic pic = patterned(2003, 1501, bits);
+        const TPictureScaler scaler(pic, target.width(), target.height());
+        const QImage whole = scaler.ScaleAll();
+        QCOMPARE(whole.size(), target);
+        for (int y = 0; y < target.height(); ++y)
+            QCOMPARE(scaler.Scale(QRect(0, y, target.width(), 1)), whole.copy(0, y, target.width(), 1));
+    }
+
     void flatColourStaysExactAtAnyScale_data()
     {
         QTest::addColumn<QSize>("target");
