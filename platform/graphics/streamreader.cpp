@@ -20,7 +20,8 @@ QIODevice& SeekableDevice(QIODevice& in, QBuffer& whole)
 TChunkedReader::TChunkedReader(QIODevice& in, qint64 limit, qsizetype bufferBytes)
     : m_in(in)
     , m_left(std::max<qint64>(limit, 0))
-    , m_buffer(std::max<qsizetype>(bufferBytes, 16), Qt::Uninitialized)
+    // No larger than the data: a small picture takes a small buffer.
+    , m_buffer(qsizetype(std::max<qint64>(16, std::min<qint64>(bufferBytes, limit))), Qt::Uninitialized)
     , m_data(reinterpret_cast<uchar*>(m_buffer.data()))
 { }
 
