@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,12 +28,49 @@ int ShowPictures()
     return wanted > 0 ? wanted : 100;
 }
 
+// Our writer's uncompressed 24-bit TGA turned into type 10: run-length
+// packets of up to 128 pixels over the pixels in file order.
+bool WriteRunLengthTga(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray file = in.readAll();
+    QByteArray header = file.left(18);
+    header[2] = 10;
+    const int w = quint8(file[12]) | quint8(file[13]) << 8;
+    const int h = quint8(file[14]) | quint8(file[15]) << 8;
+    const qsizetype n = qsizetype(w) * h;
+    const char* px = file.constData() + 18;
+    auto same = [&](qsizetype a, qsizetype b) { return std::memcmp(px + 3 * a, px + 3 * b, 3) == 0; };
+    QByteArray out = header;
+    out.reserve(file.size() + file.size() / 64);
+    for (qsizetype i = 0; i < n;) {
+        int run = 1;
+        while (i + run < n && run < 128 && same(i, i + run))
+            ++run;
+        if (run > 1) {
+            out.append(char(0x80 | (run - 1))).append(px + 3 * i, 3);
+            i += run;
+            continue;
+        }
+        int literal = 1;
+        while (i + literal < n && literal < 128 && !(i + literal + 1 < n && same(i + literal, i + literal + 1)))
+            ++literal;
+        out.append(char(literal - 1)).append(px + 3 * i, 3 * literal);
+        i += literal;
+    }
+    QFile target(to);
+    return target.open(QIODevice::WriteOnly) && target.write(out) == out.size();
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QStringList jpegs;
     QString tinyJpeg;
     QString bmp;
     QString tga;
+    QString tgaRle;
     QString pcx;
     QString tiff;
 };
@@ -69,6 +107,9 @@ const Fixture& Files()
         tiff.AssignPicture(big);
         if (!SavePictureFile(big, files->tga, 6) || !SavePictureFile(big, files->pcx, 4)
             || !tiff.SaveToFile(files->tiff))
+            std::abort();
+        files->tgaRle = files->dir.filePath(QStringLiteral("big-rle.tga"));
+        if (!WriteRunLengthTga(files->tga, files->tgaRle))
             std::abort();
     }
     return *files;
@@ -207,7 +248,7 @@ static void LoadWithReader(benchmark::State& state, const QString& path)
 }
 
 // The same 24 MP picture as an uncompressed TGA (rows read into the
-// picture's rows), a run-length PCX (decoded through a bounded buffer) and
+// picture's rows), a run-length TGA and a run-length PCX (decoded through a bounded buffer) and
 // an uncompressed TIFF in strips, each beside a plain read of its file.
 static void BM_LoadTga24Megapixel(benchmark::State& state)
 {
@@ -219,6 +260,16 @@ static void BM_PlainReadTga24Megapixel(benchmark::State& state)
     PlainRead(state, Files().tga);
 }
 BENCHMARK(BM_PlainReadTga24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_LoadTgaRle24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().tgaRle);
+}
+BENCHMARK(BM_LoadTgaRle24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadTgaRle24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().tgaRle);
+}
+BENCHMARK(BM_PlainReadTgaRle24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_LoadPcx24Megapixel(benchmark::State& state)
 {
     LoadWithReader(state, Files().pcx);

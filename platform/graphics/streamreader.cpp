@@ -25,10 +25,8 @@ TChunkedReader::TChunkedReader(QIODevice& in, qint64 limit, qsizetype bufferByte
     , m_data(reinterpret_cast<uchar*>(m_buffer.data()))
 { }
 
-bool TChunkedReader::Ensure(qsizetype n)
+bool TChunkedReader::Refill(qsizetype n)
 {
-    if (Available() >= n)
-        return true;
     const qsizetype kept = Available();
     std::memmove(m_data, m_data + m_pos, size_t(kept));
     m_pos = 0;
@@ -46,7 +44,7 @@ bool TChunkedReader::Ensure(qsizetype n)
     return Available() >= n;
 }
 
-bool TChunkedReader::Read(uchar* dst, qint64 n)
+bool TChunkedReader::ReadPast(uchar* dst, qint64 n)
 {
     const qsizetype buffered = qsizetype(std::min<qint64>(Available(), n));
     std::memcpy(dst, Data(), size_t(buffered));

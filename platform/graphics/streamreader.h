@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
+#include <cstring>
 
 // Readers that need the file's size or jump about in it take a device that
 // can seek: one that cannot is read whole into `whole`, returned in its place.
@@ -26,11 +27,21 @@ public:
     // Tops the buffer up to hold at least n bytes (n no more than the
     // buffer's size). False when the data end sooner; what there is stays
     // available.
-    bool Ensure(qsizetype n);
+    bool Ensure(qsizetype n) { return Available() >= n || Refill(n); }
     // The next n bytes into dst; false when the data end sooner.
-    bool Read(uchar* dst, qint64 n);
+    bool Read(uchar* dst, qint64 n)
+    {
+        if (Available() < n)
+            return ReadPast(dst, n);
+        std::memcpy(dst, Data(), size_t(n));
+        Consume(qsizetype(n));
+        return true;
+    }
 
 private:
+    bool Refill(qsizetype n);
+    bool ReadPast(uchar* dst, qint64 n);
+
     QIODevice& m_in;
     qint64 m_left; // bytes of the stream not yet taken into the buffer
     QByteArray m_buffer;
