@@ -1,19 +1,24 @@
 // Where the designer's user waits on pictures: opening a show of large JPEGs
-// (every frame's small picture) and a thumbnail of a large uncompressed BMP,
-// each beside a plain reference measured in the same run.
+// (every frame's small picture), a large uncompressed BMP, TGA, PCX and TIFF
+// and a BMP's thumbnail, each beside a plain reference measured in the same
+// run.
 #include "benchtools.h"
 #include "editrecord.h"
 #include "jpeggraphic.h"
 #include "picturefiles.h"
 #include "shownpictures.h"
 #include "thumbnailpicture.h"
+#include "tiffgraphic.h"
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,18 +29,58 @@ int ShowPictures()
     return wanted > 0 ? wanted : 100;
 }
 
+// Our writer's uncompressed 24-bit TGA turned into type 10: run-length
+// packets of up to 128 pixels over the pixels in file order.
+bool WriteRunLengthTga(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray file = in.readAll();
+    QByteArray header = file.left(18);
+    header[2] = 10;
+    const int w = quint8(file[12]) | quint8(file[13]) << 8;
+    const int h = quint8(file[14]) | quint8(file[15]) << 8;
+    const qsizetype n = qsizetype(w) * h;
+    const char* px = file.constData() + 18;
+    auto same = [&](qsizetype a, qsizetype b) { return std::memcmp(px + 3 * a, px + 3 * b, 3) == 0; };
+    QByteArray out = header;
+    out.reserve(file.size() + file.size() / 64);
+    for (qsizetype i = 0; i < n;) {
+        int run = 1;
+        while (i + run < n && run < 128 && same(i, i + run))
+            ++run;
+        if (run > 1) {
+            out.append(char(0x80 | (run - 1))).append(px + 3 * i, 3);
+            i += run;
+            continue;
+        }
+        int literal = 1;
+        while (i + literal < n && literal < 128 && !(i + literal + 1 < n && same(i + literal, i + literal + 1)))
+            ++literal;
+        out.append(char(literal - 1)).append(px + 3 * i, 3 * literal);
+        i += literal;
+    }
+    QFile target(to);
+    return target.open(QIODevice::WriteOnly) && target.write(out) == out.size();
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QStringList jpegs;
     QString tinyJpeg;
     QString bmp;
+    QString tga;
+    QString tgaRle;
+    QString pcx;
+    QString tiff;
 };
 
 const Fixture& Files()
 {
-    static Fixture* files = nullptr;
+    static std::unique_ptr<Fixture> files; // destroyed at exit, with its folder
     if (!files) {
-        files = new Fixture;
+        files = std::make_unique<Fixture>();
         const QString first = files->dir.filePath(QStringLiteral("show000.jpg"));
         TJpegGraphic jpeg;
         jpeg.AssignPicture(PhotoLikePicture(6000, 4000));
@@ -52,7 +97,20 @@ const Fixture& Files()
         if (!jpeg.SaveToFile(files->tinyJpeg))
             std::abort();
         files->bmp = files->dir.filePath(QStringLiteral("big.bmp"));
-        if (!SavePictureFile(PhotoLikePicture(6000, 4000), files->bmp, 0))
+        const TDibGraphic big = PhotoLikePicture(6000, 4000);
+        if (!SavePictureFile(big, files->bmp, 0))
+            std::abort();
+        files->tga = files->dir.filePath(QStringLiteral("big.tga"));
+        files->pcx = files->dir.filePath(QStringLiteral("big.pcx"));
+        files->tiff = files->dir.filePath(QStringLiteral("big.tif"));
+        TTiffGraphic tiff; // uncompressed, in the writer's usual strips
+        tiff.Compression = TTiffCompression::None;
+        tiff.AssignPicture(big);
+        if (!SavePictureFile(big, files->tga, 6) || !SavePictureFile(big, files->pcx, 4)
+            || !tiff.SaveToFile(files->tiff))
+            std::abort();
+        files->tgaRle = files->dir.filePath(QStringLiteral("big-rle.tga"));
+        if (!WriteRunLengthTga(files->tga, files->tgaRle))
             std::abort();
     }
     return *files;
@@ -181,6 +239,82 @@ static void BM_PlainReadBmp24Megapixel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainReadBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file's bytes read by one read into fresh memory of the file's size,
+// taken as a reader takes a picture's (a 6000-wide 24 bpp picture tall
+// enough): the floor a reader of that file can reach.
+static void PlainRead(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        const qint64 size = file.size();
+        const int stride = TDibGraphic::StrideFor(6000, 24);
+        TDibGraphic buffer;
+        if (!buffer.NewImageForOverwrite(6000, int((size + stride - 1) / stride), 24))
+            std::abort();
+        if (file.read(reinterpret_cast<char*>(buffer.Bits()), size) != size)
+            std::abort();
+        benchmark::DoNotOptimize(buffer.ConstBits());
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+
+static void LoadWithReader(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state) {
+        TDibGraphic picture;
+        if (!LoadPictureFile(path, picture))
+            std::abort();
+        benchmark::DoNotOptimize(picture.ConstBits());
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+
+// The same 24 MP picture as an uncompressed TGA (rows read into the
+// picture's rows), a run-length TGA and a run-length PCX (decoded through a bounded buffer) and
+// an uncompressed TIFF in strips, each beside a plain read of its file.
+static void BM_LoadTga24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().tga);
+}
+BENCHMARK(BM_LoadTga24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadTga24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().tga);
+}
+BENCHMARK(BM_PlainReadTga24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_LoadTgaRle24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().tgaRle);
+}
+BENCHMARK(BM_LoadTgaRle24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadTgaRle24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().tgaRle);
+}
+BENCHMARK(BM_PlainReadTgaRle24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_LoadPcx24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().pcx);
+}
+BENCHMARK(BM_LoadPcx24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadPcx24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().pcx);
+}
+BENCHMARK(BM_PlainReadPcx24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_LoadTiff24Megapixel(benchmark::State& state)
+{
+    LoadWithReader(state, Files().tiff);
+}
+BENCHMARK(BM_LoadTiff24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void BM_PlainReadTiff24Megapixel(benchmark::State& state)
+{
+    PlainRead(state, Files().tiff);
+}
+BENCHMARK(BM_PlainReadTiff24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The browser's thumbnail of that BMP: read, then reduced to the panel.
 static void BM_ThumbnailBmp24Megapixel(benchmark::State& state)

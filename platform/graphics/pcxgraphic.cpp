@@ -1,8 +1,11 @@
 #include "pcxgraphic.h"
 
 #include "bytestream.h"
+#include "streamreader.h"
 
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -16,52 +19,92 @@ constexpr QRgb DefaultPalette16[16]
     = { 0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA, 0xFF555555,
           0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF };
 
-// Run-length decoding that keeps a run going into the next scanline, since
-// some writers let runs cross lines.
+// Run-length decoding through a bounded buffer. A run may go on into the
+// next scanline, since some writers let runs cross lines.
 class RunDecoder {
 public:
-    RunDecoder(const uchar* data, const uchar* end, bool coded)
-        : m_p(data)
-        , m_end(end)
+    RunDecoder(TChunkedReader& in, bool coded)
+        : m_in(in)
         , m_coded(coded)
     { }
+    // Writes n bytes to dst; dst must have room for Slack bytes beyond them.
+    static constexpr qsizetype Slack = 72;
     bool Fill(uchar* dst, qsizetype n)
     {
-        if (!m_coded) {
-            if (m_end - m_p < n)
-                return false;
-            std::memcpy(dst, m_p, n);
-            m_p += n;
-            return true;
-        }
+        if (!m_coded)
+            return m_in.Read(dst, n);
+        const uchar* p = m_in.Data();
+        const uchar* end = p + m_in.Available();
         while (n > 0) {
             if (m_count > 0) {
                 const qsizetype take = std::min<qsizetype>(m_count, n);
-                std::memset(dst, m_value, take);
+                std::memset(dst, m_value, size_t(take));
                 dst += take;
                 n -= take;
                 m_count -= int(take);
                 continue;
             }
-            if (m_p == m_end)
-                return false;
-            const uchar c = *m_p++;
-            if ((c & 0xC0) == 0xC0) {
-                if (m_p == m_end)
+            if (end - p < 2) { // a code and its value may need two bytes
+                m_in.Consume(p - m_in.Data());
+                m_in.Ensure(2);
+                p = m_in.Data();
+                end = p + m_in.Available();
+                if (p == end)
                     return false;
-                m_count = c & 0x3F;
-                m_value = *m_p++;
-            } else {
-                *dst++ = c;
-                --n;
             }
+            // Eight bytes at a time while the line and the buffer leave room:
+            // plain bytes up to the next run code go out as one word (in
+            // w & (w << 1) a byte's top bit is set when it is a run code),
+            // then the run. A run is at most 63 bytes, so none reaches past
+            // the line here, and the stores past the bytes made land in
+            // room that later bytes or the slack cover.
+            while (n >= Slack && end - p >= 10) {
+                quint64 w;
+                std::memcpy(&w, p, 8);
+                std::memcpy(dst, &w, 8);
+                const quint64 codes = qFromLittleEndian(w) & (qFromLittleEndian(w) << 1) & TopBits;
+                if (!codes) {
+                    p += 8;
+                    dst += 8;
+                    n -= 8;
+                    continue;
+                }
+                const int plain = std::countr_zero(codes) >> 3;
+                p += plain;
+                dst += plain;
+                const int count = p[0] & 0x3F;
+                const quint64 splat = Ones * p[1];
+                p += 2;
+                std::memcpy(dst, &splat, 8);
+                if (count > 8)
+                    std::memset(dst + 8, uchar(splat), size_t(count - 8));
+                dst += count;
+                n -= plain + count;
+            }
+            if (n == 0)
+                break;
+            // Near the end of the line or of the buffer: one code at a time.
+            const uchar c = *p;
+            if ((c & 0xC0) != 0xC0) {
+                *dst++ = c;
+                ++p;
+                --n;
+                continue;
+            }
+            if (end - p < 2)
+                return false;
+            m_count = c & 0x3F;
+            m_value = p[1];
+            p += 2;
         }
+        m_in.Consume(p - m_in.Data());
         return true;
     }
 
 private:
-    const uchar* m_p;
-    const uchar* m_end;
+    static constexpr quint64 TopBits = 0x8080808080808080ull;
+    static constexpr quint64 Ones = 0x0101010101010101ull;
+    TChunkedReader& m_in;
     bool m_coded;
     int m_count = 0;
     uchar m_value = 0;
@@ -110,10 +153,16 @@ int EncodeRuns(uchar* out, const uchar* src, int n)
 
 bool TPcxGraphic::LoadFromStream(QIODevice& in)
 {
-    const QByteArray bytes = in.readAll();
-    if (bytes.isEmpty() || uchar(bytes[0]) != 0x0A)
+    QBuffer whole;
+    QIODevice& device = SeekableDevice(in, whole);
+    const qint64 start = device.pos();
+    const qint64 fileBytes = device.size() - start;
+    // The header in memory; the coded rows are decoded through a bounded
+    // buffer, never the whole file.
+    const QByteArray header = device.read(HeaderSize);
+    if (header.isEmpty() || uchar(header[0]) != 0x0A)
         return Fail(QStringLiteral("Not a PCX file"));
-    TByteReader r(bytes);
+    TByteReader r(header);
     r.Skip(1);
     const int version = r.U8();
     const int encoding = r.U8();
@@ -157,16 +206,21 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
             QStringLiteral("The PCX header is damaged (%1 bytes per line for %2 pixels)").arg(bytesPerLine).arg(w));
 
     // The 256-colour palette sits after the pixels; keep the decoder off it.
-    qsizetype dataEnd = bytes.size();
+    qint64 dataEnd = fileBytes;
     QVector<QRgb> palette;
     if (outBits == 8) {
-        const qsizetype at = bytes.size() - PaletteTrailerSize;
-        if (at >= HeaderSize && uchar(bytes[at]) == PaletteMarker) {
-            const uchar* p = reinterpret_cast<const uchar*>(bytes.constData()) + at + 1;
+        const qint64 at = fileBytes - PaletteTrailerSize;
+        QByteArray trailer;
+        if (at >= HeaderSize && device.seek(start + at))
+            trailer = device.read(PaletteTrailerSize);
+        if (trailer.size() == PaletteTrailerSize && uchar(trailer[0]) == PaletteMarker) {
+            const uchar* p = reinterpret_cast<const uchar*>(trailer.constData()) + 1;
             for (int i = 0; i < 256; ++i, p += 3)
                 palette.append(qRgb(p[0], p[1], p[2]));
             dataEnd = at;
         }
+        if (!device.seek(start + HeaderSize))
+            return Fail(QStringLiteral("The PCX file is truncated"));
     } else if (outBits == 1) {
         const QRgb c0 = qRgb(headerPalette[0], headerPalette[1], headerPalette[2]);
         const QRgb c1 = qRgb(headerPalette[3], headerPalette[4], headerPalette[5]);
@@ -188,16 +242,19 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
         return Fail(QStringLiteral("The PCX file is truncated"));
 
     TDibGraphic decoded;
-    if (!decoded.NewImage(w, h, outBits))
+    // Every row is written below, so the memory is touched once, not zeroed first.
+    if (!decoded.NewImageForOverwrite(w, h, outBits))
         return Fail(QStringLiteral("The PCX picture size %1 x %2 is not allowed").arg(w).arg(h));
     if (!palette.isEmpty())
         decoded.SetPalette(palette);
     decoded.XResolution = xDpi;
     decoded.YResolution = yDpi;
 
-    const uchar* start = reinterpret_cast<const uchar*>(bytes.constData());
-    RunDecoder decoder(start + HeaderSize, start + dataEnd, encoding == 1);
-    QByteArray lineBuffer(lineBytes + 4, '\0');
+    TChunkedReader reader(device, available);
+    RunDecoder decoder(reader, encoding == 1);
+    const qsizetype rowBytes = outBits >= 24 ? qsizetype(w) * (outBits / 8) : (qint64(w) * outBits + 7) / 8;
+    const qsizetype padding = decoded.Stride() - rowBytes;
+    QByteArray lineBuffer(lineBytes + RunDecoder::Slack, '\0');
     uchar* line = reinterpret_cast<uchar*>(lineBuffer.data());
     const quint32* spread = Spread().spread;
     for (int y = 0; y < h; ++y) {
@@ -220,15 +277,35 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
             const uchar* red = line;
             const uchar* green = line + bytesPerLine;
             const uchar* blue = line + 2 * bytesPerLine;
-            const int step = outBits / 8;
-            for (int x = 0; x < w; ++x, dst += step) {
-                dst[0] = blue[x];
-                dst[1] = green[x];
-                dst[2] = red[x];
-                if (step == 4)
+            if (outBits == 24) {
+                // Four pixels as three words: the loop the planes cost most in.
+                int x = 0;
+                for (; x + 4 <= w; x += 4, dst += 12) {
+                    const quint32 a = quint32(blue[x]) | quint32(green[x]) << 8 | quint32(red[x]) << 16
+                        | quint32(blue[x + 1]) << 24;
+                    const quint32 b = quint32(green[x + 1]) | quint32(red[x + 1]) << 8 | quint32(blue[x + 2]) << 16
+                        | quint32(green[x + 2]) << 24;
+                    const quint32 c = quint32(red[x + 2]) | quint32(blue[x + 3]) << 8 | quint32(green[x + 3]) << 16
+                        | quint32(red[x + 3]) << 24;
+                    qToLittleEndian(a, dst);
+                    qToLittleEndian(b, dst + 4);
+                    qToLittleEndian(c, dst + 8);
+                }
+                for (; x < w; ++x, dst += 3) {
+                    dst[0] = blue[x];
+                    dst[1] = green[x];
+                    dst[2] = red[x];
+                }
+            } else {
+                for (int x = 0; x < w; ++x, dst += 4) {
+                    dst[0] = blue[x];
+                    dst[1] = green[x];
+                    dst[2] = red[x];
                     dst[3] = 0xFF;
+                }
             }
         }
+        std::memset(decoded.ScanLine(y) + rowBytes, 0, size_t(padding));
     }
     TakeDecoded(decoded);
     return true;

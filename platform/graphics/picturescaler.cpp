@@ -1,5 +1,7 @@
 #include "picturescaler.h"
 
+#include "transformsupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -83,19 +85,12 @@ AxisTaps makeTaps(int source, int target, int from, int to)
     return taps;
 }
 
-// Source row y, columns [lo, hi], as 32-bit B,G,R,X values.
+// Source row y, columns [lo, hi], as 32-bit B,G,R,X values. Only palette
+// pictures come here: 24 and 32 bpp rows are filtered where they lie.
 const quint32* fetchRow(const TDibGraphic& picture, int y, int lo, int hi, const quint32* lut, quint32* buffer)
 {
     const uchar* row = picture.ConstScanLine(y);
     switch (picture.BitCount()) {
-    case 32:
-        return reinterpret_cast<const quint32*>(row) + lo;
-    case 24: {
-        const uchar* p = row + lo * 3;
-        for (int x = lo; x <= hi; ++x, p += 3)
-            buffer[x - lo] = (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | p[0];
-        break;
-    }
     case 8:
         for (int x = lo; x <= hi; ++x)
             buffer[x - lo] = lut[row[x]];
@@ -111,19 +106,24 @@ const quint32* fetchRow(const TDibGraphic& picture, int y, int lo, int hi, const
     return buffer;
 }
 
-// One source row filtered horizontally: three 8.8 fixed-point channels per target column.
-void filterRow(const quint32* pixels, int lo, const AxisTaps& tx, quint16* out)
+// One source row filtered horizontally: three 8.8 fixed-point channels per
+// target column. `pixels` is the row's pixel `lo`, B,G,R first in each of its
+// PixelBytes; a 24 bpp row is read as it lies, with no widening copy.
+template <int PixelBytes> void filterRow(const uchar* pixels, int lo, const AxisTaps& tx, quint16* out)
 {
     const int columns = int(tx.first.size());
+    const int* first = tx.first.data();
+    const int* count = tx.count.data();
+    const int* offset = tx.offset.data();
     for (int i = 0; i < columns; ++i) {
-        const quint32* p = pixels + (tx.first[i] - lo);
-        const int* w = tx.weights.data() + tx.offset[i];
+        const uchar* p = pixels + qsizetype(first[i] - lo) * PixelBytes;
+        const int* w = tx.weights.data() + offset[i];
         quint32 b = 0, g = 0, r = 0;
-        for (int k = 0; k < tx.count[i]; ++k) {
-            const quint32 v = p[k];
-            b += quint32(w[k]) * (v & 0xFF);
-            g += quint32(w[k]) * ((v >> 8) & 0xFF);
-            r += quint32(w[k]) * ((v >> 16) & 0xFF);
+        for (int k = 0, n = count[i]; k < n; ++k, p += PixelBytes) {
+            const quint32 weight = quint32(w[k]);
+            b += weight * p[0];
+            g += weight * p[1];
+            r += weight * p[2];
         }
         out[0] = quint16((b + (1 << (RowShift - 1))) >> RowShift);
         out[1] = quint16((g + (1 << (RowShift - 1))) >> RowShift);
@@ -153,40 +153,60 @@ QImage TPictureScaler::Scale(const QRect& wanted) const
     const QVector<QRgb>& palette = m_source.Palette();
     for (int i = 0; i < 256; ++i)
         lut[i] = i < palette.size() ? (palette[i] & 0xFFFFFFu) : 0u;
-    std::vector<quint32> fetched(size_t(tx.highest - tx.lowest + 1));
-
-    // Horizontally filtered source rows, kept in a ring as long as a later
-    // target row may still need them (the taps only move downwards).
-    const int ringSize = ty.widest;
-    std::vector<quint16> ring(size_t(ringSize) * channels);
-    std::vector<int> ringRow(size_t(ringSize), -1);
-    auto filtered = [&](int y) -> const quint16* {
-        quint16* slot = ring.data() + size_t(y % ringSize) * channels;
-        if (ringRow[y % ringSize] != y) {
-            filterRow(fetchRow(m_source, y, tx.lowest, tx.highest, lut, fetched.data()), tx.lowest, tx, slot);
-            ringRow[y % ringSize] = y;
-        }
-        return slot;
-    };
 
     QImage out(width, rect.height(), QImage::Format_RGB32);
-    std::vector<quint32> sum(static_cast<size_t>(channels));
-    for (int j = 0; j < rect.height(); ++j) {
-        std::fill(sum.begin(), sum.end(), 0u);
-        const int* w = ty.weights.data() + ty.offset[j];
-        for (int k = 0; k < ty.count[j]; ++k) {
-            const quint16* row = filtered(ty.first[j] + k);
-            const quint32 weight = quint32(w[k]);
-            for (int c = 0; c < channels; ++c)
-                sum[c] += weight * row[c];
+    uchar* const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    // Target rows are made in bands, on several threads for large jobs;
+    // every band filters the source rows it needs itself, so the result is
+    // the same however the rows are shared out.
+    const qint64 sourceBytesPerTargetRow = qint64(tx.highest - tx.lowest + 1) * 4 * ty.widest;
+    transformsupport::ForEachBand(rect.height(), sourceBytesPerTargetRow, {}, [&](int firstRow, int endRow) {
+        std::vector<quint32> fetched(m_source.BitCount() <= 8 ? size_t(tx.highest - tx.lowest + 1) : 0);
+        // Horizontally filtered source rows, kept in a ring as long as a
+        // later target row may still need them (the taps only move downwards).
+        const int ringSize = ty.widest;
+        std::vector<quint16> ring(size_t(ringSize) * channels);
+        std::vector<int> ringRow(size_t(ringSize), -1);
+        auto filtered = [&](int y) -> const quint16* {
+            quint16* slot = ring.data() + size_t(y % ringSize) * channels;
+            if (ringRow[y % ringSize] != y) {
+                const int bits = m_source.BitCount();
+                if (bits == 24 || bits == 32) {
+                    const uchar* row = m_source.ConstScanLine(y) + qsizetype(tx.lowest) * (bits / 8);
+                    if (bits == 24)
+                        filterRow<3>(row, tx.lowest, tx, slot);
+                    else
+                        filterRow<4>(row, tx.lowest, tx, slot);
+                } else {
+                    const quint32* pixels = fetchRow(m_source, y, tx.lowest, tx.highest, lut, fetched.data());
+                    filterRow<4>(reinterpret_cast<const uchar*>(pixels), tx.lowest, tx, slot);
+                }
+                ringRow[y % ringSize] = y;
+            }
+            return slot;
+        };
+
+        std::vector<quint32> sum(static_cast<size_t>(channels));
+        for (int j = firstRow; j < endRow; ++j) {
+            const int* w = ty.weights.data() + ty.offset[j];
+            const quint16* firstRow = filtered(ty.first[j]);
+            for (int c = 0; c < channels; ++c) // the first tap sets the sums: no clearing pass
+                sum[c] = quint32(w[0]) * firstRow[c];
+            for (int k = 1; k < ty.count[j]; ++k) {
+                const quint16* row = filtered(ty.first[j] + k);
+                const quint32 weight = quint32(w[k]);
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += weight * row[c];
+            }
+            quint32* dst = reinterpret_cast<quint32*>(outBits + qsizetype(j) * outStride);
+            constexpr quint32 half = 1u << (OutShift - 1);
+            for (int i = 0; i < width; ++i) {
+                const quint32* s = sum.data() + i * 3;
+                dst[i] = 0xFF000000u | (((s[2] + half) >> OutShift) << 16) | (((s[1] + half) >> OutShift) << 8)
+                    | ((s[0] + half) >> OutShift);
+            }
         }
-        quint32* dst = reinterpret_cast<quint32*>(out.scanLine(j));
-        constexpr quint32 half = 1u << (OutShift - 1);
-        for (int i = 0; i < width; ++i) {
-            const quint32* s = sum.data() + i * 3;
-            dst[i] = 0xFF000000u | (((s[2] + half) >> OutShift) << 16) | (((s[1] + half) >> OutShift) << 8)
-                | ((s[0] + half) >> OutShift);
-        }
-    }
+    });
     return out;
 }

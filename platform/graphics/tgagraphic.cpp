@@ -1,11 +1,13 @@
 #include "tgagraphic.h"
 
 #include "bytestream.h"
+#include "streamreader.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+constexpr int HeaderSize = 18;
 constexpr int ColourMapped = 1;
 constexpr int TrueColour = 2;
 constexpr int Grey = 3;
@@ -28,34 +30,35 @@ QRgb MapEntry(const uchar* e, int entryBits)
     return qRgb(e[2], e[1], e[0]);
 }
 
-// Pixels of run-length packets; a packet may run on into the next row.
+// Pixels of run-length packets, read through a bounded buffer; a packet
+// may run on into the next row.
 class PacketDecoder {
 public:
-    PacketDecoder(TByteReader& r, int pixelBytes, bool coded)
-        : m_r(r)
+    PacketDecoder(TChunkedReader& in, int pixelBytes, bool coded)
+        : m_in(in)
         , m_pixelBytes(pixelBytes)
         , m_coded(coded)
     { }
     bool Fill(uchar* dst, int pixels)
     {
-        if (!m_coded) {
-            const uchar* p = m_r.Take(qsizetype(pixels) * m_pixelBytes);
-            if (p)
-                std::memcpy(dst, p, qsizetype(pixels) * m_pixelBytes);
-            return p != nullptr;
-        }
+        if (!m_coded)
+            return m_in.Read(dst, qint64(pixels) * m_pixelBytes);
         while (pixels > 0) {
             if (m_count == 0) {
-                if (m_r.Remaining() < 1)
+                // A packet header and, for a run, its one value.
+                m_in.Ensure(1 + m_pixelBytes);
+                if (m_in.Available() < 1)
                     return false;
-                const uchar header = m_r.U8();
+                const uchar header = m_in.Data()[0];
                 m_count = (header & 0x7F) + 1;
                 m_run = header & 0x80;
                 if (m_run) {
-                    const uchar* v = m_r.Take(m_pixelBytes);
-                    if (!v)
+                    if (m_in.Available() < 1 + m_pixelBytes)
                         return false;
-                    std::memcpy(m_value, v, m_pixelBytes);
+                    std::memcpy(m_value, m_in.Data() + 1, m_pixelBytes);
+                    m_in.Consume(1 + m_pixelBytes);
+                } else {
+                    m_in.Consume(1);
                 }
             }
             const int take = std::min(m_count, pixels);
@@ -63,10 +66,8 @@ public:
                 for (int i = 0; i < take; ++i, dst += m_pixelBytes)
                     std::memcpy(dst, m_value, m_pixelBytes);
             } else {
-                const uchar* p = m_r.Take(qsizetype(take) * m_pixelBytes);
-                if (!p)
+                if (!m_in.Read(dst, qint64(take) * m_pixelBytes))
                     return false;
-                std::memcpy(dst, p, qsizetype(take) * m_pixelBytes);
                 dst += take * m_pixelBytes;
             }
             m_count -= take;
@@ -76,7 +77,7 @@ public:
     }
 
 private:
-    TByteReader& m_r;
+    TChunkedReader& m_in;
     int m_pixelBytes;
     bool m_coded;
     int m_count = 0;
@@ -93,10 +94,15 @@ void ReverseRow(uchar* row, int pixels, int pixelBytes)
 
 bool TTgaGraphic::LoadFromStream(QIODevice& in)
 {
-    const QByteArray bytes = in.readAll();
-    if (bytes.isEmpty())
+    QBuffer whole;
+    QIODevice& device = SeekableDevice(in, whole);
+    const qint64 fileBytes = device.size() - device.pos();
+    if (fileBytes <= 0)
         return Fail(QStringLiteral("The TGA file is empty"));
-    TByteReader r(bytes);
+    // Header, image ID and colour map in memory; the pixels are read into
+    // the picture's rows.
+    const QByteArray header = device.read(HeaderSize);
+    TByteReader r(header);
     const int idLength = r.U8();
     const int mapType = r.U8();
     const int imageType = r.U8();
@@ -125,35 +131,35 @@ bool TTgaGraphic::LoadFromStream(QIODevice& in)
     if (!TDibGraphic::SizeAllowed(w, h))
         return Fail(QStringLiteral("The TGA picture size %1 x %2 is not allowed").arg(w).arg(h));
 
-    r.Skip(idLength);
-    QVector<QRgb> palette;
-    if (mapType == 1) {
-        const int entryBytes = (mapEntryBits + 7) / 8;
-        const uchar* map = r.Take(qsizetype(mapLength) * entryBytes);
-        if (!map)
-            return Fail(QStringLiteral("The TGA file is truncated"));
-        if (kind == ColourMapped) {
-            palette.fill(qRgb(0, 0, 0), 256);
-            for (int i = 0; i < mapLength && mapFirst + i < 256; ++i)
-                palette[mapFirst + i] = MapEntry(map + i * entryBytes, mapEntryBits);
-        }
-    }
-    if (r.Short())
+    const int entryBytes = (mapEntryBits + 7) / 8;
+    const qint64 mapBytes = mapType == 1 ? qint64(mapLength) * entryBytes : 0;
+    const QByteArray idAndMap = device.read(idLength + mapBytes);
+    if (idAndMap.size() != idLength + mapBytes)
         return Fail(QStringLiteral("The TGA file is truncated"));
+    QVector<QRgb> palette;
+    if (kind == ColourMapped) {
+        const uchar* map = reinterpret_cast<const uchar*>(idAndMap.constData()) + idLength;
+        palette.fill(qRgb(0, 0, 0), 256);
+        for (int i = 0; i < mapLength && mapFirst + i < 256; ++i)
+            palette[mapFirst + i] = MapEntry(map + i * entryBytes, mapEntryBits);
+    }
 
     const int pixelBytes = (depth + 7) / 8;
     const bool coded = imageType & RunLengthFlag;
     const qint64 pixels = qint64(w) * h;
     // An uncoded file holds every pixel; a coded packet of 1 + pixelBytes
     // bytes stands for at most 128.
-    const qint64 available = r.Remaining();
+    const qint64 available = fileBytes - HeaderSize - idLength - mapBytes;
     if (coded ? available / (1 + pixelBytes) * 128 < pixels : available < pixels * pixelBytes)
         return Fail(QStringLiteral("The TGA file is truncated"));
 
     const int outBits = depth == 32 ? 32 : (depth == 8 ? 8 : 24);
     TDibGraphic decoded;
-    if (!decoded.NewImage(w, h, outBits))
+    // Every row is written below, so the memory is touched once, not zeroed first.
+    if (!decoded.NewImageForOverwrite(w, h, outBits))
         return Fail(QStringLiteral("The TGA picture size %1 x %2 is not allowed").arg(w).arg(h));
+    const qsizetype rowBytes = qsizetype(w) * (outBits / 8);
+    const qsizetype padding = decoded.Stride() - rowBytes;
     if (kind == ColourMapped)
         decoded.SetPalette(palette);
 
@@ -162,16 +168,20 @@ bool TTgaGraphic::LoadFromStream(QIODevice& in)
     uchar scale5[32];
     for (int v = 0; v < 32; ++v)
         scale5[v] = Scale5(v);
-    PacketDecoder decoder(r, pixelBytes, coded);
-    QByteArray lineBuffer(qsizetype(w) * pixelBytes, '\0');
-    uchar* line = reinterpret_cast<uchar*>(lineBuffer.data());
+    TChunkedReader reader(device, available);
+    PacketDecoder decoder(reader, pixelBytes, coded);
+    // 8, 24 and 32 bit pixels have the picture's own layout and go straight
+    // into its rows; 16 bit ones are widened from a row buffer.
+    const bool widen = pixelBytes == 2;
+    QByteArray lineBuffer(widen ? qsizetype(w) * pixelBytes : 0, '\0');
     for (int y = 0; y < h; ++y) {
+        uchar* dst = decoded.ScanLine(topDown ? y : h - 1 - y);
+        uchar* line = widen ? reinterpret_cast<uchar*>(lineBuffer.data()) : dst;
         if (!decoder.Fill(line, w))
             return Fail(QStringLiteral("The TGA file is truncated"));
         if (rightToLeft)
             ReverseRow(line, w, pixelBytes);
-        uchar* dst = decoded.ScanLine(topDown ? y : h - 1 - y);
-        if (pixelBytes == 2) {
+        if (widen) {
             const uchar* src = line;
             for (int x = 0; x < w; ++x, src += 2, dst += 3) {
                 const int v = src[0] | (src[1] << 8);
@@ -179,12 +189,11 @@ bool TTgaGraphic::LoadFromStream(QIODevice& in)
                 dst[1] = scale5[(v >> 5) & 31];
                 dst[2] = scale5[(v >> 10) & 31];
             }
-        } else {
-            std::memcpy(dst, line, lineBuffer.size());
-            if (pixelBytes == 4) // alpha has no place in the picture
-                for (int x = 0; x < w; ++x)
-                    dst[4 * x + 3] = 0xFF;
+        } else if (pixelBytes == 4) { // alpha has no place in the picture
+            for (int x = 0; x < w; ++x)
+                dst[4 * x + 3] = 0xFF;
         }
+        std::memset(decoded.ScanLine(topDown ? y : h - 1 - y) + rowBytes, 0, size_t(padding));
     }
     TakeDecoded(decoded);
     return true;

@@ -8,15 +8,6 @@ namespace {
 constexpr tmsize_t MaxSingleAllocation = tmsize_t(1) << 30;
 } // namespace
 
-QIODevice& SeekableDevice(QIODevice& in, QBuffer& whole)
-{
-    if (!in.isSequential())
-        return in;
-    whole.setData(in.readAll());
-    whole.open(QIODevice::ReadOnly);
-    return whole;
-}
-
 std::unique_ptr<TiffFile> TiffFile::Open(QIODevice& device, const char* mode, QString* error)
 {
     std::unique_ptr<TiffFile> file(new TiffFile(device));
@@ -49,6 +40,14 @@ bool TiffFile::Close()
     TIFFClose(m_tiff);
     m_tiff = nullptr;
     return flushed && m_error.isEmpty();
+}
+
+bool TiffFile::ReadAt(quint64 offset, void* buffer, qint64 size)
+{
+    if (offset > quint64(Size()) || quint64(size) > quint64(Size()) - offset
+        || !m_device->seek(m_base + qint64(offset)))
+        return false;
+    return m_device->read(static_cast<char*>(buffer), size) == size;
 }
 
 tmsize_t TiffFile::readProc(thandle_t handle, void* buffer, tmsize_t size)

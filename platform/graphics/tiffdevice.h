@@ -2,15 +2,14 @@
 // libtiff over a QIODevice. Each open file routes libtiff's errors and
 // warnings to itself (per-open handlers), so messages never go to stderr
 // and two files never mix their messages.
-#include <QBuffer>
+#include "streamreader.h"
+
 #include <QIODevice>
 #include <QString>
 #include <memory>
 #include <tiffio.h>
 
-// TIFF offsets jump about the file: a device that cannot seek is read
-// whole into `whole`, which is returned in its place.
-QIODevice& SeekableDevice(QIODevice& in, QBuffer& whole);
+// TIFF offsets jump about the file: readers open it on SeekableDevice.
 
 class TiffFile {
 public:
@@ -31,6 +30,9 @@ public:
     void ClearError() { m_error.clear(); }
     // Bytes of the TIFF from its start to the end of the device.
     qint64 Size() const { return m_device->size() - m_base; }
+    // Reads `size` bytes at `offset` from the TIFF's start straight into
+    // `buffer`, past libtiff; false when the file ends sooner.
+    bool ReadAt(quint64 offset, void* buffer, qint64 size);
 
 private:
     TiffFile(QIODevice& device)

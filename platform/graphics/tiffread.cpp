@@ -308,6 +308,120 @@ bool readTiles(TiffFile& file, const Layout& l, const RowSink& sink, QString& er
     return true;
 }
 
+// Uncompressed strips whose rows hold as many bytes as the picture's rows:
+// single samples of 1, 4 or 8 bits, and RGB or RGBA of 8 bits. These are
+// read straight into the picture's rows and turned into its layout there,
+// with no strip buffer and no copy through libtiff.
+struct PlainStrips {
+    qsizetype rowBytes = 0;
+    uint32_t rowsPerStrip = 0;
+    std::vector<uint64_t> offsets; // per strip, from the TIFF's start
+};
+
+bool planPlainStrips(TIFF* tif, const Layout& l, PlainStrips& plan)
+{
+    uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+    if (TIFFIsTiled(tif) || compression != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || l.separatePlanes)
+        return false;
+    const bool single = l.kind == RowKind::Copy && l.samplesPerPixel == 1;
+    const bool colour = l.kind == RowKind::Colour8 && (l.samplesPerPixel == 3 || l.samplesPerPixel == 4);
+    if (!single && !colour)
+        return false;
+    plan.rowBytes = (qsizetype(l.width) * l.bitsPerSample * l.samplesPerPixel + 7) / 8;
+    if (TIFFScanlineSize(tif) != plan.rowBytes)
+        return false;
+    uint32_t rowsPerStrip = uint32_t(l.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    plan.rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, uint32_t(l.height));
+    const uint32_t strips = (uint32_t(l.height) + plan.rowsPerStrip - 1) / plan.rowsPerStrip;
+    if (TIFFNumberOfStrips(tif) < strips)
+        return false;
+    // Strips that say they hold less than their rows are left to libtiff
+    // and its own account of them.
+    plan.offsets.resize(strips);
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint32_t rows = std::min(plan.rowsPerStrip, uint32_t(l.height) - s * plan.rowsPerStrip);
+        int err = 0;
+        plan.offsets[s] = TIFFGetStrileOffsetWithErr(tif, s, &err);
+        const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, s, &err);
+        if (err || bytes < uint64_t(rows) * uint64_t(plan.rowBytes))
+            return false;
+    }
+    return true;
+}
+
+// Rows [first, end) as read from the file, turned into the picture's layout
+// in place; the row padding is cleared.
+void convertInPlace(const Layout& l, TDibGraphic& picture, qsizetype rowBytes, int first, int end)
+{
+    const int width = l.width;
+    const qsizetype padding = picture.Stride() - rowBytes;
+    for (int y = first; y < end; ++y) {
+        uchar* row = picture.ScanLine(y);
+        if (l.kind == RowKind::Copy) {
+            if (l.invert)
+                for (qsizetype i = 0; i < rowBytes; ++i)
+                    row[i] = uchar(~row[i]);
+        } else if (l.samplesPerPixel == 3) {
+            for (int x = 0; x < width; ++x, row += 3)
+                std::swap(row[0], row[2]);
+        } else {
+            for (int x = 0; x < width; ++x, row += 4) {
+                int r = row[0], b = row[2];
+                int g = row[1];
+                if (l.premultiplied) {
+                    const int a = row[3];
+                    r = unpremultiply(r, a);
+                    g = unpremultiply(g, a);
+                    b = unpremultiply(b, a);
+                }
+                row[0] = uchar(b);
+                row[1] = uchar(g);
+                row[2] = uchar(r);
+                row[3] = 255;
+            }
+        }
+        std::memset(picture.ScanLine(y) + rowBytes, 0, size_t(padding));
+    }
+}
+
+bool readPlainStrips(TiffFile& file, const Layout& l, const PlainStrips& plan, TDibGraphic& picture, QString& error)
+{
+    // Back-to-back strips are read together, up to about this much at a
+    // time, so the rows are still in the cache when they are turned round.
+    constexpr qsizetype BatchBytes = qsizetype(1) << 20;
+    const qsizetype stride = picture.Stride();
+    const bool packed = stride == plan.rowBytes; // rows lie in the picture as in the file
+    const uint32_t strips = uint32_t(plan.offsets.size());
+    for (uint32_t s = 0; s < strips;) {
+        const int top = int(s * plan.rowsPerStrip);
+        int rows = int(std::min(plan.rowsPerStrip, uint32_t(l.height) - s * plan.rowsPerStrip));
+        uint32_t next = s + 1;
+        while (packed && next < strips && qsizetype(rows) * stride < BatchBytes
+            && plan.offsets[next] == plan.offsets[s] + uint64_t(rows) * uint64_t(plan.rowBytes)) {
+            rows += int(std::min(plan.rowsPerStrip, uint32_t(l.height) - next * plan.rowsPerStrip));
+            ++next;
+        }
+        bool read = true;
+        if (packed) {
+            read = file.ReadAt(plan.offsets[s], picture.ScanLine(top), qsizetype(rows) * plan.rowBytes);
+        } else {
+            for (int r = 0; r < rows && read; ++r)
+                read = file.ReadAt(
+                    plan.offsets[s] + uint64_t(r) * uint64_t(plan.rowBytes), picture.ScanLine(top + r), plan.rowBytes);
+        }
+        if (!read) {
+            error = QStringLiteral("The TIFF file is truncated");
+            return false;
+        }
+        convertInPlace(l, picture, plan.rowBytes, top, top + rows);
+        s = next;
+    }
+    return true;
+}
+
 // Odd layouts (CMYK, subsampled YCbCr without JPEG, Lab, ...) through
 // libtiff's RGBA reader, straight into a 32 bpp picture.
 bool readThroughRgba(TiffFile& file, int width, int height, TDibGraphic& decoded, QString& error)
@@ -368,7 +482,12 @@ bool ReadTiffDirectory(TiffFile& file, TDibGraphic& picture, QString& error)
         if (!readThroughRgba(file, layout.width, layout.height, decoded, error))
             return false;
     } else {
-        if (!decoded.NewImage(layout.width, layout.height, layout.outBits)) {
+        PlainStrips plain;
+        const bool straight = planPlainStrips(tif, layout, plain);
+        // Plain strips write every byte of every row: no zeroing first.
+        const bool allocated = straight ? decoded.NewImageForOverwrite(layout.width, layout.height, layout.outBits)
+                                        : decoded.NewImage(layout.width, layout.height, layout.outBits);
+        if (!allocated) {
             error = QStringLiteral("Not enough memory for the TIFF picture");
             return false;
         }
@@ -385,8 +504,9 @@ bool ReadTiffDirectory(TiffFile& file, TDibGraphic& picture, QString& error)
         const RowSink sink = [&](int y, int x0, int count, const uchar* samples) {
             convertRow(layout, samples, bits + qsizetype(y) * stride, x0, count);
         };
-        const bool read
-            = TIFFIsTiled(tif) ? readTiles(file, layout, sink, error) : readStrips(file, layout, sink, error);
+        const bool read = straight ? readPlainStrips(file, layout, plain, decoded, error)
+            : TIFFIsTiled(tif)     ? readTiles(file, layout, sink, error)
+                                   : readStrips(file, layout, sink, error);
         if (!read)
             return false;
     }

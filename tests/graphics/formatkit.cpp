@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 
 namespace formatkit {
@@ -172,6 +173,63 @@ bool LoadFromBytes(TGraphicFile& graphic, const QByteArray& bytes)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     return graphic.LoadFromStream(buffer);
+}
+
+namespace {
+// Hands out its bytes once, front to back, like a pipe.
+class SequentialBytes : public QIODevice {
+public:
+    explicit SequentialBytes(const QByteArray& bytes)
+        : m_bytes(bytes)
+    { }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+} // namespace
+
+bool LoadFromStreamOfKind(TGraphicFile& graphic, const QByteArray& bytes, StreamKind kind)
+{
+    const QByteArray before = "other bytes";
+    if (kind == StreamKind::Sequential) {
+        SequentialBytes pipe(bytes);
+        pipe.open(QIODevice::ReadOnly);
+        return graphic.LoadFromStream(pipe);
+    }
+    QByteArray data = kind == StreamKind::AfterOtherBytes ? before + bytes : bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    if (kind == StreamKind::AfterOtherBytes)
+        buffer.seek(before.size());
+    return graphic.LoadFromStream(buffer);
+}
+
+TDibGraphic MakeRunsAndLiterals(int width, int height, int bitCount)
+{
+    TDibGraphic pic = MakePicture(width, height, bitCount);
+    const int pixelBytes = bitCount / 8;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = pic.ScanLine(y);
+        // Flat from a third of the row to a length that changes with the row.
+        const int from = width / 3;
+        const int to = std::min(width, from + (y * 37) % (width - from + 1));
+        for (int x = from + 1; x < to; ++x)
+            std::memcpy(row + x * pixelBytes, row + from * pixelBytes, size_t(pixelBytes));
+    }
+    return pic;
 }
 
 QByteArray RunTool(const QString& program, const QStringList& arguments)

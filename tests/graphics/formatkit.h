@@ -30,6 +30,15 @@ TDibGraphic FromColours(int width, int height, const QVector<QRgb>& colours);
 QByteArray SaveToBytes(const TGraphicFile& graphic);
 bool LoadFromBytes(TGraphicFile& graphic, const QByteArray& bytes);
 
+// How a reader is handed a file: a buffer holding just the file, the file
+// after other bytes of a longer stream (the reader starts where the stream
+// stands), or a stream that cannot seek.
+enum class StreamKind { WholeBuffer, AfterOtherBytes, Sequential };
+bool LoadFromStreamOfKind(TGraphicFile& graphic, const QByteArray& bytes, StreamKind kind);
+// A picture whose rows mix flat stretches (runs for a run-length coder)
+// with changing pixels (literal stretches).
+TDibGraphic MakeRunsAndLiterals(int width, int height, int bitCount);
+
 // Runs an installed tool by path on a file and returns its standard output;
 // fails the test when it cannot run or exits with an error.
 QByteArray RunTool(const QString& program, const QStringList& arguments);

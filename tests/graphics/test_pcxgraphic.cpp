@@ -1,10 +1,12 @@
 #include "formatkit.h"
 #include "pcxgraphic.h"
+#include "streamreader.h"
 #include "testenv.h"
 
 #include <QTemporaryDir>
 
 using namespace formatkit;
+Q_DECLARE_METATYPE(formatkit::StreamKind)
 
 namespace {
 QVector<QRgb> Colours16()
@@ -25,6 +27,23 @@ Bytes PcxHeader(
         b.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c));
     }
     b.u8(0).u8(planes).u16(bytesPerLine).u16(1).zeros(58);
+    return b;
+}
+
+// An uncoded 24 bpp file: per line the red, green and blue planes.
+QByteArray Uncoded24(const TDibGraphic& picture)
+{
+    const int w = picture.Width();
+    const int bytesPerLine = (w + 1) & ~1;
+    Bytes b = PcxHeader(8, 3, w, picture.Height(), bytesPerLine, 0);
+    QByteArray line(3 * bytesPerLine, '\0');
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uchar* row = picture.ConstScanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int plane = 0; plane < 3; ++plane)
+                line[plane * bytesPerLine + x] = char(row[3 * x + 2 - plane]);
+        b.raw(line);
+    }
     return b;
 }
 
@@ -74,6 +93,45 @@ private slots:
         QVERIFY2(bits == readBits ? SamePixels(in, out, &why) : SameColours(in, out, &why), qPrintable(why));
         QCOMPARE(in.XResolution, 300.0);
         QCOMPARE(in.YResolution, 200.0);
+    }
+
+    // Coded rows are decoded through a bounded read buffer, uncoded ones
+    // read in long stretches: files far larger than that buffer, odd widths
+    // (row padding) and the 256-colour palette behind the pixels must come
+    // back whole from any kind of stream.
+    void largePicturesReadWholeFromAnyStream_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("coded");
+        QTest::addColumn<StreamKind>("stream");
+        QTest::newRow("24 bpp coded") << 24 << true << StreamKind::WholeBuffer;
+        QTest::newRow("24 bpp coded after other bytes") << 24 << true << StreamKind::AfterOtherBytes;
+        QTest::newRow("24 bpp coded, sequential stream") << 24 << true << StreamKind::Sequential;
+        QTest::newRow("8 bpp coded, end palette") << 8 << true << StreamKind::WholeBuffer;
+        QTest::newRow("8 bpp coded, end palette, after other bytes") << 8 << true << StreamKind::AfterOtherBytes;
+        QTest::newRow("8 bpp coded, end palette, sequential stream") << 8 << true << StreamKind::Sequential;
+        QTest::newRow("24 bpp uncoded, long lines") << 24 << false << StreamKind::WholeBuffer;
+        QTest::newRow("24 bpp uncoded, long lines, after other bytes") << 24 << false << StreamKind::AfterOtherBytes;
+    }
+    void largePicturesReadWholeFromAnyStream()
+    {
+        QFETCH(int, bits);
+        QFETCH(bool, coded);
+        QFETCH(StreamKind, stream);
+        // Uncoded lines of over 8 KB are read straight, not through the buffer.
+        const TDibGraphic picture
+            = coded ? MakeRunsAndLiterals(1001, bits == 8 ? 1500 : 600, bits) : MakeRunsAndLiterals(3001, 60, 24);
+        TPcxGraphic out;
+        out.AssignPicture(picture);
+        const QByteArray file = coded ? SaveToBytes(out) : Uncoded24(picture);
+        QVERIFY(file.size() > 2 * TChunkedReader::DefaultBufferBytes);
+        TPcxGraphic in;
+        QVERIFY2(LoadFromStreamOfKind(in, file, stream), qPrintable(in.ErrorText()));
+        QString why;
+        QVERIFY2(SamePixels(in, picture, &why), qPrintable(why));
+        for (int y = 0; y < in.Height(); y += 29) // the row padding is clean
+            for (int i = (in.Width() * bits + 7) / 8; i < in.Stride(); ++i)
+                QCOMPARE(int(in.ConstScanLine(y)[i]), 0);
     }
 
     void netpbmSeesTheSamePixels_data()
@@ -154,6 +212,11 @@ private slots:
         QTest::newRow("other signature") << QByteArray(200, 'x') << "Not a PCX";
         QTest::newRow("header cut") << good.left(60) << "truncated";
         QTest::newRow("pixels cut") << good.left(good.size() / 2) << "truncated";
+        TPcxGraphic large;
+        large.AssignPicture(MakeRunsAndLiterals(1001, 600, 24));
+        const QByteArray largeFile = SaveToBytes(large);
+        QTest::newRow("large file cut in the middle") << largeFile.left(largeFile.size() / 2) << "truncated";
+        QTest::newRow("large file without its last byte") << largeFile.chopped(1) << "truncated";
         QTest::newRow("far too little data for the size")
             << QByteArray(PcxHeader(8, 3, 30000, 8000, 30000).zeros(100)) << "truncated";
         QTest::newRow("line shorter than the width") << QByteArray(PcxHeader(8, 1, 20, 2, 4).zeros(100)) << "damaged";

@@ -47,6 +47,41 @@ private slots:
                 QCOMPARE(out.pixel(x, y), expected.pixel(x, y));
     }
 
+    // Rows of 24 bpp and palette pictures are read as they lie, 32 bpp rows
+    // as 32-bit words: every depth must give exactly what its 32 bpp copy
+    // gives, for whole results and for parts that start inside the row.
+    void everyDepthScalesAsIts32BppCopy_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<QRect>("part");
+        const QRect all(0, 0, 1 << 20, 1 << 20);
+        QTest::newRow("24 bpp, odd width, shrink by 4.1") << 24 << QSize(601, 37) << QSize(147, 9) << all;
+        QTest::newRow("24 bpp, width 1") << 24 << QSize(1, 9) << QSize(1, 4) << all;
+        QTest::newRow("24 bpp, 7 to 3 wide") << 24 << QSize(7, 5) << QSize(3, 2) << all;
+        QTest::newRow("24 bpp, enlarge") << 24 << QSize(5, 3) << QSize(13, 8) << all;
+        QTest::newRow("24 bpp, shrink one way, enlarge the other") << 24 << QSize(97, 4) << QSize(10, 11) << all;
+        QTest::newRow("24 bpp, part inside a shrink") << 24 << QSize(333, 41) << QSize(71, 13) << QRect(29, 3, 17, 6);
+        QTest::newRow("24 bpp, part inside an enlargement") << 24 << QSize(9, 7) << QSize(31, 22) << QRect(11, 9, 7, 5);
+        QTest::newRow("24 bpp, part at the right edge") << 24 << QSize(250, 3) << QSize(61, 2) << QRect(55, 0, 9, 2);
+        QTest::newRow("8 bpp, odd width, part") << 8 << QSize(91, 17) << QSize(23, 5) << QRect(4, 1, 11, 3);
+        QTest::newRow("4 bpp, odd width") << 4 << QSize(37, 9) << QSize(11, 4) << all;
+        QTest::newRow("1 bpp, 33 wide, part") << 1 << QSize(33, 12) << QSize(9, 5) << QRect(3, 1, 5, 3);
+    }
+    void everyDepthScalesAsIts32BppCopy()
+    {
+        QFETCH(int, bits);
+        QFETCH(QSize, source);
+        QFETCH(QSize, target);
+        QFETCH(QRect, part);
+        const TDibGraphic pic = patterned(source.width(), source.height(), bits);
+        const QImage own = TPictureScaler(pic, target.width(), target.height()).Scale(part);
+        const QImage wide = TPictureScaler(pic.ConvertedTo32(), target.width(), target.height()).Scale(part);
+        QVERIFY(!own.isNull());
+        QCOMPARE(own, wide);
+    }
+
     // A view scales only the part it shows: that part must be exactly the
     // same pixels as the whole result there, or seams appear while panning.
     void aPartEqualsTheWholeThere_data()
@@ -70,6 +105,29 @@ private slots:
         const QImage whole = scaler.ScaleAll();
         const QRect clipped = part.intersected(whole.rect());
         QCOMPARE(scaler.Scale(part), whole.copy(clipped));
+    }
+
+    // Large jobs are shared out over threads in bands of rows, small ones
+    // made on the calling thread: the whole result must equal the same rows
+    // made one at a time.
+    void aJobSharedOverThreadsEqualsItsRowsMadeOneByOne_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QSize>("target");
+        QTest::newRow("24 bpp shrink") << 24 << QSize(301, 203);
+        QTest::newRow("32 bpp shrink one way, enlarge the other") << 32 << QSize(97, 2100);
+        QTest::newRow("8 bpp shrink") << 8 << QSize(150, 111);
+    }
+    void aJobSharedOverThreadsEqualsItsRowsMadeOneByOne()
+    {
+        QFETCH(int, bits);
+        QFETCH(QSize, target);
+        const TDibGraphic pic = patterned(2003, 1501, bits);
+        const TPictureScaler scaler(pic, target.width(), target.height());
+        const QImage whole = scaler.ScaleAll();
+        QCOMPARE(whole.size(), target);
+        for (int y = 0; y < target.height(); ++y)
+            QCOMPARE(scaler.Scale(QRect(0, y, target.width(), 1)), whole.copy(0, y, target.width(), 1));
     }
 
     void flatColourStaysExactAtAnyScale_data()

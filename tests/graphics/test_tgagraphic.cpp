@@ -1,10 +1,13 @@
 #include "formatkit.h"
+#include "streamreader.h"
 #include "testenv.h"
 #include "tgagraphic.h"
 
 #include <QTemporaryDir>
+#include <cstring>
 
 using namespace formatkit;
+Q_DECLARE_METATYPE(formatkit::StreamKind)
 
 namespace {
 Bytes TgaHeader(int type, int width, int height, int depth, int descriptor = 0, int mapLength = 0, int mapFirst = 0,
@@ -14,6 +17,59 @@ Bytes TgaHeader(int type, int width, int height, int depth, int descriptor = 0, 
     b.u8(idLength).u8(mapLength ? 1 : 0).u8(type).u16(mapFirst).u16(mapLength).u8(mapLength ? 24 : 0);
     b.u16(0).u16(0).u16(width).u16(height).u8(depth).u8(descriptor);
     return b;
+}
+
+// Run-length packets over pixels in file order; packets run on across rows,
+// as the format allows.
+QByteArray Packets(const QByteArray& pixels, int pixelBytes)
+{
+    Bytes b;
+    const int n = int(pixels.size() / pixelBytes);
+    auto same = [&](int i, int j) {
+        return std::memcmp(pixels.constData() + i * pixelBytes, pixels.constData() + j * pixelBytes, size_t(pixelBytes))
+            == 0;
+    };
+    for (int i = 0; i < n;) {
+        int run = 1;
+        while (i + run < n && run < 128 && same(i, i + run))
+            ++run;
+        if (run > 1) {
+            b.u8(0x80 | (run - 1)).raw(pixels.mid(i * pixelBytes, pixelBytes));
+            i += run;
+            continue;
+        }
+        int literal = 1;
+        while (i + literal < n && literal < 128 && !(i + literal + 1 < n && same(i + literal, i + literal + 1)))
+            ++literal;
+        b.u8(literal - 1).raw(pixels.mid(i * pixelBytes, literal * pixelBytes));
+        i += literal;
+    }
+    return b;
+}
+
+// A picture's file written by our writer, then turned into the variant
+// asked for: coded or not, and 32 bits with an alpha byte to drop.
+QByteArray TgaVariant(const TDibGraphic& picture, bool coded, bool withAlpha)
+{
+    TTgaGraphic writer;
+    writer.AssignPicture(picture);
+    const QByteArray plain = SaveToBytes(writer);
+    const int pixelBytes = picture.BitCount() == 8 ? 1 : 3;
+    QByteArray pixels = plain.mid(18, qsizetype(picture.Width()) * picture.Height() * pixelBytes);
+    QByteArray header = plain.left(18);
+    int outBytes = pixelBytes;
+    if (withAlpha) {
+        QByteArray wide;
+        for (qsizetype i = 0; i < pixels.size(); i += 3)
+            wide.append(pixels.mid(i, 3)).append(char(0x40));
+        pixels = wide;
+        header[16] = 32;
+        header[17] = 8; // alpha bits
+        outBytes = 4;
+    }
+    if (coded)
+        header[2] = char(header[2] | 8);
+    return header + (coded ? Packets(pixels, outBytes) : pixels);
 }
 
 QByteArray Bgr(std::initializer_list<QRgb> colours)
@@ -139,6 +195,46 @@ private slots:
         CheckReadsAs(in, file, width, expected);
     }
 
+    // Pixels go straight into the rows or through a bounded read buffer:
+    // pictures far larger than that buffer, with odd widths (row padding),
+    // must come back whole from any kind of stream.
+    void largePicturesReadWholeFromAnyStream_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("coded");
+        QTest::addColumn<bool>("withAlpha");
+        QTest::addColumn<StreamKind>("stream");
+        QTest::newRow("24 bit raw") << 24 << false << false << StreamKind::WholeBuffer;
+        QTest::newRow("24 bit coded") << 24 << true << false << StreamKind::WholeBuffer;
+        QTest::newRow("32 bit coded, alpha dropped") << 24 << true << true << StreamKind::WholeBuffer;
+        QTest::newRow("32 bit raw, alpha dropped") << 24 << false << true << StreamKind::WholeBuffer;
+        QTest::newRow("grey raw") << 8 << false << false << StreamKind::WholeBuffer;
+        QTest::newRow("24 bit raw after other bytes") << 24 << false << false << StreamKind::AfterOtherBytes;
+        QTest::newRow("24 bit coded after other bytes") << 24 << true << false << StreamKind::AfterOtherBytes;
+        QTest::newRow("24 bit coded, sequential stream") << 24 << true << false << StreamKind::Sequential;
+        QTest::newRow("24 bit raw, sequential stream") << 24 << false << false << StreamKind::Sequential;
+    }
+    void largePicturesReadWholeFromAnyStream()
+    {
+        QFETCH(int, bits);
+        QFETCH(bool, coded);
+        QFETCH(bool, withAlpha);
+        QFETCH(StreamKind, stream);
+        TDibGraphic picture = MakeRunsAndLiterals(1001, 600, bits);
+        if (bits == 8)
+            picture.SetGreyPalette();
+        const QByteArray file = TgaVariant(picture, coded, withAlpha);
+        QVERIFY(file.size() > 2 * TChunkedReader::DefaultBufferBytes);
+        TTgaGraphic in;
+        QVERIFY2(LoadFromStreamOfKind(in, file, stream), qPrintable(in.ErrorText()));
+        QCOMPARE(in.BitCount(), withAlpha ? 32 : bits);
+        QString why;
+        QVERIFY2(withAlpha ? SameColours(in, picture, &why) : SamePixels(in, picture, &why), qPrintable(why));
+        for (int y = 0; y < in.Height(); y += 99) // the row padding is clean
+            for (int i = (1001 * in.BitCount() + 7) / 8; i < in.Stride(); ++i)
+                QCOMPARE(int(in.ConstScanLine(y)[i]), 0);
+    }
+
     void refusesDamagedFiles_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -158,6 +254,11 @@ private slots:
         QTest::newRow("coded data ends") << QByteArray(
             TgaHeader(10, 4, 4, 24).raw("\x83").raw(Bgr({ Red })).raw("\x85"))
                                          << "truncated";
+        const QByteArray large = TgaVariant(MakeRunsAndLiterals(601, 500, 24), true, false);
+        QTest::newRow("large coded file cut in the middle") << large.left(large.size() / 2) << "truncated";
+        QTest::newRow("large coded file without its last byte") << large.chopped(1) << "truncated";
+        const QByteArray raw = TgaVariant(MakeRunsAndLiterals(601, 500, 24), false, false);
+        QTest::newRow("large raw file without its last byte") << raw.chopped(1) << "truncated";
         QTest::newRow("coded file far too small for its size")
             << QByteArray(TgaHeader(10, 30000, 8000, 32).zeros(40)) << "truncated";
     }

@@ -241,6 +241,68 @@ TDibGraphic blackAndWhite(int width, int height, bool whiteFirst)
     return picture;
 }
 
+// An uncompressed 8-bit grey TIFF by hand, its strips stored last first
+// with a gap before each, so strips that lie apart in the file are read
+// apart. `shortStrip` names a strip whose byte count says one byte less
+// than its rows need (-1 for none).
+QByteArray stripsStoredBackwards(int width, int height, int rowsPerStrip, int shortStrip = -1)
+{
+    const int strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    const quint32 entries = 9;
+    const quint32 arraysAt = 8 + 2 + entries * 12 + 4;
+    const quint32 dataAt = arraysAt + 8 * quint32(strips);
+    std::vector<quint32> offsets(static_cast<size_t>(strips)), counts(static_cast<size_t>(strips));
+    QByteArray data;
+    for (int s = strips - 1; s >= 0; --s) {
+        data.append("gap");
+        offsets[size_t(s)] = dataAt + quint32(data.size());
+        const int rows = std::min(rowsPerStrip, height - s * rowsPerStrip);
+        for (int y = s * rowsPerStrip; y < s * rowsPerStrip + rows; ++y)
+            for (int x = 0; x < width; ++x)
+                data.append(char((x * 7 + y * 13) & 255));
+        counts[size_t(s)] = quint32(rows * width) - (s == shortStrip ? 1 : 0);
+    }
+    QByteArray bytes("II*\0\x08\0\0\0", 8);
+    auto put16 = [&](quint32 v) {
+        char b[2];
+        qToLittleEndian<quint16>(quint16(v), b);
+        bytes.append(b, 2);
+    };
+    auto put32 = [&](quint32 v) {
+        char b[4];
+        qToLittleEndian<quint32>(v, b);
+        bytes.append(b, 4);
+    };
+    auto entry = [&](quint32 tag, quint32 type, quint32 count, quint32 value) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        if (type == 3) {
+            put16(value);
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    const bool one = strips == 1;
+    put16(entries);
+    entry(256, 4, 1, quint32(width));
+    entry(257, 4, 1, quint32(height));
+    entry(258, 3, 1, 8);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, 1);
+    entry(273, 4, quint32(strips), one ? offsets[0] : arraysAt);
+    entry(277, 3, 1, 1);
+    entry(278, 4, 1, quint32(rowsPerStrip));
+    entry(279, 4, quint32(strips), one ? counts[0] : arraysAt + 4 * quint32(strips));
+    put32(0);
+    for (quint32 v : offsets)
+        put32(v);
+    for (quint32 v : counts)
+        put32(v);
+    return bytes + data;
+}
+
 } // namespace
 
 class TestTiffGraphic : public QObject {
@@ -310,6 +372,78 @@ private slots:
         QCOMPARE(back.XResolution, 200.0);
         QCOMPARE(back.YResolution, 100.0);
         QCOMPARE(back.PageCount(), 1);
+    }
+
+    // Uncompressed strips go straight into the picture's rows: in batches
+    // when the rows lie in the picture as in the file (widths whose rows
+    // need no padding), row by row otherwise; larger than one batch here.
+    void uncompressedStripsReadStraightIntoRows_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("24 bpp, unpadded rows, over a batch") << 24 << QSize(1000, 400) << false;
+        QTest::newRow("24 bpp, padded rows") << 24 << QSize(999, 50) << false;
+        QTest::newRow("32 bpp as RGB") << 32 << QSize(64, 40) << false;
+        QTest::newRow("8 bpp grey, unpadded rows") << 8 << QSize(1024, 300) << true;
+        QTest::newRow("8 bpp palette, padded rows") << 8 << QSize(37, 300) << false;
+        QTest::newRow("4 bpp, padded rows") << 4 << QSize(33, 90) << false;
+        QTest::newRow("1 bpp, unpadded rows") << 1 << QSize(64, 700) << false;
+    }
+    void uncompressedStripsReadStraightIntoRows()
+    {
+        QFETCH(int, bits);
+        QFETCH(QSize, size);
+        QFETCH(bool, grey);
+        const TDibGraphic picture = Pattern(size.width(), size.height(), bits, grey);
+        const QByteArray file = save(picture, TTiffCompression::None);
+        // From the start of a buffer, and from a stream that holds other
+        // bytes first: strip offsets count from where the TIFF starts.
+        for (const QByteArray& lead : { QByteArray(), QByteArray("other bytes") }) {
+            QByteArray stream = lead + file;
+            QBuffer buffer(&stream);
+            buffer.open(QIODevice::ReadOnly);
+            buffer.seek(lead.size());
+            TTiffGraphic tiff;
+            QVERIFY2(tiff.LoadFromStream(buffer), qPrintable(tiff.ErrorText()));
+            QCOMPARE(tiff.BitCount(), bits == 32 ? 24 : bits);
+            QCOMPARE(ColourDifference(tiff, picture), QString());
+            const int rowBytes = (size.width() * tiff.BitCount() + 7) / 8;
+            for (int y = 0; y < tiff.Height(); y += 7) // the row padding is clean
+                for (int i = rowBytes; i < tiff.Stride(); ++i)
+                    QCOMPARE(int(tiff.ConstScanLine(y)[i]), 0);
+        }
+    }
+
+    void stripsApartInTheFileAreReadApart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rowsPerStrip");
+        QTest::newRow("unpadded rows, two a strip") << 8 << 2;
+        QTest::newRow("unpadded rows, one a strip") << 12 << 1;
+        QTest::newRow("padded rows, three a strip") << 5 << 3;
+    }
+    void stripsApartInTheFileAreReadApart()
+    {
+        QFETCH(int, width);
+        QFETCH(int, rowsPerStrip);
+        TTiffGraphic tiff;
+        QVERIFY2(LoadFromBytes(tiff, stripsStoredBackwards(width, 7, rowsPerStrip)), qPrintable(tiff.ErrorText()));
+        QCOMPARE(QSize(tiff.Width(), tiff.Height()), QSize(width, 7));
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(int(tiff.ConstScanLine(y)[x]), (x * 7 + y * 13) & 255);
+    }
+
+    // A strip that says it holds less than its rows is not read past its
+    // end: the picture is refused and the old one kept.
+    void aStripShorterThanItsRowsIsRefused()
+    {
+        TTiffGraphic tiff;
+        tiff.AssignPicture(Pattern(3, 2, 24));
+        QVERIFY(!LoadFromBytes(tiff, stripsStoredBackwards(8, 7, 2, 1)));
+        QVERIFY(!tiff.ErrorText().isEmpty());
+        QCOMPARE(QSize(tiff.Width(), tiff.Height()), QSize(3, 2));
     }
 
     void blackAndWhiteKeepsItsColoursWhicheverComesFirst()
