@@ -4,6 +4,7 @@
 #include "browserpanels.h"
 #include "imagescrollbox.h"
 #include "mainform.h"
+#include "pictureframe.h"
 #include "showeditor.h"
 #include "sourcepicturemodel.h"
 #include "text.h"
@@ -292,7 +293,7 @@ void TForm3::ShowThumbnail(const QString& path)
         IS1->Clear();
         IS1->hide();
         Bevel1->hide();
-        TApplication::ShowException(error);
+        TApplication::ShowException(PictureLoadError(path, error));
         return;
     }
     m_thumbnailPath = path;

@@ -128,10 +128,17 @@ bool TKest::LoadPicture()
     return ShowLoadedPicture(loaded, picture, error);
 }
 
+QString PictureLoadError(const QString& path, const QString& error)
+{
+    if (error.isEmpty())
+        return QStringLiteral("Cannot open ") + path;
+    return error.contains(path) ? error : path + QStringLiteral(": ") + error;
+}
+
 bool TKest::ShowLoadedPicture(bool loaded, const TDibGraphic& picture, const QString& error)
 {
     if (!loaded) {
-        TApplication::ShowException(error.isEmpty() ? QStringLiteral("Cannot open ") + SourcePath : error);
+        TApplication::ShowException(PictureLoadError(SourcePath, error));
         return false;
     }
     PendingPicture = 0;

@@ -22,6 +22,11 @@ class TCSpinEdit;
 class TImageScrollBox;
 class TPTOpenDlg;
 
+// The box text for a picture that could not be loaded: it names the file,
+// since boxes of pictures decoded in the background may come one after
+// another.
+QString PictureLoadError(const QString& path, const QString& error);
+
 class TKest : public QFrame {
     Q_OBJECT
 public:

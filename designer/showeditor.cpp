@@ -194,7 +194,7 @@ void TForm4::PictureArrived(bool loaded, quint64 ticket, const TDibGraphic& pict
         frame->ShowArrivedPicture(picture);
         return;
     }
-    m_pictureErrors.append(error.isEmpty() ? QStringLiteral("Cannot open ") + frame->SourcePath : error);
+    m_pictureErrors.append(PictureLoadError(frame->SourcePath, error));
     TakeOutFrame(frame);
     // Told from the event loop, one box at a time, so a box never opens
     // inside another or in the middle of whatever let this picture in.

@@ -555,8 +555,9 @@ private slots:
         QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("a.bmp"));
         QCOMPARE(f.editor.Frame(1)->Name(), QStringLiteral("c.bmp"));
         QCOMPARE(PixelAt(f.editor.Frame(1), 0.5, 0.5), Blue);
-        QVERIFY(DialogSeam::Boxes()[0].text.contains(QStringLiteral("gone.bmp"))
-            || DialogSeam::Boxes()[1].text.contains(QStringLiteral("gone.bmp")));
+        // Each box names its own file: they may come in any order.
+        const QString told = DialogSeam::Boxes()[0].text + QLatin1Char('\n') + DialogSeam::Boxes()[1].text;
+        QVERIFY2(told.contains(gone) && told.contains(broken), qPrintable(told));
         // The column closes up behind them.
         for (int slot = 0; slot < 3; ++slot)
             QCOMPARE(f.editor.Frame(slot)->y(), slot * f.editor.Frame(0)->height());
