@@ -99,15 +99,34 @@ void Compare(benchmark::State& state, const QStringList& files, qint64 bytes)
         state.SkipWithError("the FTP server did not start");
         return;
     }
+    // Before a folder is emptied for the next run, the last run's files are
+    // checked: every file there, at its full size.
+    bool complete = true;
+    auto emptyAfterCheck = [&](const QString& folder) {
+        const QString path = Shared().server->home() + "/" + folder;
+        if (QDir(path).exists()) {
+            qint64 stored = 0;
+            for (const QFileInfo& file : QDir(path).entryInfoList(QDir::Files))
+                stored += file.size();
+            complete = complete && stored == bytes;
+        }
+        Shared().target(folder);
+    };
+    for (const QString& folder : { QStringLiteral("ours"), QStringLiteral("curl") })
+        QDir(Shared().server->home() + "/" + folder).removeRecursively();
     bench::SameRound()
-        .Side("ours", [&] { return UploadWithClient("ours", files); }, [] { Shared().target("ours"); })
-        .Side("curl", [&] { return UploadWithCurl("curl", files); }, [] { Shared().target("curl"); })
+        .Side("ours", [&] { return UploadWithClient("ours", files); }, [&] { emptyAfterCheck("ours"); })
+        .Side("curl", [&] { return UploadWithCurl("curl", files); }, [&] { emptyAfterCheck("curl"); })
         .Side("curl_start",
             [] { return bench::RunProgram("/usr/bin/curl", { "-s", "-S", "-o", "/dev/null", "file:///dev/null" }); })
         .Difference("curl_op_ms", "curl", "curl_start")
         .Ratio("ours/curl_op", "ours", "", "curl", "curl_start")
         .WarmUp(false)
         .Run(state);
+    emptyAfterCheck("ours");
+    emptyAfterCheck("curl");
+    if (!complete)
+        state.SkipWithError("a folder on the server did not hold every file whole");
     state.counters["MB"] = double(bytes >> 20);
 }
 
