@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -223,6 +224,13 @@ BENCHMARK(BM_Compare)->Apply(Arguments)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
+    // Fixed allocator thresholds: blocks of 8 MB and more are mapped fresh
+    // (every picture here), smaller ones stay in the allocator between
+    // calls. With glibc's sliding thresholds, whether the sharpen's saved
+    // edge rows (2 x 4.6 MB) went back to the kernel after each call
+    // changed from run to run, and with it a few thousand page faults.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QCoreApplication app(argc, argv); // QProcess wants one
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,8 @@
 //   <side>_ms    median wall time of the side over the rounds
 //   <side>_cpu   median CPU time (this process's threads plus the programs
 //                it ran and waited for), in ms
+//   <side>_faults  median count of minor page faults (fresh memory touched
+//                for the first time, mostly), the same way
 //   <ratio>      median over the rounds of that round's ratio
 //   load         the one-minute load average when the rounds ended
 //   cores        the cores the machine has (what "every core" means)
@@ -57,6 +59,15 @@ inline double CpuMs()
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
     return ms(self) + ms(children);
+}
+
+// Minor page faults so far, of this process and the children waited for.
+inline double MinorFaults()
+{
+    rusage self {}, children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return double(self.ru_minflt + children.ru_minflt);
 }
 
 // Runs a program and waits for it; true when it ran and returned 0.
@@ -137,7 +148,8 @@ public:
         m_differences.push_back({ std::move(counter), std::move(side), std::move(base) });
         return *this;
     }
-    // One untimed round first (page cache, shared libraries, allocators).
+    // One untimed round first (page cache, shared libraries, allocators);
+    // on unless turned off.
     SameRound& WarmUp(bool warm)
     {
         m_warmUp = warm;
@@ -165,6 +177,7 @@ private:
     struct Sample {
         double wall;
         double cpu;
+        double faults;
     };
     struct SideOf {
         std::string name;
@@ -187,16 +200,18 @@ private:
             if (side.prepare)
                 side.prepare();
             const double cpuBefore = CpuMs();
+            const double faultsBefore = MinorFaults();
             const auto start = std::chrono::steady_clock::now();
             const bool ok = side.work();
             const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             const double cpu = CpuMs() - cpuBefore;
+            const double faults = MinorFaults() - faultsBefore;
             if (!ok) {
                 m_failed = side.name;
                 return false;
             }
             if (state)
-                side.samples.push_back({ wall, cpu });
+                side.samples.push_back({ wall, cpu, faults });
         }
         return true;
     }
@@ -218,13 +233,15 @@ private:
     {
         size_t rounds = SIZE_MAX;
         for (const SideOf& side : m_sides) {
-            std::vector<double> wall, cpu;
+            std::vector<double> wall, cpu, faults;
             for (const Sample& s : side.samples) {
                 wall.push_back(s.wall);
                 cpu.push_back(s.cpu);
+                faults.push_back(s.faults);
             }
             state.counters[side.name + "_ms"] = MedianOf(wall);
             state.counters[side.name + "_cpu"] = MedianOf(cpu);
+            state.counters[side.name + "_faults"] = MedianOf(faults);
             rounds = std::min(rounds, side.samples.size());
         }
         for (const RatioOf& r : m_ratios) {
