@@ -251,9 +251,10 @@ private:
                 if (denominator > 0)
                     perRound.push_back((WallIn(r.numerator, i) - WallIn(r.numeratorBase, i)) / denominator);
             }
-            // No round with a positive denominator: the subtraction ate the
-            // whole figure, which the report shows as a negative ratio.
-            state.counters[r.counter] = perRound.empty() ? -1 : MedianOf(perRound);
+            // When the subtraction left nothing to divide by in half the
+            // rounds or more, the reference is within the noise of its base:
+            // no ratio, which the report shows as -1.
+            state.counters[r.counter] = perRound.size() * 2 <= rounds ? -1 : MedianOf(perRound);
         }
         for (const DifferenceOf& d : m_differences) {
             std::vector<double> perRound;
