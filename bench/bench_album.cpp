@@ -1,6 +1,7 @@
 // The album's pages of thumbnails from 24-megapixel camera JPEGs, against a
-// loop of `djpeg -scale 1/8` over the same files; going back to a page
-// already seen; the peak memory of a 100-cell page.
+// loop of `djpeg -scale 1/8` over the same files less djpeg's start-up,
+// measured in the same rounds; going back to a page already seen; the peak
+// memory of a 100-cell page.
 //
 // The pictures (MORVELL_BENCH_ALBUM_PICTURES, default 100) are made once in
 // a folder under the temporary folder and kept for later runs.
@@ -8,6 +9,7 @@
 #include "benchtools.h"
 #include "jpeggraphic.h"
 #include "regstore.h"
+#include "sameround.h"
 #include "thumbnailloader.h"
 
 #include <QApplication>
@@ -75,53 +77,77 @@ void ReportPeakMemory(benchmark::State& state)
 }
 
 // One page through the loader with a cold cache; threads 0 = every core.
+bool LoadPage(int cells, int threads)
+{
+    const QStringList& files = Pictures();
+    ThumbnailLoader loader;
+    if (threads > 0)
+        loader.SetMaxThreads(threads);
+    QList<ThumbnailRequest> page;
+    for (int i = 0; i < cells; ++i)
+        page.append({ i, files[i % files.size()], BoxFor(cells) });
+    QEventLoop loop;
+    QObject::connect(&loader, &ThumbnailLoader::PageDone, &loop, &QEventLoop::quit);
+    int loaded = 0;
+    QObject::connect(&loader, &ThumbnailLoader::Loaded, [&](const ThumbnailResult& r) { loaded += r.ok; });
+    loader.StartPage(page);
+    if (loader.Busy())
+        loop.exec();
+    return loaded == cells;
+}
+
+// `djpeg -scale 1/8` over the page's files, one process after the other.
+bool DjpegLoop(int cells, const QString& only = {})
+{
+    const QStringList& files = Pictures();
+    for (int i = 0; i < cells; ++i)
+        if (!bench::RunProgram(QStringLiteral("/usr/bin/djpeg"),
+                { "-scale", "1/8", "-outfile", "/dev/null", only.isEmpty() ? files[i % files.size()] : only }))
+            return false;
+    return true;
+}
+
+const QString& TinyJpeg()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("tiny.jpg"));
+        WriteTinyJpeg(file);
+        return file;
+    }();
+    return path;
+}
+
+// A page on every core and on one thread (held to one core), against the
+// djpeg loop less its start-up (the same loop on an 8 x 8 JPEG), all in
+// the same rounds.
 void BM_AlbumPage(benchmark::State& state)
 {
     const int cells = int(state.range(0));
-    const int threads = int(state.range(1));
-    const QStringList& files = Pictures();
-    for (auto _ : state) {
-        ThumbnailLoader loader;
-        if (threads > 0)
-            loader.SetMaxThreads(threads);
-        QList<ThumbnailRequest> page;
-        for (int i = 0; i < cells; ++i)
-            page.append({ i, files[i % files.size()], BoxFor(cells) });
-        QEventLoop loop;
-        QObject::connect(&loader, &ThumbnailLoader::PageDone, &loop, &QEventLoop::quit);
-        int loaded = 0;
-        QObject::connect(&loader, &ThumbnailLoader::Loaded, [&](const ThumbnailResult& r) { loaded += r.ok; });
-        loader.StartPage(page);
-        if (loader.Busy())
-            loop.exec();
-        if (loaded != cells)
-            state.SkipWithError("a picture failed to load");
-    }
+    Pictures();
+    bench::SameRound()
+        .Side("ours", [cells] { return LoadPage(cells, 0); })
+        .Side("ours_1t", bench::OnOneCore([cells] { return LoadPage(cells, 1); }))
+        .Side("djpeg", [cells] { return DjpegLoop(cells); })
+        .Side("djpeg_start", [cells] { return DjpegLoop(cells, TinyJpeg()); })
+        .Difference("djpeg_op_ms", "djpeg", "djpeg_start")
+        .Ratio("ours/djpeg_op", "ours", "", "djpeg", "djpeg_start")
+        .Ratio("ours_1t/djpeg_op", "ours_1t", "", "djpeg", "djpeg_start")
+        .Run(state);
     state.counters["cells"] = cells;
-    ReportPeakMemory(state);
 }
-BENCHMARK(BM_AlbumPage)
-    ->Args({ 12, 0 })
-    ->Args({ 12, 1 })
-    ->Args({ 100, 0 })
-    ->Args({ 100, 1 })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_AlbumPage)->ArgName("cells")->Arg(12)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The same files through djpeg at 1/8, one process after the other.
-void BM_DjpegScaleLoop(benchmark::State& state)
+// The peak memory of one page (run alone for the page's own figure).
+void BM_AlbumPagePeakMemory(benchmark::State& state)
 {
     const int cells = int(state.range(0));
-    const QStringList& files = Pictures();
-    for (auto _ : state) {
-        for (int i = 0; i < cells; ++i)
-            if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"),
-                    { "-scale", "1/8", "-outfile", "/dev/null", files[i % files.size()] }))
-                return;
-    }
-    state.counters["cells"] = cells;
+    for (auto _ : state)
+        if (!LoadPage(cells, 0))
+            state.SkipWithError("a picture failed to load");
+    ReportPeakMemory(state);
 }
-BENCHMARK(BM_DjpegScaleLoop)->Arg(12)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AlbumPagePeakMemory)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The album window: "Previous set" back to the page seen before "Next set".
 void BM_AlbumBackToSeenPage(benchmark::State& state)

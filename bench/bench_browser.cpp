@@ -1,7 +1,9 @@
 // The designer's picture browser on a folder of 5,000 pictures: the folder
 // scan, a column sort, filling the list model, and a thumbnail made from a
 // 24-megapixel picture at panel size.
+#include "benchtools.h"
 #include "picturefiles.h"
+#include "sameround.h"
 #include "sourcepicturemodel.h"
 #include "sourcepictures.h"
 #include "thumbnailpicture.h"
@@ -83,21 +85,48 @@ static void BM_FillListModel(benchmark::State& state)
 }
 BENCHMARK(BM_FillListModel)->Unit(benchmark::kMicrosecond);
 
+// The thumbnail of a 6000 x 4000 24 bpp BMP (72 MB, warm in the page cache)
+// beside two plain reads of the same file in the same rounds: into a fresh
+// buffer of the picture's size (what any reader of the whole file pays,
+// first touch of the memory included) and into a buffer kept warm (the
+// reading alone). Their difference is the first touch.
+static bool ReadWhole(const QString& path, TDibGraphic& buffer)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 want = std::min<qint64>(file.size(), buffer.ByteCount());
+    return file.read(reinterpret_cast<char*>(buffer.Bits()), want) == want;
+}
+
 static void BM_Thumbnail24Megapixel(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.bmp"));
-    TDibGraphic big(6000, 4000, 24);
-    if (!SavePictureFile(big, path, 0))
+    if (!SavePictureFile(PhotoLikePicture(6000, 4000), path, 0))
         std::abort();
-    for (auto _ : state) {
-        TDibGraphic thumbnail;
-        if (!LoadThumbnailPicture(path, QSize(276, 228), thumbnail))
-            std::abort();
-        benchmark::DoNotOptimize(thumbnail.ConstBits());
-    }
+    TDibGraphic warm;
+    warm.NewImage(6000, 4000, 24);
+    bench::SameRound()
+        .Side("thumbnail",
+            [&] {
+                TDibGraphic thumbnail;
+                const bool ok = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
+                benchmark::DoNotOptimize(thumbnail.ConstBits());
+                return ok;
+            })
+        .Side("read_fresh",
+            [&] {
+                TDibGraphic buffer;
+                return buffer.NewImageForOverwrite(6000, 4000, 24) && ReadWhole(path, buffer);
+            })
+        .Side("read_warm", [&] { return ReadWhole(path, warm); })
+        .Difference("first_touch_ms", "read_fresh", "read_warm")
+        .Ratio("thumbnail/read_fresh", "thumbnail", "", "read_fresh")
+        .Difference("beyond_read_ms", "thumbnail", "read_fresh")
+        .Run(state);
 }
-BENCHMARK(BM_Thumbnail24Megapixel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumbnail24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 int main(int argc, char** argv)
 {

@@ -1,97 +1,126 @@
 // JPEG decoding and thumbnailing of a 24-megapixel photo-like picture,
-// against djpeg (the same libjpeg-turbo) and vipsthumbnail run as programs.
+// against djpeg (the same libjpeg-turbo) and vipsthumbnail run as programs,
+// each measured in the same rounds as the tool's start-up (the tool on an
+// 8 x 8 JPEG), which the ratios subtract.
 #include "benchtools.h"
 #include "jpeggraphic.h"
 #include "picturescaler.h"
+#include "sameround.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
 constexpr int ThumbnailSize = 160;
+const QString Djpeg = QStringLiteral("/usr/bin/djpeg");
+const QString Vipsthumbnail = QStringLiteral("/usr/bin/vipsthumbnail");
 
-QString samplePicture()
+struct Files {
+    QTemporaryDir dir;
+    QString picture, tiny, thumbnail;
+};
+
+const Files& Samples()
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const TDibGraphic picture = PhotoLikePicture(Width, Height);
+    static Files* files = [] {
+        auto* f = new Files;
+        f->picture = f->dir.filePath("sample-24mp.jpg");
         TJpegGraphic jpeg;
-        jpeg.AssignPicture(picture);
+        jpeg.AssignPicture(PhotoLikePicture(Width, Height));
         jpeg.Quality = 90;
-        const QString file = dir.filePath("sample-24mp.jpg");
-        jpeg.SaveToFile(file);
-        return file;
+        jpeg.SaveToFile(f->picture);
+        f->tiny = f->dir.filePath("tiny.jpg");
+        WriteTinyJpeg(f->tiny);
+        f->thumbnail = f->dir.filePath("thumb.jpg");
+        return f;
     }();
-    return path;
+    return *files;
 }
 
-void DecodeJpeg24Mp(benchmark::State& state)
+bool DecodeOurs()
 {
-    const QString file = samplePicture();
-    for (auto _ : state) {
-        TJpegGraphic jpeg;
-        if (!jpeg.LoadFromFile(file))
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(jpeg.ConstBits());
-    }
+    TJpegGraphic jpeg;
+    const bool ok = jpeg.LoadFromFile(Samples().picture);
+    benchmark::DoNotOptimize(jpeg.ConstBits());
+    return ok;
 }
 
-void DjpegJpeg24Mp(benchmark::State& state)
+// The memory a whole decoded picture takes, made and written once.
+bool FreshPicture()
 {
-    const QString file = samplePicture();
-    for (auto _ : state)
-        if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"), { "-outfile", "/dev/null", file }))
-            break;
+    TDibGraphic picture;
+    if (!picture.NewImageForOverwrite(Width, Height, 24))
+        return false;
+    for (int y = 0; y < Height; ++y)
+        std::memset(picture.ScanLine(y), y & 0xFF, size_t(picture.Stride()));
+    benchmark::DoNotOptimize(picture.ConstBits());
+    return true;
 }
 
-// Scaled decoding (1/8 here), then area averaging to the final size, and
-// the thumbnail written as JPEG like vipsthumbnail does.
-void ThumbnailJpeg24Mp(benchmark::State& state)
+// One thread each: our reader and djpeg writing to /dev/null.
+void BM_DecodeJpeg24Mp(benchmark::State& state)
 {
-    const QString file = samplePicture();
-    for (auto _ : state) {
-        QFile input(file);
-        input.open(QIODevice::ReadOnly);
-        TJpegGraphic jpeg;
-        if (!jpeg.LoadScaled(input, ThumbnailSize, ThumbnailSize))
-            state.SkipWithError("decode failed");
-        const QSize fitted
-            = QSize(jpeg.Width(), jpeg.Height()).scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio);
-        const QImage small = TPictureScaler(jpeg.Picture(), fitted.width(), fitted.height()).ScaleAll();
-        TJpegGraphic thumbnail;
-        thumbnail.AssignPicture(TDibGraphic::FromQImage(small));
-        QBuffer output;
-        output.open(QIODevice::WriteOnly);
-        thumbnail.SaveToStream(output);
-        benchmark::DoNotOptimize(output.data().size());
-    }
+    const Files& f = Samples();
+    bench::SameRound()
+        .Side("ours", DecodeOurs)
+        .Side("ours_fresh", FreshPicture)
+        .Side("djpeg", [&] { return bench::RunProgram(Djpeg, { "-outfile", "/dev/null", f.picture }); })
+        .Side("djpeg_start", [&] { return bench::RunProgram(Djpeg, { "-outfile", "/dev/null", f.tiny }); })
+        .Difference("djpeg_op_ms", "djpeg", "djpeg_start")
+        .Ratio("ours/djpeg_op", "ours", "", "djpeg", "djpeg_start")
+        .Ratio("ours_less_fresh/djpeg_op", "ours", "ours_fresh", "djpeg", "djpeg_start")
+        .Run(state);
+}
+BENCHMARK(BM_DecodeJpeg24Mp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+// Scaled decoding (1/8 here), area averaging to the final size, and the
+// thumbnail written as JPEG, as vipsthumbnail does.
+bool ThumbnailOurs()
+{
+    QFile input(Samples().picture);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    TJpegGraphic jpeg;
+    if (!jpeg.LoadScaled(input, ThumbnailSize, ThumbnailSize))
+        return false;
+    const QSize fitted = QSize(jpeg.Width(), jpeg.Height()).scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio);
+    const QImage small = TPictureScaler(jpeg.Picture(), fitted.width(), fitted.height()).ScaleAll();
+    TJpegGraphic thumbnail;
+    thumbnail.AssignPicture(TDibGraphic::FromQImage(small));
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    thumbnail.SaveToStream(output);
+    benchmark::DoNotOptimize(output.data().size());
+    return !output.data().isEmpty();
 }
 
-void VipsthumbnailJpeg24Mp(benchmark::State& state)
+// range(0) = 1: both sides held to one core and vips asked for one thread.
+void BM_ThumbnailJpeg24Mp(benchmark::State& state)
 {
-    const QString file = samplePicture();
-    QTemporaryDir out;
-    const QString target = out.filePath("thumb.jpg");
-    for (auto _ : state)
-        if (!RunTool(state, QStringLiteral("/usr/bin/vipsthumbnail"),
-                { file, "-s", QString::number(ThumbnailSize), "-o", target }))
-            break;
+    const Files& f = Samples();
+    const bool oneCore = state.range(0) != 0;
+    QStringList tail { "-s", QString::number(ThumbnailSize), "-o", f.thumbnail };
+    if (oneCore)
+        tail << "--vips-concurrency=1";
+    auto side = [oneCore](std::function<bool()> work) { return oneCore ? bench::OnOneCore(std::move(work)) : work; };
+    bench::SameRound()
+        .Side("ours", side(ThumbnailOurs))
+        .Side("vips", side([&] { return bench::RunProgram(Vipsthumbnail, QStringList { f.picture } + tail); }))
+        .Side("vips_start", side([&] { return bench::RunProgram(Vipsthumbnail, QStringList { f.tiny } + tail); }))
+        .Difference("vips_op_ms", "vips", "vips_start")
+        .Ratio("ours/vips_op", "ours", "", "vips", "vips_start")
+        .Run(state);
 }
+BENCHMARK(BM_ThumbnailJpeg24Mp)->ArgName("onecore")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 } // namespace
-
-BENCHMARK(DecodeJpeg24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DjpegJpeg24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ThumbnailJpeg24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(VipsthumbnailJpeg24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

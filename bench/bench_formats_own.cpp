@@ -3,6 +3,7 @@
 #include "bmpgraphic.h"
 #include "metafilegraphic.h"
 #include "pcxgraphic.h"
+#include "sameround.h"
 #include "tgagraphic.h"
 
 #include <QBuffer>
@@ -68,22 +69,36 @@ template <class Graphic> void Write(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Photo().ByteCount());
 }
 
-void QtReadBmp(benchmark::State& state)
+// Our BMP reader and Qt's on the same bytes, in the same rounds.
+void BmpReadAgainstQt(benchmark::State& state)
 {
     QByteArray bytes = Encoded<TBitmapGraphic>();
-    for (auto _ : state) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "bmp");
-        const QImage image = reader.read();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.SetBytesProcessed(state.iterations() * Photo().ByteCount());
+    bench::SameRound()
+        .Side("ours",
+            [&] {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                TBitmapGraphic g;
+                const bool ok = g.LoadFromStream(buffer);
+                benchmark::DoNotOptimize(g.ConstBits());
+                return ok;
+            })
+        .Side("qt",
+            [&] {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer, "bmp");
+                const QImage image = reader.read();
+                benchmark::DoNotOptimize(image.constBits());
+                return !image.isNull();
+            })
+        .Ratio("ours/qt", "ours", "", "qt")
+        .Run(state);
 }
 } // namespace
 
 BENCHMARK(Read<TBitmapGraphic>)->Name("BmpRead24")->Unit(benchmark::kMillisecond);
-BENCHMARK(QtReadBmp)->Name("QtBmpRead24")->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpReadAgainstQt)->Name("BmpRead24AgainstQt")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(Write<TBitmapGraphic>)->Name("BmpWrite24")->Unit(benchmark::kMillisecond);
 BENCHMARK(Read<TPcxGraphic>)->Name("PcxRead24")->Unit(benchmark::kMillisecond);
 BENCHMARK(Write<TPcxGraphic>)->Name("PcxWrite24")->Unit(benchmark::kMillisecond);

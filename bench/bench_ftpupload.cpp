@@ -1,8 +1,10 @@
 // Uploads over FTP to pyftpdlib on loopback: our client (one connection,
 // one worker thread) against the curl command line uploading the same files
-// to the same server in one run. Both include the login.
+// to the same server in one run, less curl's start-up measured in the same
+// rounds. Both include the login.
 #include "ftpclient.h"
 #include "ftptestpeers.h"
+#include "sameround.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,35 +91,52 @@ bool UploadWithCurl(const QString& folder, const QStringList& files)
     return curl.waitForFinished(600000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }
 
-void Run(benchmark::State& state, bool ours, const QStringList& files, qint64 bytes)
+// Ours, curl, and curl's start-up (curl fetching file:///dev/null) in the
+// same rounds; the server's folders are emptied before each run, untimed.
+void Compare(benchmark::State& state, const QStringList& files, qint64 bytes)
 {
     if (!Shared().server->running()) {
         state.SkipWithError("the FTP server did not start");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString folder = Shared().target(ours ? "ours" : "curl");
-        state.ResumeTiming();
-        if (!(ours ? UploadWithClient(folder, files) : UploadWithCurl(folder, files))) {
-            state.SkipWithError("an upload failed");
-            return;
+    // Before a folder is emptied for the next run, the last run's files are
+    // checked: every file there, at its full size.
+    bool complete = true;
+    auto emptyAfterCheck = [&](const QString& folder) {
+        const QString path = Shared().server->home() + "/" + folder;
+        if (QDir(path).exists()) {
+            qint64 stored = 0;
+            for (const QFileInfo& file : QDir(path).entryInfoList(QDir::Files))
+                stored += file.size();
+            complete = complete && stored == bytes;
         }
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
+        Shared().target(folder);
+    };
+    for (const QString& folder : { QStringLiteral("ours"), QStringLiteral("curl") })
+        QDir(Shared().server->home() + "/" + folder).removeRecursively();
+    bench::SameRound()
+        .Side("ours", [&] { return UploadWithClient("ours", files); }, [&] { emptyAfterCheck("ours"); })
+        .Side("curl", [&] { return UploadWithCurl("curl", files); }, [&] { emptyAfterCheck("curl"); })
+        .Side("curl_start",
+            [] { return bench::RunProgram("/usr/bin/curl", { "-s", "-S", "-o", "/dev/null", "file:///dev/null" }); })
+        .Difference("curl_op_ms", "curl", "curl_start")
+        .Ratio("ours/curl_op", "ours", "", "curl", "curl_start")
+        .WarmUp(false)
+        .Run(state);
+    emptyAfterCheck("ours");
+    emptyAfterCheck("curl");
+    if (!complete)
+        state.SkipWithError("a folder on the server did not hold every file whole");
+    state.counters["MB"] = double(bytes >> 20);
 }
 
-void BM_FtpClient_200x1MB(benchmark::State& state) { Run(state, true, Shared().smallFiles, 200LL << 20); }
-void BM_Curl_200x1MB(benchmark::State& state) { Run(state, false, Shared().smallFiles, 200LL << 20); }
-void BM_FtpClient_1x200MB(benchmark::State& state) { Run(state, true, { Shared().bigFile }, 200LL << 20); }
-void BM_Curl_1x200MB(benchmark::State& state) { Run(state, false, { Shared().bigFile }, 200LL << 20); }
+void BM_Upload_200x1MB(benchmark::State& state) { Compare(state, Shared().smallFiles, 200LL << 20); }
+void BM_Upload_1x200MB(benchmark::State& state) { Compare(state, { Shared().bigFile }, 200LL << 20); }
 
 } // namespace
 
-BENCHMARK(BM_FtpClient_200x1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Curl_200x1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FtpClient_1x200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Curl_1x200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Upload_200x1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Upload_1x200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {

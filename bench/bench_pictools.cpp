@@ -1,6 +1,7 @@
 // The warp and the panorama stitch against a plain copy of the bytes they
 // write, which is their floor: both are row-copy work.
 #include "benchtools.h"
+#include "sameround.h"
 #include "stitchengine.h"
 #include "warpengine.h"
 
@@ -16,33 +17,6 @@ constexpr int Height = 3000;
 const QPoint WarpStart(2000, 1500);
 const QPoint WarpEnd(2300, 1900);
 
-void BM_Warp_R1000(benchmark::State& state)
-{
-    TWarpEngine engine;
-    engine.Load(PhotoLikePicture(Width, Height).ConvertedTo32());
-    for (auto _ : state) {
-        engine.ApplyWarp(WarpStart, WarpEnd);
-        benchmark::DoNotOptimize(engine.WarpPixels());
-    }
-    state.SetBytesProcessed(state.iterations() * 4 * 1000 * 1000 * 4);
-}
-BENCHMARK(BM_Warp_R1000)->Unit(benchmark::kMillisecond);
-
-// The floor: the same 2000 rows of 2000 pixels copied row by row.
-void BM_Warp_Floor_CopySquares(benchmark::State& state)
-{
-    std::vector<quint32> source(size_t(Width) * Height, 0x00808080u);
-    std::vector<quint32> target(size_t(Width) * Height);
-    for (auto _ : state) {
-        for (int y = 0; y < 2000; ++y)
-            std::memcpy(target.data() + size_t(y + 900) * Width + 1300, source.data() + size_t(y + 900) * Width + 1300,
-                2000 * 4);
-        benchmark::DoNotOptimize(target.data());
-    }
-    state.SetBytesProcessed(state.iterations() * 4 * 1000 * 1000 * 4);
-}
-BENCHMARK(BM_Warp_Floor_CopySquares)->Unit(benchmark::kMillisecond);
-
 StitchPlan TwelveMegapixelPlan(qint64& bytes)
 {
     // The right view 250 view pixels right of the left one and 10 lower.
@@ -52,37 +26,62 @@ StitchPlan TwelveMegapixelPlan(qint64& bytes)
     return plan;
 }
 
-void BM_Stitch_TwoTwelveMegapixel(benchmark::State& state)
+// Each beside its floor in the same rounds. The warp's floor copies the
+// same 2000 rows of 2000 pixels it writes; the stitch's makes a picture of
+// the panorama's size and fills it with copied 32-bit rows.
+void BM_WarpAgainstFloor(benchmark::State& state)
+{
+    TWarpEngine engine;
+    engine.Load(PhotoLikePicture(Width, Height).ConvertedTo32());
+    std::vector<quint32> source(size_t(Width) * Height, 0x00808080u);
+    std::vector<quint32> target(size_t(Width) * Height);
+    bench::SameRound()
+        .Side("warp",
+            [&] {
+                engine.ApplyWarp(WarpStart, WarpEnd);
+                benchmark::DoNotOptimize(engine.WarpPixels());
+                return true;
+            })
+        .Side("floor",
+            [&] {
+                for (int y = 0; y < 2000; ++y)
+                    std::memcpy(target.data() + size_t(y + 900) * Width + 1300,
+                        source.data() + size_t(y + 900) * Width + 1300, 2000 * 4);
+                benchmark::DoNotOptimize(target.data());
+                return true;
+            })
+        .Ratio("warp/floor", "warp", "", "floor")
+        .Run(state);
+}
+BENCHMARK(BM_WarpAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+void BM_StitchAgainstFloor(benchmark::State& state)
 {
     const TDibGraphic left = PhotoLikePicture(Width, Height, 1);
     const TDibGraphic right = PhotoLikePicture(Width, Height, 2);
     qint64 bytes = 0;
     const StitchPlan plan = TwelveMegapixelPlan(bytes);
-    for (auto _ : state) {
-        TDibGraphic panorama = StitchPictures(left, right, plan);
-        benchmark::DoNotOptimize(panorama.ConstBits());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-}
-BENCHMARK(BM_Stitch_TwoTwelveMegapixel)->Unit(benchmark::kMillisecond);
-
-// The floor: a new picture of the panorama's size, filled row by row with a
-// copy of 32-bit rows.
-void BM_Stitch_Floor_CopyRows(benchmark::State& state)
-{
-    qint64 bytes = 0;
-    const StitchPlan plan = TwelveMegapixelPlan(bytes);
     const TDibGraphic source = PhotoLikePicture(plan.width, plan.height).ConvertedTo32();
-    for (auto _ : state) {
-        TDibGraphic copy;
-        copy.NewImageForOverwrite(plan.width, plan.height, 32);
-        for (int y = 0; y < plan.height; ++y)
-            std::memcpy(copy.ScanLine(y), source.ConstScanLine(y), size_t(plan.width) * 4);
-        benchmark::DoNotOptimize(copy.ConstBits());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
+    bench::SameRound()
+        .Side("stitch",
+            [&] {
+                TDibGraphic panorama = StitchPictures(left, right, plan);
+                benchmark::DoNotOptimize(panorama.ConstBits());
+                return !panorama.IsEmpty();
+            })
+        .Side("floor",
+            [&] {
+                TDibGraphic copy;
+                copy.NewImageForOverwrite(plan.width, plan.height, 32);
+                for (int y = 0; y < plan.height; ++y)
+                    std::memcpy(copy.ScanLine(y), source.ConstScanLine(y), size_t(plan.width) * 4);
+                benchmark::DoNotOptimize(copy.ConstBits());
+                return true;
+            })
+        .Ratio("stitch/floor", "stitch", "", "floor")
+        .Run(state);
 }
-BENCHMARK(BM_Stitch_Floor_CopyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StitchAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
 // Building a show folder of 12-megapixel JPEG pictures: every picture is
 // decoded, made full size and encoded again. Against the same work done by
-// djpeg and cjpeg (libjpeg-turbo) run one picture after another.
+// djpeg and cjpeg (libjpeg-turbo) run one picture after another, in the same
+// rounds as the two programs' start-up (each run on an 8 x 8 picture).
 //
 // The picture count is MORVELL_BENCH_PICTURES (default 8); 100 pictures take
 // minutes on a loaded machine.
 #include "benchtools.h"
 #include "jpeggraphic.h"
+#include "sameround.h"
 #include "showfolderwriter.h"
 
 #include <QCoreApplication>
@@ -62,52 +64,64 @@ std::vector<TSlotToWrite> Frames()
     return frames;
 }
 
-void BuildShow(benchmark::State& state, int picturesInFlight)
+bool BuildShow(const std::vector<TSlotToWrite>& frames, int picturesInFlight)
 {
-    const std::vector<TSlotToWrite> frames = Frames();
-    for (auto _ : state) {
-        QTemporaryDir out;
-        TShowFolderWriter writer(out.path(), TShowFolderWriter::Part::Everything);
-        if (picturesInFlight > 0)
-            writer.PicturesInFlight = picturesInFlight;
-        writer.Write(frames);
+    QTemporaryDir out;
+    TShowFolderWriter writer(out.path(), TShowFolderWriter::Part::Everything);
+    if (picturesInFlight > 0)
+        writer.PicturesInFlight = picturesInFlight;
+    writer.Write(frames);
+    return QFileInfo::exists(out.filePath(QStringLiteral("rozar.ord")));
+}
+
+// Per picture: djpeg to a PPM file, then cjpeg at the quality the show
+// writes (75), one program after the other.
+bool DjpegThenCjpeg(const QStringList& files)
+{
+    QTemporaryDir out;
+    for (const QString& file : files) {
+        const QString decoded = out.filePath(QStringLiteral("decoded.ppm"));
+        const QString encoded = out.filePath(QFileInfo(file).fileName());
+        if (!bench::RunProgram(QStringLiteral("/usr/bin/djpeg"), { "-outfile", decoded, file })
+            || !bench::RunProgram(QStringLiteral("/usr/bin/cjpeg"),
+                { "-quality", QString::number(TJpegGraphic::DefaultQuality), "-outfile", encoded, decoded }))
+            return false;
     }
+    return true;
+}
+
+// The two programs' start-up, as many times: each run on an 8 x 8 picture.
+const QStringList& TinyPictures()
+{
+    static QTemporaryDir dir;
+    static const QStringList files = [] {
+        const QString tiny = dir.filePath(QStringLiteral("tiny.jpg"));
+        WriteTinyJpeg(tiny);
+        return QStringList(SourcePictures().size(), tiny);
+    }();
+    return files;
+}
+
+// range(0) = 0: the build on its bounded pool (as many pictures at once as
+// cores); 1: one picture at a time, and both sides held to one core.
+void BM_BuildShowFolder(benchmark::State& state)
+{
+    const bool oneCore = state.range(0) != 0;
+    const std::vector<TSlotToWrite> frames = Frames();
+    auto side = [oneCore](std::function<bool()> work) { return oneCore ? bench::OnOneCore(std::move(work)) : work; };
+    bench::SameRound()
+        .Side("ours", side([&] { return BuildShow(frames, oneCore ? 1 : 0); }))
+        .Side("tools", side([] { return DjpegThenCjpeg(SourcePictures()); }))
+        .Side("tools_start", side([] { return DjpegThenCjpeg(TinyPictures()); }))
+        .Difference("tools_op_ms", "tools", "tools_start")
+        .Ratio("ours/tools_op", "ours", "", "tools", "tools_start")
+        .WarmUp(false)
+        .Run(state);
     state.counters["pictures"] = double(frames.size());
 }
-
-void BuildShowFolder(benchmark::State& state)
-{
-    BuildShow(state, 0);
-}
-
-void BuildShowFolderOnePictureAtATime(benchmark::State& state)
-{
-    BuildShow(state, 1);
-}
-
-// djpeg to a PPM file, then cjpeg at the quality the show writes (75).
-void DjpegThenCjpeg(benchmark::State& state)
-{
-    const QStringList& files = SourcePictures();
-    for (auto _ : state) {
-        QTemporaryDir out;
-        for (const QString& file : files) {
-            const QString decoded = out.filePath(QStringLiteral("decoded.ppm"));
-            const QString encoded = out.filePath(QFileInfo(file).fileName());
-            if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"), { "-outfile", decoded, file })
-                || !RunTool(state, QStringLiteral("/usr/bin/cjpeg"),
-                    { "-quality", QString::number(TJpegGraphic::DefaultQuality), "-outfile", encoded, decoded }))
-                return;
-        }
-    }
-    state.counters["pictures"] = double(files.size());
-}
+BENCHMARK(BM_BuildShowFolder)->ArgName("onecore")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
-
-BENCHMARK(BuildShowFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BuildShowFolderOnePictureAtATime)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(DjpegThenCjpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 int main(int argc, char** argv)
 {

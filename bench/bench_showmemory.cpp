@@ -1,7 +1,9 @@
-// The memory of a show in the designer: 300 frames filled from a 6-megapixel
-// picture and edited, as the user builds a show. Each frame keeps a picture
+// The memory of a show in the designer: 300 frames filled from a
+// 24-megapixel picture (a 6000 x 4000 BMP, 72 MB) and edited, as the user
+// builds a show. Each frame keeps a picture
 // at the size it shows and its list of edits; the full-size picture is made
 // only when a show is built. Reports the process's resident memory.
+#include "benchtools.h"
 #include "picturefiles.h"
 #include "pictureframe.h"
 #include "showeditor.h"
@@ -30,13 +32,7 @@ double StatusMiB(const char* field)
 QString LargePicture(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("large.bmp"));
-    TDibGraphic picture(3000, 2000, 24);
-    for (int y = 0; y < picture.Height(); ++y) {
-        uchar* row = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width() * 3; ++x)
-            row[x] = uchar((x ^ y) & 0xFF);
-    }
-    if (!SavePictureFile(picture, path, 0))
+    if (!SavePictureFile(PhotoLikePicture(6000, 4000), path, 0))
         std::abort();
     return path;
 }
@@ -59,6 +55,7 @@ void BM_ShowOf300Frames(benchmark::State& state)
         state.counters["resident_MiB"] = StatusMiB("VmRSS:");
         state.counters["added_MiB"] = StatusMiB("VmRSS:") - before;
         state.counters["peak_MiB"] = StatusMiB("VmHWM:");
+        state.counters["frames"] = Frames;
     }
 }
 BENCHMARK(BM_ShowOf300Frames)->Iterations(1)->Unit(benchmark::kSecond);

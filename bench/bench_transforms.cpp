@@ -1,101 +1,63 @@
 // Sharpen, quarter turn and halving of a 24-megapixel picture, ours against
-// vips and ImageMagick's convert doing the same on the same picture. The
-// tools read and write their own uncompressed formats (vips ".v", convert
-// ".mpc" to "null:"); the "load only" rows give what that costs them, so a
-// tool's time for the operation is its row less its load-only row.
+// vips and ImageMagick's convert doing the same on the same picture, each
+// comparison measured in the same rounds (sameround.h).
+//
+// The tools run as programs, so each round also runs the tool's load-only
+// run (the same command line without the operation) and the operation's
+// cost is its run less that one. vips reads a PPM: its loader reads it row
+// by row into memory, and every operation then works on that. (From a
+// memory-mapped ".v" file its quarter turn reads the mapping column by
+// column, and the figure is page faults, not turning.) convert reads its own
+// pixel cache (".mpc") and writes to "null:".
+//
+// Ours works on a warm picture in memory: the sharpen in place; the turn and
+// the halving make a new picture, as the program does, so a side making and
+// writing a fresh picture of the result's size (the first touch of the
+// result's memory) runs in the same round and its time is reported too.
+#include "benchtools.h"
 #include "imagetransforms.h"
+#include "sameround.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <benchmark/benchmark.h>
+#include <cstring>
+#include <malloc.h>
 
 namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
 
-// A photo-like picture: smooth gradients with some noise.
 const TDibGraphic& SourcePicture()
 {
-    static const TDibGraphic picture = [] {
-        TDibGraphic pic(Width, Height, 24);
-        quint32 state = 12345;
-        for (int y = 0; y < Height; ++y) {
-            uchar* p = pic.ScanLine(y);
-            for (int x = 0; x < Width; ++x, p += 3) {
-                state = state * 1664525u + 1013904223u;
-                const int noise = int(state >> 28) - 8;
-                p[0] = uchar(std::clamp((x * 255 / Width) + noise, 0, 255));
-                p[1] = uchar(std::clamp((y * 255 / Height) + noise, 0, 255));
-                p[2] = uchar(std::clamp(((x + y) * 255 / (Width + Height)) + noise, 0, 255));
-            }
-        }
-        return pic;
-    }();
+    static const TDibGraphic picture = PhotoLikePicture(Width, Height);
     return picture;
-}
-
-void BM_Sharpen(benchmark::State& state)
-{
-    TDibGraphic pic = SourcePicture();
-    pic.Bits(); // own copy, so the loop measures the transform only
-    for (auto _ : state)
-        SharpenPicture(pic);
-}
-
-void BM_Rotate90(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TDibGraphic pic = SourcePicture();
-        RotatePicture(pic, 90);
-        benchmark::DoNotOptimize(pic.ConstBits());
-    }
-}
-
-void BM_ResizeHalf(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TDibGraphic pic = SourcePicture();
-        ResizePicture(pic, Width / 2, Height / 2);
-        benchmark::DoNotOptimize(pic.ConstBits());
-    }
 }
 
 // The picture in each tool's own format, written once.
 struct ToolFiles {
     QTemporaryDir dir;
-    QString vips, convert, vipsPicture, convertPicture, mask;
+    QString vips, convert, ppm, mpc, mask, vipsOut;
 };
-
-bool Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 const ToolFiles& Tools()
 {
     static ToolFiles* tools = [] {
         auto* t = new ToolFiles;
-        t->vips = QStandardPaths::findExecutable("vips");
-        // /usr/bin first: the real convert, not a wrapper earlier on the path.
-        t->convert = QStandardPaths::findExecutable("convert", { "/usr/bin" });
-        if (t->convert.isEmpty())
-            t->convert = QStandardPaths::findExecutable("convert");
-        const QString ppm = t->dir.filePath("picture.ppm");
-        QFile file(ppm);
+        t->vips = QStringLiteral("/usr/bin/vips");
+        // The real convert, not a wrapper earlier on the path.
+        t->convert = QStringLiteral("/usr/bin/convert");
+        t->ppm = t->dir.filePath("picture.ppm");
+        QFile file(t->ppm);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(QByteArray("P6\n") + QByteArray::number(Width) + ' ' + QByteArray::number(Height) + "\n255\n");
             const TDibGraphic& pic = SourcePicture();
             QByteArray row(Width * 3, '\0');
             for (int y = 0; y < Height; ++y) {
                 const uchar* p = pic.ConstScanLine(y);
-                for (int x = 0; x < Width; ++x) {
+                for (int x = 0; x < Width; ++x) { // BGR to RGB
                     row[x * 3] = char(p[x * 3 + 2]);
                     row[x * 3 + 1] = char(p[x * 3 + 1]);
                     row[x * 3 + 2] = char(p[x * 3]);
@@ -104,93 +66,172 @@ const ToolFiles& Tools()
             }
             file.close();
         }
-        t->vipsPicture = t->dir.filePath("picture.v");
-        t->convertPicture = t->dir.filePath("picture.mpc");
+        t->mpc = t->dir.filePath("picture.mpc");
         t->mask = t->dir.filePath("sharpen.mat");
+        t->vipsOut = t->dir.filePath("out.v");
         QFile mask(t->mask);
         if (mask.open(QIODevice::WriteOnly))
             mask.write("3 3 1 0\n0 -1 0\n-1 5 -1\n0 -1 0\n");
         mask.close();
-        if (!t->vips.isEmpty() && !Run(t->vips, { "copy", ppm, t->vipsPicture }))
-            t->vips.clear();
-        if (!t->convert.isEmpty() && !Run(t->convert, { ppm, t->convertPicture }))
+        if (!bench::RunProgram(t->convert, { t->ppm, t->mpc }))
             t->convert.clear();
         return t;
     }();
     return *tools;
 }
 
-void RunTool(benchmark::State& state, bool vips, const QStringList& operation)
+enum class Operation { Sharpen, Rotate90, Halve };
+enum class Tool { Vips, Convert };
+
+QStringList VipsArguments(Operation operation, bool oneThread)
 {
     const ToolFiles& t = Tools();
-    const QString program = vips ? t.vips : t.convert;
-    if (program.isEmpty()) {
+    QStringList arguments;
+    switch (operation) {
+    case Operation::Sharpen:
+        arguments = { "conv", t.ppm, t.vipsOut, t.mask, "--precision", "integer" };
+        break;
+    case Operation::Rotate90:
+        arguments = { "rot", t.ppm, t.vipsOut, "d90" };
+        break;
+    case Operation::Halve:
+        arguments = { "shrink", t.ppm, t.vipsOut, "2", "2" };
+        break;
+    }
+    if (oneThread)
+        arguments << "--vips-concurrency=1";
+    return arguments;
+}
+
+QStringList ConvertArguments(Operation operation, bool oneThread)
+{
+    QStringList arguments;
+    if (oneThread)
+        arguments << "-limit" << "thread" << "1";
+    arguments << Tools().mpc;
+    switch (operation) {
+    case Operation::Sharpen:
+        arguments << "-convolve" << "0,-1,0,-1,5,-1,0,-1,0";
+        break;
+    case Operation::Rotate90:
+        arguments << "-rotate" << "90";
+        break;
+    case Operation::Halve:
+        arguments << "-scale" << "50%";
+        break;
+    }
+    return arguments << "null:";
+}
+
+QStringList LoadOnlyArguments(Tool tool, bool oneThread)
+{
+    const ToolFiles& t = Tools();
+    if (tool == Tool::Vips) {
+        QStringList arguments { "copy", t.ppm, t.vipsOut };
+        if (oneThread)
+            arguments << "--vips-concurrency=1";
+        return arguments;
+    }
+    QStringList arguments;
+    if (oneThread)
+        arguments << "-limit" << "thread" << "1";
+    return arguments << t.mpc << "null:";
+}
+
+// Our side of an operation, on a warm picture.
+std::function<bool()> Ours(Operation operation, TDibGraphic& warm)
+{
+    switch (operation) {
+    case Operation::Sharpen:
+        return [&warm] { return SharpenPicture(warm); };
+    case Operation::Rotate90:
+        return [] {
+            TDibGraphic picture = SourcePicture(); // shared, not copied: the turn reads it
+            const bool ok = RotatePicture(picture, 90);
+            benchmark::DoNotOptimize(picture.ConstBits());
+            return ok;
+        };
+    case Operation::Halve:
+        return [] {
+            TDibGraphic picture = SourcePicture();
+            const bool ok = ResizePicture(picture, Width / 2, Height / 2);
+            benchmark::DoNotOptimize(picture.ConstBits());
+            return ok;
+        };
+    }
+    return {};
+}
+
+// A fresh picture of the result's size, every row written once: the first
+// touch of memory that the turn and the halving pay for their result.
+std::function<bool()> FreshResult(Operation operation)
+{
+    const QSize size = operation == Operation::Rotate90 ? QSize(Height, Width) : QSize(Width / 2, Height / 2);
+    return [size] {
+        TDibGraphic picture;
+        if (!picture.NewImageForOverwrite(size.width(), size.height(), 24))
+            return false;
+        for (int y = 0; y < size.height(); ++y)
+            std::memset(picture.ScanLine(y), y & 0xFF, size_t(picture.Stride()));
+        benchmark::DoNotOptimize(picture.ConstBits());
+        return true;
+    };
+}
+
+// state.range(0): the operation; range(1): 0 vips, 1 convert; range(2): 1
+// holds both sides to one core (and asks the tool for one thread).
+void BM_Compare(benchmark::State& state)
+{
+    const auto operation = Operation(state.range(0));
+    const auto tool = Tool(state.range(1));
+    const bool oneCore = state.range(2) != 0;
+    const ToolFiles& t = Tools();
+    const QString program = tool == Tool::Vips ? t.vips : t.convert;
+    if (program.isEmpty() || !QFile::exists(program)) {
         state.SkipWithError("tool not installed (bench/install-tools)");
         return;
     }
-    QStringList arguments;
-    if (vips)
-        arguments = QStringList { operation.first(), t.vipsPicture, t.dir.filePath("out.v") } + operation.mid(1);
-    else
-        arguments = QStringList { t.convertPicture } + operation + QStringList { "null:" };
-    for (auto _ : state)
-        if (!Run(program, arguments)) {
-            state.SkipWithError("tool failed");
-            return;
-        }
+    TDibGraphic warm = SourcePicture();
+    warm.Bits(); // its own memory, touched before the rounds
+    const QStringList run = tool == Tool::Vips ? VipsArguments(operation, oneCore) : ConvertArguments(operation, oneCore);
+    const QStringList loadOnly = LoadOnlyArguments(tool, oneCore);
+    auto side = [oneCore](std::function<bool()> work) { return oneCore ? bench::OnOneCore(std::move(work)) : work; };
+
+    bench::SameRound rounds;
+    rounds.Side("ours", side(Ours(operation, warm)))
+        .Side("tool", side([&] { return bench::RunProgram(program, run); }))
+        .Side("tool_load", side([&] { return bench::RunProgram(program, loadOnly); }))
+        .Difference("tool_op_ms", "tool", "tool_load")
+        .Ratio("ours/tool_op", "ours", "", "tool", "tool_load");
+    if (operation != Operation::Sharpen)
+        rounds.Side("ours_fresh", side(FreshResult(operation)))
+            .Ratio("ours_less_fresh/tool_op", "ours", "ours_fresh", "tool", "tool_load");
+    rounds.Run(state);
 }
 
-void BM_VipsLoadOnly(benchmark::State& state)
+void Arguments(benchmark::internal::Benchmark* b)
 {
-    RunTool(state, true, { "copy" });
-}
-void BM_VipsSharpen(benchmark::State& state)
-{
-    RunTool(state, true, { "conv", Tools().mask, "--precision", "integer" });
-}
-void BM_VipsRotate90(benchmark::State& state)
-{
-    RunTool(state, true, { "rot", "d90" });
-}
-void BM_VipsShrinkHalf(benchmark::State& state)
-{
-    RunTool(state, true, { "shrink", "2", "2" });
-}
-
-void BM_ConvertLoadOnly(benchmark::State& state)
-{
-    RunTool(state, false, {});
-}
-void BM_ConvertSharpen(benchmark::State& state)
-{
-    RunTool(state, false, { "-convolve", "0,-1,0,-1,5,-1,0,-1,0" });
-}
-void BM_ConvertRotate90(benchmark::State& state)
-{
-    RunTool(state, false, { "-rotate", "90" });
-}
-void BM_ConvertScaleHalf(benchmark::State& state)
-{
-    RunTool(state, false, { "-scale", "50%" });
+    b->ArgNames({ "op", "convert", "onecore" });
+    for (int operation = 0; operation < 3; ++operation)
+        for (int tool = 0; tool < 2; ++tool)
+            for (int oneCore = 0; oneCore < 2; ++oneCore)
+                b->Args({ operation, tool, oneCore });
 }
 
 } // namespace
 
-BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Rotate90)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ResizeHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VipsLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_VipsSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_VipsRotate90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_VipsShrinkHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ConvertLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ConvertSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ConvertRotate90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ConvertScaleHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Compare)->Apply(Arguments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Fixed allocator thresholds: blocks of 8 MB and more are mapped fresh
+    // (every picture here), smaller ones stay in the allocator between
+    // calls. With glibc's sliding thresholds, whether the sharpen's saved
+    // edge rows (2 x 4.6 MB) went back to the kernel after each call
+    // changed from run to run, and with it a few thousand page faults.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    QCoreApplication app(argc, argv); // QProcess wants one
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,8 @@
 // One transition frame of the show player at 1024 x 768: the time to render
 // it from a 24-megapixel picture scaled once beforehand, per transition, and
-// beside it a plain QPainter draw of a full-frame image as the floor.
+// in the same rounds a plain QPainter draw of a full-frame image: the floor.
 #include "fitting.h"
+#include "sameround.h"
 #include "transitionrenderer.h"
 
 #include <QPainter>
@@ -43,17 +44,34 @@ Setup& shared()
     return setup;
 }
 
-// Renders the sequence's frames in turn, one frame per iteration.
+// Renders the sequence's frames in turn, one frame per round, and in the
+// same rounds the floor: QPainter drawing one full-frame image, no scaling.
 void renderFrames(benchmark::State& state, const TransitionSequence& sequence)
 {
     Setup& setup = shared();
     QImage panel(Panel, QImage::Format_RGB32);
+    QImage picture(Panel, QImage::Format_RGB32);
+    picture.fill(0xFF336699);
+    QImage floorPanel(Panel, QImage::Format_RGB32);
     int index = 0;
-    for (auto _ : state) {
-        setup.renderer.Render(sequence.FrameAt(index), Panel, panel);
-        benchmark::DoNotOptimize(panel.constBits());
-        index = (index + 1) % sequence.FrameCount();
-    }
+    bench::SameRound()
+        .Side("frame",
+            [&] {
+                setup.renderer.Render(sequence.FrameAt(index), Panel, panel);
+                benchmark::DoNotOptimize(panel.constBits());
+                index = (index + 1) % sequence.FrameCount();
+                return true;
+            })
+        .Side("floor",
+            [&] {
+                QPainter painter(&floorPanel);
+                painter.drawImage(0, 0, picture);
+                painter.end();
+                benchmark::DoNotOptimize(floorPanel.constBits());
+                return true;
+            })
+        .Ratio("frame/floor", "frame", "", "floor")
+        .Run(state);
     state.counters["frames"] = sequence.FrameCount();
 }
 } // namespace
@@ -63,28 +81,13 @@ static void BM_TransitionFrame(benchmark::State& state)
     const TransitionSequence sequence(int(state.range(0)), Speed, shared().scene, true);
     renderFrames(state, sequence);
 }
-BENCHMARK(BM_TransitionFrame)->DenseRange(1, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransitionFrame)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(456);
 
 static void BM_EndShrinkFrame(benchmark::State& state)
 {
     renderFrames(state, TransitionSequence::EndShrink(Speed, shared().scene));
 }
-BENCHMARK(BM_EndShrinkFrame)->Unit(benchmark::kMillisecond);
-
-// The floor: QPainter drawing one full-frame image, no scaling.
-static void BM_QPainterFullFrameFloor(benchmark::State& state)
-{
-    QImage picture(Panel, QImage::Format_RGB32);
-    picture.fill(0xFF336699);
-    QImage panel(Panel, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&panel);
-        painter.drawImage(0, 0, picture);
-        painter.end();
-        benchmark::DoNotOptimize(panel.constBits());
-    }
-}
-BENCHMARK(BM_QPainterFullFrameFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndShrinkFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(456);
 
 // What the window pays once per picture: the 24-megapixel picture scaled to
 // its fitted size.

@@ -2,6 +2,7 @@
 // showing a view's worth at 200 percent, zooming the live view and panning.
 #include "imagescrollbox.h"
 #include "picturescaler.h"
+#include "sameround.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -26,21 +27,26 @@ const TDibGraphic& photo()
     return picture;
 }
 
-void BM_FitToView_PictureScaler(benchmark::State& state)
+// The whole picture to 1200 x 800: our area averaging (one thread) against
+// QImage::scaled, smooth (Qt spreads it over its thread pool), in the same
+// rounds. range(0) = 1 holds both to one core: thread for thread.
+void BM_FitToView(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TPictureScaler(photo(), 1200, 800).ScaleAll());
-}
-BENCHMARK(BM_FitToView_PictureScaler)->Unit(benchmark::kMillisecond);
-
-// Qt's own smooth scaling of the whole picture, for comparison.
-void BM_FitToView_QImageSmooth(benchmark::State& state)
-{
+    const bool oneCore = state.range(0) != 0;
     const QImage image = photo().ToQImage();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(image.scaled(1200, 800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    auto side = [oneCore](std::function<bool()> work) { return oneCore ? bench::OnOneCore(std::move(work)) : work; };
+    bench::SameRound()
+        .Side("ours",
+            side([] {
+                const QImage fitted = TPictureScaler(photo(), 1200, 800).ScaleAll();
+                return !fitted.isNull();
+            }))
+        .Side("qt_smooth",
+            side([&] { return !image.scaled(1200, 800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).isNull(); }))
+        .Ratio("ours/qt_smooth", "ours", "", "qt_smooth")
+        .Run(state);
 }
-BENCHMARK(BM_FitToView_QImageSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitToView)->ArgName("onecore")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 void BM_ViewAt200Percent_PictureScaler(benchmark::State& state)
 {

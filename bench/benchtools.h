@@ -43,3 +43,13 @@ inline bool RunTool(benchmark::State& state, const QString& program, const QStri
     }
     return true;
 }
+
+// An 8 x 8 JPEG: a tool run on it is the tool's start-up, to subtract from
+// its runs on the real pictures.
+#include "jpeggraphic.h"
+inline bool WriteTinyJpeg(const QString& path)
+{
+    TJpegGraphic jpeg;
+    jpeg.AssignPicture(PhotoLikePicture(8, 8));
+    return jpeg.SaveToFile(path);
+}

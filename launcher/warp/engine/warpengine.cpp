@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define MORVELL_WARP_AVX2 1
+#endif
 
 namespace {
 // One row of any depth as 32-bit values.
@@ -90,6 +94,9 @@ namespace {
 constexpr int TileRows = 16;
 // Columns walked together.
 constexpr int StripColumns = 64;
+// Every so many columns of a tile row, its source pixel is asked for ahead
+// (a cache line holds 16 pixels; a stretched square's row spans more).
+constexpr int PrefetchColumns = 4;
 
 // Walks `rows` rows of `count` columns. Each column's point is held inside
 // the picture (the held value replaces it) when `Hold`, turned into the
@@ -97,12 +104,11 @@ constexpr int StripColumns = 64;
 // and moved on by the column's step. Without `Hold` the caller knows that
 // every point lies inside the picture, where holding changes nothing. Two
 // columns at a time in SSE2, with the same operations in the same order as
-// the plain form.
+// the plain form. Columns before `i` are left alone.
 template <bool Hold>
 void SampleTile(double* x, double* y, const double* stepX, const double* stepY, qint32* index, int count, int rows,
-    int width, int height)
+    int width, int height, int i = 0)
 {
-    int i = 0;
 #if defined(__SSE2__)
     const __m128d zero = _mm_setzero_pd();
     const __m128d widthLimit = _mm_set1_pd(width);
@@ -152,6 +158,55 @@ void SampleTile(double* x, double* y, const double* stepX, const double* stepY, 
     }
 }
 
+#if defined(MORVELL_WARP_AVX2)
+// The same walk four columns at a time, on processors with AVX2. The index
+// row * width + column is made in 32-bit integers: the same value as in
+// doubles, as a picture holds at most MaxPixels pixels.
+template <bool Hold>
+__attribute__((target("avx2"))) void SampleTileAvx2(double* x, double* y, const double* stepX, const double* stepY,
+    qint32* index, int count, int rows, int width, int height)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d widthLimit = _mm256_set1_pd(width);
+    const __m256d heightLimit = _mm256_set1_pd(height);
+    const __m256d lastColumn = _mm256_set1_pd(width - 1);
+    const __m256d lastRow = _mm256_set1_pd(height - 1);
+    const __m128i rowLength = _mm_set1_epi32(width);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m256d px = _mm256_loadu_pd(x + i);
+        __m256d py = _mm256_loadu_pd(y + i);
+        const __m256d sx = _mm256_loadu_pd(stepX + i);
+        const __m256d sy = _mm256_loadu_pd(stepY + i);
+        for (int r = 0; r < rows; ++r) {
+            if constexpr (Hold) {
+                px = _mm256_andnot_pd(_mm256_cmp_pd(px, zero, _CMP_LT_OQ), px);
+                py = _mm256_andnot_pd(_mm256_cmp_pd(py, zero, _CMP_LT_OQ), py);
+                const __m256d beyondX = _mm256_cmp_pd(px, widthLimit, _CMP_GE_OQ);
+                const __m256d beyondY = _mm256_cmp_pd(py, heightLimit, _CMP_GE_OQ);
+                px = _mm256_blendv_pd(px, lastColumn, beyondX);
+                py = _mm256_blendv_pd(py, lastRow, beyondY);
+            }
+            const __m128i column = _mm256_cvttpd_epi32(px);
+            const __m128i row = _mm256_cvttpd_epi32(py);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(index + qsizetype(r) * count + i),
+                _mm_add_epi32(_mm_mullo_epi32(row, rowLength), column));
+            px = _mm256_add_pd(px, sx);
+            py = _mm256_add_pd(py, sy);
+        }
+        _mm256_storeu_pd(x + i, px);
+        _mm256_storeu_pd(y + i, py);
+    }
+    SampleTile<Hold>(x, y, stepX, stepY, index, count, rows, width, height, i);
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 bool Inside(const WarpPoint& point, int width, int height)
 {
     return point.x >= 0 && point.x <= width - 1 && point.y >= 0 && point.y <= height - 1;
@@ -196,23 +251,58 @@ void TWarpEngine::MapSquare(
     // Strips of columns, walked a tile of rows at a time: a strip samples a
     // narrow band of the source, which stays in the cache from row to row.
     const int count = int(w);
-    std::vector<qint32> index(size_t(StripColumns) * TileRows);
+    // Two tiles of indices: the next tile is walked, and its source pixels
+    // asked for, before the current one is copied. The loads of a tile go
+    // down a slanted line across many rows, which no prefetcher foresees.
+    std::vector<qint32> index(size_t(StripColumns) * TileRows * 2);
+    auto sample = [&](int first, int columns, int rows, qint32* tile) {
+#if defined(MORVELL_WARP_AVX2)
+        if (HasAvx2()) {
+            if (hold)
+                SampleTileAvx2<true>(x.data() + first, y.data() + first, stepX.data() + first, stepY.data() + first,
+                    tile, columns, rows, width, height);
+            else
+                SampleTileAvx2<false>(x.data() + first, y.data() + first, stepX.data() + first,
+                    stepY.data() + first, tile, columns, rows, width, height);
+            return;
+        }
+#endif
+        if (hold)
+            SampleTile<true>(x.data() + first, y.data() + first, stepX.data() + first, stepY.data() + first, tile,
+                columns, rows, width, height);
+        else
+            SampleTile<false>(x.data() + first, y.data() + first, stepX.data() + first, stepY.data() + first, tile,
+                columns, rows, width, height);
+    };
     for (int first = 0; first < count; first += StripColumns) {
         const int columns = std::min(StripColumns, count - first);
+        qint32* current = index.data();
+        qint32* next = index.data() + size_t(StripColumns) * TileRows;
+        int rows = int(std::min<qint64>(TileRows, h));
+        sample(first, columns, rows, current);
         for (qint64 j = 0; j < h; j += TileRows) {
-            const int rows = int(std::min<qint64>(TileRows, h - j));
-            if (hold)
-                SampleTile<true>(x.data() + first, y.data() + first, stepX.data() + first, stepY.data() + first,
-                    index.data(), columns, rows, width, height);
-            else
-                SampleTile<false>(x.data() + first, y.data() + first, stepX.data() + first, stepY.data() + first,
-                    index.data(), columns, rows, width, height);
+            const int nextRows = int(std::clamp<qint64>(h - j - TileRows, 0, TileRows));
+            if (nextRows > 0) {
+                sample(first, columns, nextRows, next);
+                for (int r = 0; r < nextRows; ++r) {
+                    const qint32* sources = next + qsizetype(r) * columns;
+                    for (int i = 0; i < columns; i += PrefetchColumns)
+                        __builtin_prefetch(source + sources[i]);
+                    __builtin_prefetch(source + sources[columns - 1]);
+                    quint32* out = warp + (rect.top + j + TileRows + r) * width + rect.left + first;
+                    for (int i = 0; i < columns; i += 16)
+                        __builtin_prefetch(out + i, 1);
+                    __builtin_prefetch(out + columns - 1, 1);
+                }
+            }
             for (int r = 0; r < rows; ++r) {
                 quint32* out = warp + (rect.top + j + r) * width + rect.left + first;
-                const qint32* sources = index.data() + qsizetype(r) * columns;
+                const qint32* sources = current + qsizetype(r) * columns;
                 for (int i = 0; i < columns; ++i)
                     out[i] = source[sources[i]];
             }
+            std::swap(current, next);
+            rows = nextRows;
         }
     }
 }

@@ -215,6 +215,9 @@ private slots:
         // points are held at the picture's edges as they walk.
         QTest::newRow("start outside the picture") << QSize(64, 48) << QPoint(90, -20) << QPoint(50, 20);
         QTest::newRow("start left of the picture") << QSize(65, 49) << QPoint(-30, 60) << QPoint(10, 30);
+        // Squares of 72: two strips of columns (64 and 8) and tiles of rows
+        // with one left over, every corner inside (the walk without holding).
+        QTest::newRow("squares wider than a strip") << QSize(301, 203) << QPoint(150, 100) << QPoint(180, 120);
     }
     // The engine's walk gives exactly the pixels of the warp as written down.
     void matchesTheWrittenWarp()
