@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,7 +20,9 @@
 
 namespace {
 // The field column of Panel2.
-constexpr int LabelWidth = 62, FieldLeft = 66, FieldWidth = 287, RowHeight = 22, Gap = 2;
+constexpr int DesignLabelWidth = 62, RowHeight = 22, Gap = 2;
+// What the fields leave free at the right of their panel.
+constexpr int FieldsRightMargin = 6;
 
 QAction* AddAction(QWidget* owner, const char* name, const QString& text)
 {
@@ -147,39 +150,46 @@ void TKest::BuildFields()
 {
     Panel2 = Named<QFrame>("Panel2", Panel1);
     Panel2->setGeometry(2, 30, 359, DesignHeight - 32);
+    // The captions' column is as wide as the widest caption in this font,
+    // so none is cut off; the fields take what is left of the panel.
+    int labelWidth = DesignLabelWidth;
+    for (const char* caption : { "Name", "Category", "Caption", "Description", "Video", "Wp", "Sound", "Transition" })
+        labelWidth = qMax(labelWidth, QFontMetrics(font()).horizontalAdvance(QLatin1String(caption)) + 2);
+    const int fieldLeft = labelWidth + 4;
+    const int fieldWidth = Panel2->width() - fieldLeft - FieldsRightMargin;
     int top = 2;
-    auto label = [this, &top](const char* name, const QString& caption) {
+    auto label = [this, &top, labelWidth](const char* name, const QString& caption) {
         auto* widget = Named<QLabel>(name, caption, Panel2);
-        widget->setGeometry(4, top, LabelWidth, RowHeight);
+        widget->setGeometry(4, top, labelWidth, RowHeight);
         return widget;
     };
-    auto line = [this, &top](const char* name, int width = FieldWidth) {
+    auto line = [this, &top, fieldLeft](const char* name, int width) {
         auto* edit = Named<QLineEdit>(name, Panel2);
-        edit->setGeometry(FieldLeft, top, width, RowHeight);
+        edit->setGeometry(fieldLeft, top, width, RowHeight);
         top += RowHeight + Gap;
         return edit;
     };
-    auto browse = [this, &top](const char* name, const QString& hint) {
+    auto browse = [this, &top, fieldLeft, fieldWidth](const char* name, const QString& hint) {
         auto* button = Named<QToolButton>(name, Panel2);
         button->setText(QStringLiteral("..."));
         button->setIcon(ThemeIcon(QStringLiteral("document-open")));
         button->setToolTip(hint);
-        button->setGeometry(FieldLeft + FieldWidth - RowHeight, top, RowHeight, RowHeight);
+        button->setGeometry(fieldLeft + fieldWidth - RowHeight, top, RowHeight, RowHeight);
         return button;
     };
     Label1 = label("Label1", QStringLiteral("Name"));
-    EdName = line("EdName");
+    EdName = line("EdName", fieldWidth);
     Label2 = label("Label2", QStringLiteral("Category"));
-    EdCat = line("EdCat");
+    EdCat = line("EdCat", fieldWidth);
     EdCat->setEnabled(false);
     Label3 = label("Label3", QStringLiteral("Caption"));
-    EdCaption = line("EdCaption");
+    EdCaption = line("EdCaption", fieldWidth);
     Label4 = label("Label4", QStringLiteral("Description"));
     MemDesc = Named<QPlainTextEdit>("MemDesc", Panel2);
     MemDesc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    MemDesc->setGeometry(FieldLeft, top, FieldWidth, 64);
+    MemDesc->setGeometry(fieldLeft, top, fieldWidth, 64);
     top += 64 + Gap;
-    const int browseWidth = FieldWidth - RowHeight - Gap;
+    const int browseWidth = fieldWidth - RowHeight - Gap;
     LabVideo = label("LabVideo", QStringLiteral("Video"));
     SpeedVidBrowse = browse("SpeedVidBrowse", QStringLiteral("Browse"));
     EdVideo = line("EdVideo", browseWidth);
@@ -195,14 +205,16 @@ void TKest::BuildFields()
     Transition = label("Transition", QStringLiteral("Transition"));
     CBTrans = Named<QComboBox>("CBTrans", Panel2);
     CBTrans->addItems(TransitionNames().first(BuiltInTransitionCount));
-    CBTrans->setGeometry(FieldLeft, top, 150, RowHeight);
+    CBTrans->setGeometry(fieldLeft, top, 150, RowHeight);
     Label6 = Named<QLabel>("Label6", QStringLiteral("Speed"), Panel2);
-    Label6->setGeometry(FieldLeft + 156, top, 40, RowHeight);
+    const int speedLabelWidth = qMax(40, QFontMetrics(font()).horizontalAdvance(Label6->text()) + 2);
+    Label6->setGeometry(fieldLeft + 156, top, speedLabelWidth, RowHeight);
     EdSpeed = Named<TCSpinEdit>("EdSpeed", Panel2);
     EdSpeed->SetMinValue(1);
     EdSpeed->SetMaxValue(100);
     EdSpeed->SetValue(DefaultSpeed);
-    EdSpeed->setGeometry(FieldLeft + 198, top, FieldWidth - 198, RowHeight);
+    const int speedLeft = 156 + speedLabelWidth + Gap;
+    EdSpeed->setGeometry(fieldLeft + speedLeft, top, fieldWidth - speedLeft, RowHeight);
 
     setTabOrder(EdCat, EdCaption);
     setTabOrder(EdCaption, MemDesc);

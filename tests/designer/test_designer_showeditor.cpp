@@ -125,6 +125,27 @@ private slots:
         QVERIFY(rotations[0] != rotations[1] && rotations[1] != rotations[2] && rotations[0] != rotations[2]);
     }
 
+    // Every caption of a frame is shown whole, in whatever font the desktop
+    // gives, and stays inside the frame's fields panel with its field.
+    void frameCaptionsAreNotCutOff()
+    {
+        EditorFixture f;
+        TKest* frame = f.editor.TrailingFrame();
+        const auto labels = frame->findChildren<QLabel*>();
+        QVERIFY(labels.size() >= 9);
+        for (QLabel* label : labels) {
+            if (label->text().isEmpty())
+                continue;
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+            QVERIFY2(label->geometry().right() < label->parentWidget()->width(), qPrintable(label->text()));
+        }
+        for (QWidget* field : { static_cast<QWidget*>(frame->EdName), static_cast<QWidget*>(frame->MemDesc),
+                 static_cast<QWidget*>(frame->EdSpeed), static_cast<QWidget*>(frame->SpeedSoundBrowse) }) {
+            QVERIFY2(field->x() > frame->Label4->geometry().right(), qPrintable(field->objectName()));
+            QVERIFY2(field->geometry().right() < field->parentWidget()->width(), qPrintable(field->objectName()));
+        }
+    }
+
     void samePictureThreeTimesGetsThreeNames()
     {
         EditorFixture f;
