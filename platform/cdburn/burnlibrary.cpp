@@ -19,7 +19,7 @@ char* cstr(const char* text)
 BurnLibraries::BurnLibraries()
 {
     std::lock_guard lock(g_mutex);
-    if (g_users++ == 0) {
+    if (g_users++ == 0 && !g_started) {
         g_started = iso_init() >= 0;
         if (g_started && !burn::burn_initialize()) {
             iso_finish();
@@ -37,12 +37,12 @@ BurnLibraries::BurnLibraries()
 
 BurnLibraries::~BurnLibraries()
 {
+    // The libraries stay started for the rest of the process: their
+    // detached threads (drive scan, fifo, writer) may still be ending after
+    // the last burner is gone, and ending the libraries under them leaves
+    // them posting messages to a freed message queue.
     std::lock_guard lock(g_mutex);
-    if (--g_users == 0 && g_started) {
-        burn::burn_finish();
-        iso_finish();
-        g_started = false;
-    }
+    --g_users;
 }
 
 QString BurnLibraries::takeErrors()

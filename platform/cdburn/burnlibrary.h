@@ -1,6 +1,6 @@
 #pragma once
-// libburn and libisofs are process-wide: started by the first burner object,
-// ended with the last. Their messages are queued, not printed, and read back
+// libburn and libisofs are process-wide: started by the first burner object
+// and kept to the end of the process. Their messages are queued, not printed, and read back
 // as the error text of a failed step.
 #include <QString>
 

@@ -1,5 +1,6 @@
 // Burns through libburn into "stdio:" pseudo-drives (image files in the test's
 // folder) and reads the images back with xorriso.
+#include "burnlibrary.h"
 #include "isoimagelisting.h"
 #include "mcdburner.h"
 #include "testenv.h"
@@ -58,6 +59,21 @@ private slots:
         m_root = m_env.makeFolder("cd");
         // scripts/install-deps installs it: a missing one is a failure.
         QVERIFY2(HaveXorriso(), "xorriso is needed to read the images back");
+    }
+
+    // libburn's threads may still be ending when the last burner goes; the
+    // libraries' message queues must still be there for them.
+    void librariesOutliveTheLastBurner()
+    {
+        const QString folder = m_env.makeFolder("outlive");
+        writeFile(folder + "/a.txt", "a");
+        {
+            TMCDBurner burner;
+            QVERIFY(prepareBurn(burner, m_root + "/outlive.iso", folder));
+        }
+        BurnLibraries::discardMessages();
+        TMCDBurner again;
+        QVERIFY(again.InitializeASPI());
     }
 
     void burnsShowFolderWithNamesModesAndProgress()
