@@ -140,9 +140,10 @@ void TCaptureForm1::CreateActions()
     // The front page of a two-sided scan: not settled; hidden and inert.
     ActObverse = MakeAction(ActionList1, "ActObverse", QStringLiteral("Show &obverse"));
     ActObverse->setVisible(false);
-    ActCard = MakeAction(ActionList1, "ActCard", QStringLiteral("&Card"));
-    ActThumb = MakeAction(ActionList1, "ActThumb", QStringLiteral("&Thumbnail"));
-    ActWarp = MakeAction(ActionList1, "ActWarp", QStringLiteral("&Warp"));
+    // The hand-overs show the same pictures as in the album.
+    ActCard = MakeAction(ActionList1, "ActCard", QStringLiteral("&Card"), "x-office-document");
+    ActThumb = MakeAction(ActionList1, "ActThumb", QStringLiteral("&Thumbnail"), "insert-image");
+    ActWarp = MakeAction(ActionList1, "ActWarp", QStringLiteral("&Warp"), "object-flip-horizontal");
     for (QAction* action : ActionList1->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         action->setEnabled(false);
 }

@@ -88,7 +88,10 @@ private slots:
                  "help-about", "help-contents", "application-exit", "window-close", "document-close",
                  "media-optical-burn", "zoom-in", "zoom-out", "zoom-original", "zoom-fit-best",
                  "object-rotate-left", "object-rotate-right", "object-flip-horizontal", "object-flip-vertical",
-                 "morvell-rotate-180" })
+                 "morvell-rotate-180", "dialog-ok", "dialog-cancel", "scanner", "edit-select-invert",
+                 "document-multiple", "document-send", "insert-link", "insert-text", "transform-crop",
+                 "transform-rotate", "view-list-icons", "zoom-fit-height", "zoom-fit-width",
+                 "preferences-desktop-color" })
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void commonIconNamesHavePicturesOnABareMachine()

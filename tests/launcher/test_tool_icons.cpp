@@ -1,0 +1,78 @@
+// Every tool button of the launcher's tool windows shows a picture on a
+// machine whose only icons are the ones built into the programs, so none
+// falls back to its caption.
+#include "dialogs.h"
+#include "icontheme.h"
+#include "testenv.h"
+#include "testtoolhost.h"
+#include "toolset.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QToolBar>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(ToolKind)
+
+class TestToolIcons : public QObject {
+    Q_OBJECT
+    QStringList m_systemPaths;
+    QString m_systemTheme;
+
+private slots:
+    void initTestCase()
+    {
+        InstallFallbackIconTheme();
+        m_systemPaths = QIcon::themeSearchPaths();
+        m_systemTheme = QIcon::themeName();
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    }
+    void cleanupTestCase()
+    {
+        QIcon::setThemeSearchPaths(m_systemPaths);
+        QIcon::setThemeName(m_systemTheme);
+    }
+
+    void everyToolButtonShowsAPicture_data()
+    {
+        QTest::addColumn<ToolKind>("tool");
+        QTest::newRow("album") << ToolKind::Album;
+        QTest::newRow("capture") << ToolKind::Capture;
+        QTest::newRow("card") << ToolKind::Card;
+        QTest::newRow("thumbnails") << ToolKind::Thumbs;
+        QTest::newRow("stitch") << ToolKind::Stitch;
+        QTest::newRow("warp") << ToolKind::Warp;
+    }
+    void everyToolButtonShowsAPicture()
+    {
+        QFETCH(ToolKind, tool);
+        ScopedDialogSeam seam;
+        const ToolFactory factory = BuiltInTools().Factory(tool);
+        QVERIFY(factory);
+        TestToolHost host;
+        std::unique_ptr<TToolForm> window(factory(host));
+        int checked = 0;
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+                if (button->objectName().startsWith(QLatin1String("qt_")))
+                    continue; // the bar's own extension button
+                const QString name = button->defaultAction() ? button->defaultAction()->objectName() : button->objectName();
+                const QIcon icon = button->icon();
+                QVERIFY2(!icon.isNull(), qPrintable(name));
+                const QImage picture = icon.pixmap(22, 22).toImage();
+                int opaque = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        opaque += qAlpha(picture.pixel(x, y)) > 128;
+                QVERIFY2(opaque > 22 * 22 / 20, qPrintable(name));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 5);
+    }
+};
+
+MORVELL_TEST_MAIN(TestToolIcons)
+#include "test_tool_icons.moc"
