@@ -2,6 +2,7 @@
 
 #include "album1.h"
 #include "foldersearch.h"
+#include "mdisupport.h"
 #include "paths.h"
 #include "programstart.h"
 #include "statusbar.h"
@@ -63,9 +64,9 @@ TAlbumForm5::TAlbumForm5(TAlbumForm1* album)
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(ActClose);
-    menuBar()->addAction(ActSearch);
-    menuBar()->addAction(ActCancel);
-    menuBar()->addAction(ActHelp);
+    AddMenuBarCommand(menuBar(), ActSearch);
+    AddMenuBarCommand(menuBar(), ActCancel);
+    AddMenuBarCommand(menuBar(), ActHelp);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
+#include "mdisupport.h"
 #include "named.h"
 #include "paths.h"
 #include "picturefiles.h"
@@ -204,8 +205,8 @@ void TWarpForm1::CreateMenus()
     QMenu* special = image->addMenu(QStringLiteral("Special effects"));
     special->addActions(effects);
     special->addAction(ActUndo);
-    menuBar()->addAction(ActCrop);
-    menuBar()->addAction(ActHelp);
+    AddMenuBarCommand(menuBar(), ActCrop);
+    AddMenuBarCommand(menuBar(), ActHelp);
 
     PopImage = Named<QMenu>("PopImage", this);
     PopImage->addActions(effects);

@@ -36,6 +36,24 @@ bool TMinimizingSubWindow::eventFilter(QObject* watched, QEvent* event)
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
+QAction* AddMenuBarCommand(QMenuBar* bar, QAction* command)
+{
+    auto* item = new QAction(command->text(), command);
+    item->setObjectName(command->objectName() + QStringLiteral("Item"));
+    const auto follow = [item, command] {
+        item->setText(command->text());
+        item->setToolTip(command->toolTip());
+        item->setStatusTip(command->statusTip());
+        item->setEnabled(command->isEnabled());
+        item->setVisible(command->isVisible());
+    };
+    follow();
+    QObject::connect(command, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, command, [command] { command->trigger(); });
+    bar->addAction(item);
+    return item;
+}
+
 QMenuBar* ContentMenuBar(QMdiSubWindow* window)
 {
     auto* main = window ? qobject_cast<QMainWindow*>(window->widget()) : nullptr;

@@ -53,6 +53,12 @@ private:
     QList<QAction*> m_merged; // removed from here when destroyed
 };
 
+// Puts a command straight on a menu bar as its caption. A menu bar draws an
+// action's icon in place of its caption, so the bar carries a text-only item
+// that runs the command and follows its caption, hint, enabled and visible
+// states; the item is named after the command with "Item" added.
+QAction* AddMenuBarCommand(QMenuBar* bar, QAction* command);
+
 // The menu bar of a sub-window's content, when it is a main window with one.
 QMenuBar* ContentMenuBar(QMdiSubWindow* window);
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QImage>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -71,6 +72,14 @@ private slots:
             }
         }
         QVERIFY(checked >= 5);
+
+        // Commands standing straight on the menu bar show their captions.
+        for (QAction* item : window->menuBar()->actions()) {
+            if (item->menu() || item->isSeparator())
+                continue;
+            QVERIFY2(item->icon().isNull(), qPrintable(item->objectName()));
+            QVERIFY2(!item->text().isEmpty(), qPrintable(item->objectName()));
+        }
     }
 };
 

@@ -1,8 +1,14 @@
 #include "gauge.h"
+#include "mdisupport.h"
 #include "spinedit.h"
 #include "testenv.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QSignalSpy>
 
 class TestWidgetsControls : public QObject {
     Q_OBJECT
@@ -115,6 +121,34 @@ private slots:
         edit->selectAll();
         QTest::keyClicks(edit, "42");
         QCOMPARE(seen, (QList<int> { 3, 8, 4, 42 }));
+    }
+
+    // A command with an icon put straight on a menu bar shows its caption
+    // (the bar would draw the icon alone), runs the command and follows it.
+    void menuBarCommandShowsItsCaptionAndRunsTheCommand()
+    {
+        QMainWindow window;
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        auto* crop = new QAction(QIcon(picture), QStringLiteral("&Crop"), &window);
+        crop->setObjectName(QStringLiteral("ActCrop"));
+        crop->setToolTip(QStringLiteral("Crop image"));
+        QAction* item = AddMenuBarCommand(window.menuBar(), crop);
+        QCOMPARE(window.menuBar()->actions(), QList<QAction*> { item });
+        QCOMPARE(item->objectName(), QStringLiteral("ActCropItem"));
+        QCOMPARE(item->text(), QStringLiteral("&Crop"));
+        QVERIFY(item->icon().isNull());
+        QCOMPARE(item->toolTip(), QStringLiteral("Crop image"));
+
+        QSignalSpy ran(crop, &QAction::triggered);
+        item->trigger();
+        QCOMPARE(ran.size(), 1);
+        crop->setEnabled(false);
+        QVERIFY(!item->isEnabled());
+        crop->setText(QStringLiteral("C&rop picture"));
+        QCOMPARE(item->text(), QStringLiteral("C&rop picture"));
+        crop->setVisible(false);
+        QVERIFY(!item->isVisible());
     }
 };
 
