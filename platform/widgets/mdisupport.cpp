@@ -4,14 +4,28 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QLayout>
 #include <QMenuBar>
 
 TMinimizingSubWindow::TMinimizingSubWindow(QWidget* content, QWidget* parent)
     : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (content->testAttribute(Qt::WA_Resized))
+        m_contentSize = content->size();
     setWidget(content);
     content->installEventFilter(this);
+}
+
+void TMinimizingSubWindow::showEvent(QShowEvent* event)
+{
+    QMdiSubWindow::showEvent(event);
+    if (!m_contentSize.isValid() || !widget() || isMinimized() || isMaximized())
+        return;
+    if (layout())
+        layout()->activate();
+    resize(m_contentSize + (size() - widget()->size()));
+    m_contentSize = QSize();
 }
 
 void TMinimizingSubWindow::closeEvent(QCloseEvent* event)

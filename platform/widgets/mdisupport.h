@@ -26,9 +26,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_closeAllowed = false;
+    // The size the content's maker gave it, taken on the first showing (the
+    // frame would otherwise shrink the content to its size hint).
+    QSize m_contentSize;
 };
 
 // Keeps the menus of the active sub-window's main window in the parent's

@@ -1,8 +1,10 @@
-// Every tool button of the launcher's tool windows shows a picture on a
-// machine whose only icons are the ones built into the programs, so none
-// falls back to its caption.
+// The launcher's tool windows as a user first meets them: every tool button
+// shows a picture on a machine whose only icons are the ones built into the
+// programs (none falls back to its caption), and each window opens in the
+// launcher at its own size.
 #include "dialogs.h"
 #include "icontheme.h"
+#include "mdisupport.h"
 #include "testenv.h"
 #include "testtoolhost.h"
 #include "toolset.h"
@@ -10,13 +12,14 @@
 #include <QAction>
 #include <QIcon>
 #include <QImage>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
 Q_DECLARE_METATYPE(ToolKind)
 
-class TestToolIcons : public QObject {
+class TestToolWindows : public QObject {
     Q_OBJECT
     QStringList m_systemPaths;
     QString m_systemTheme;
@@ -81,7 +84,34 @@ private slots:
             QVERIFY2(!item->text().isEmpty(), qPrintable(item->objectName()));
         }
     }
+
+    void windowOpensAtItsOwnSize_data()
+    {
+        QTest::addColumn<ToolKind>("tool");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("album") << ToolKind::Album << QSize(763, 528);
+        QTest::newRow("capture") << ToolKind::Capture << QSize(800, 600);
+        QTest::newRow("card") << ToolKind::Card << QSize(640, 480);
+        QTest::newRow("thumbnails") << ToolKind::Thumbs << QSize(674, 522);
+        QTest::newRow("stitch") << ToolKind::Stitch << QSize(800, 600);
+        QTest::newRow("warp") << ToolKind::Warp << QSize(638, 478);
+    }
+    void windowOpensAtItsOwnSize()
+    {
+        QFETCH(ToolKind, tool);
+        QFETCH(QSize, size);
+        ScopedDialogSeam seam;
+        TestToolHost host;
+        QMdiArea area;
+        area.resize(1200, 900);
+        TToolForm* form = BuiltInTools().Factory(tool)(host);
+        auto* window = new TMinimizingSubWindow(form);
+        area.addSubWindow(window);
+        area.show();
+        window->showNormal();
+        QTRY_COMPARE(form->size(), size);
+    }
 };
 
-MORVELL_TEST_MAIN(TestToolIcons)
-#include "test_tool_icons.moc"
+MORVELL_TEST_MAIN(TestToolWindows)
+#include "test_tool_windows.moc"
