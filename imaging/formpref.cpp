@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -82,6 +83,9 @@ void TFormPref::ShowTabs(bool scan, bool folders, bool image, bool help, bool in
     };
     for (const auto& [tab, shown] : tabs)
         PageControl1->setTabVisible(PageControl1->indexOf(tab), shown);
+    // Wide enough for every shown tab's caption, with no scroll arrows
+    // hiding one of them.
+    PageControl1->setMinimumWidth(PageControl1->tabBar()->sizeHint().width() + 8);
 }
 
 bool TFormPref::TabShown(QWidget* tab) const

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
@@ -203,11 +204,16 @@ private slots:
         TQBSImg img(&m_view);
         QStringList seen;
         QString caption;
+        bool captionsFit = false;
         RunPreferences(img, tabs, [&](QDialog& dialog) {
             seen = ShownTabs(dialog);
             caption = dialog.windowTitle();
+            // No scroll arrows: the bar is as wide as its tabs want.
+            const QTabBar* bar = dialog.findChild<QTabWidget*>("PageControl1")->tabBar();
+            captionsFit = bar->width() >= bar->sizeHint().width();
         });
         QCOMPARE(seen, shown);
+        QVERIFY(captionsFit);
         QCOMPARE(caption, QString("Preferences"));
     }
 
