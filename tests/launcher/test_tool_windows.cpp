@@ -6,6 +6,7 @@
 #include "icontheme.h"
 #include "mdisupport.h"
 #include "testenv.h"
+#include "testpictures.h"
 #include "testtoolhost.h"
 #include "toolset.h"
 
@@ -66,10 +67,7 @@ private slots:
                 const QIcon icon = button->icon();
                 QVERIFY2(!icon.isNull(), qPrintable(name));
                 const QImage picture = icon.pixmap(22, 22).toImage();
-                int opaque = 0;
-                for (int y = 0; y < picture.height(); ++y)
-                    for (int x = 0; x < picture.width(); ++x)
-                        opaque += qAlpha(picture.pixel(x, y)) > 128;
+                const int opaque = OpaquePixels(picture);
                 QVERIFY2(opaque > 22 * 22 / 20, qPrintable(name));
                 ++checked;
             }

@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "icontheme.h"
 #include "testenv.h"
+#include "testpictures.h"
 
 #include <QIcon>
 #include <QImage>
@@ -109,10 +110,7 @@ private slots:
         for (const int size : { 16, 22, 32, 64 }) {
             const QImage picture = icon.pixmap(size, size).toImage();
             QCOMPARE(picture.size(), QSize(size, size));
-            int opaque = 0;
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x)
-                    opaque += qAlpha(picture.pixel(x, y)) > 128;
+            const int opaque = OpaquePixels(picture);
             QVERIFY2(opaque > size * size / 20, qPrintable(QStringLiteral("%1 at %2").arg(name).arg(size)));
         }
     }

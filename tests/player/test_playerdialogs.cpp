@@ -10,6 +10,7 @@
 #include "spinedit.h"
 #include "splash.h"
 #include "testenv.h"
+#include "testpictures.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -415,10 +416,7 @@ private slots:
         TForm9 dialog;
         const QImage picture = dialog.Image1->pixmap().toImage();
         QCOMPARE(picture.size(), QSize(128, 128));
-        int opaque = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                opaque += qAlpha(picture.pixel(x, y)) > 128;
+        const int opaque = OpaquePixels(picture);
         QVERIFY2(opaque > picture.width() * picture.height() / 2, qPrintable(QString::number(opaque)));
     }
 

@@ -10,6 +10,7 @@
 #include "statusbar.h"
 #include "stretchimage.h"
 #include "testenv.h"
+#include "testpictures.h"
 #include "transitionframes.h"
 #include "ttimer.h"
 
@@ -164,10 +165,7 @@ private slots:
                 const int side = button->iconSize().width();
                 const QImage picture = icon.pixmap(side, side).toImage();
                 QVERIFY2(picture.width() >= side / 2, qPrintable(button->objectName()));
-                int opaque = 0;
-                for (int y = 0; y < picture.height(); ++y)
-                    for (int x = 0; x < picture.width(); ++x)
-                        opaque += qAlpha(picture.pixel(x, y)) > 128;
+                const int opaque = OpaquePixels(picture);
                 QVERIFY2(opaque > side * side / 20, qPrintable(button->objectName()));
                 ++checked;
             }

@@ -2,6 +2,7 @@
 // Small pictures for tests, made in memory.
 #include "dibgraphic.h"
 
+#include <QImage>
 #include <QRgb>
 
 // A 24 bpp picture of one colour.
@@ -45,4 +46,14 @@ inline TDibGraphic PatternPicture(int width, int height)
         }
     }
     return picture;
+}
+
+// How many pixels of a picture (an icon, say) are mostly opaque.
+inline int OpaquePixels(const QImage& picture)
+{
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            opaque += qAlpha(picture.pixel(x, y)) > 128;
+    return opaque;
 }

@@ -7,6 +7,7 @@
 #include "morvelldialogs.h"
 #include "playerbrowse.h"
 #include "testenv.h"
+#include "testpictures.h"
 
 #include <QDate>
 #include <QFile>
@@ -115,10 +116,7 @@ private slots:
         TAboutBox box({});
         const QImage picture = box.ProgramIcon->pixmap().toImage();
         QCOMPARE(picture.size(), QSize(64, 64));
-        int opaque = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                opaque += qAlpha(picture.pixel(x, y)) > 128;
+        const int opaque = OpaquePixels(picture);
         QVERIFY2(opaque > picture.width() * picture.height() / 2, qPrintable(QString::number(opaque)));
     }
 
