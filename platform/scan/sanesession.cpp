@@ -4,6 +4,7 @@
 #include "scanframes.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <cmath>
 #include <sane/saneopts.h>
 
@@ -230,6 +231,28 @@ TScanDeviceOptions TSaneSession::Describe(const QString& device)
     return described;
 }
 
+namespace {
+// How long a page left mid-way is read on before the device is told to stop.
+constexpr qint64 DrainLimitMs = 10000;
+
+// Reads what is left of a page the scan no longer wants, so the backend ends
+// its reader on its own at the page's end. Told to stop mid-page
+// (sane_cancel), a backend's reader thread can be cancelled while it holds
+// the allocator's lock and then never finishes, which leaves sane_cancel
+// waiting for it for ever. A device still sending after the limit is told to
+// stop anyway.
+void DrainPage(SANE_Handle handle, QByteArray& buffer)
+{
+    QElapsedTimer waited;
+    waited.start();
+    SANE_Int length = 0;
+    while (waited.elapsed() < DrainLimitMs
+        && sane_read(handle, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &length)
+            == SANE_STATUS_GOOD) {
+    }
+}
+} // namespace
+
 QString TSaneSession::Scan(const TScanRequest& request, const std::atomic<bool>& cancel, const PageSink& page,
     const std::function<void(int)>& progress)
 {
@@ -310,8 +333,11 @@ QString TSaneSession::ScanOpenDevice(const TScanRequest& request, const std::ato
                 if (expected > 0 && progress)
                     progress(int(std::min<qint64>(100, received * 100 / expected)));
             }
-            if (cancel || cut)
+            if (cancel || cut) {
+                if (status == SANE_STATUS_GOOD)
+                    DrainPage(handle, buffer);
                 break;
+            }
             if (status != SANE_STATUS_EOF) {
                 error = QStringLiteral("The scan failed: %1").arg(StatusText(status));
                 break;

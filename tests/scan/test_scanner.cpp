@@ -219,9 +219,13 @@ private slots:
         QTest::addColumn<Options>("options");
         QTest::addColumn<bool>("starts");
         QTest::addColumn<QString>("error");
-        QTest::newRow("jammed feeder") << QString() << int(sifGrey256)
-                                       << Options { { "read-return-value", "SANE_STATUS_JAMMED" } } << true
-                                       << QStringLiteral("Document feeder jammed");
+        // The test backend's reader thread is stopped under a failed read and
+        // can leave the allocator locked, hanging later scans of the same
+        // process: this row runs in a process of its own (test_scanner_jam).
+        if (qEnvironmentVariableIsSet("MORVELL_SCAN_JAM"))
+            QTest::newRow("jammed feeder") << QString() << int(sifGrey256)
+                                           << Options { { "read-return-value", "SANE_STATUS_JAMMED" } } << true
+                                           << QStringLiteral("Document feeder jammed");
         QTest::newRow("device missing") << QStringLiteral("nosuch:0") << int(sifGrey256) << Options {} << true
                                         << QStringLiteral("Unable to open the scanner \"nosuch:0\"");
         QTest::newRow("image type outside 0 to 5") << QString() << -1 << Options {} << false
