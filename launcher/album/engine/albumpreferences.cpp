@@ -5,17 +5,8 @@
 TAlbumPreferences LoadAlbumPreferences()
 {
     TAlbumPreferences p;
-    const TRegIniFile key(QLatin1Char('\\') + AlbumSettingsKey, false);
-    TAlbumSettings& s = p.Settings;
-    s.Rows = key.ReadInteger(QString(), QStringLiteral("Rows"), s.Rows);
-    s.Cols = key.ReadInteger(QString(), QStringLiteral("Cols"), s.Cols);
-    s.PhotoSource = key.ReadString(QString(), QStringLiteral("Photo source"), s.PhotoSource);
-    s.StartFile = key.ReadString(QString(), QStringLiteral("Start file"), s.StartFile);
-    s.SaveStart = key.ReadBool(QString(), QStringLiteral("Save start"), s.SaveStart);
-    s.Background = key.ReadInteger(QString(), QStringLiteral("Background"), s.Background);
-    s.Selected = key.ReadInteger(QString(), QStringLiteral("Selected"), s.Selected);
-    s.Unselected = key.ReadInteger(QString(), QStringLiteral("Unselected"), s.Unselected);
-
+    // The same reading as the album's, so the dialog shows what the album uses.
+    p.Settings = ReadAlbumSettings();
     const TRegIniFile history(QLatin1Char('\\') + AlbumHistoryKey, false);
     for (const QString& line : history.ReadSectionValues(QString())) {
         const int equals = line.indexOf(QLatin1Char('='));
