@@ -85,7 +85,9 @@ void TFormPref::ShowTabs(bool scan, bool folders, bool image, bool help, bool in
         PageControl1->setTabVisible(PageControl1->indexOf(tab), shown);
     // Wide enough for every shown tab's caption, with no scroll arrows
     // hiding one of them.
-    PageControl1->setMinimumWidth(PageControl1->tabBar()->sizeHint().width() + 8);
+    // The pages' own least width still holds.
+    PageControl1->setMinimumWidth(
+        qMax(PageControl1->minimumSizeHint().width(), PageControl1->tabBar()->sizeHint().width() + 8));
 }
 
 bool TFormPref::TabShown(QWidget* tab) const

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -211,6 +212,10 @@ private slots:
             // No scroll arrows: the bar is as wide as its tabs want.
             const QTabBar* bar = dialog.findChild<QTabWidget*>("PageControl1")->tabBar();
             captionsFit = bar->width() >= bar->sizeHint().width();
+            // Nor is a text on a page cut short to make room.
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty())
+                    captionsFit = captionsFit && label->width() >= label->fontMetrics().horizontalAdvance(label->text());
         });
         QCOMPARE(seen, shown);
         QVERIFY(captionsFit);
