@@ -10,14 +10,24 @@ TApplication::TApplication(int& argc, char** argv)
     setWindowIcon(ProgramPicture());
 }
 
+namespace {
+// Kept apart from Qt's application display name: the X11 platform appends
+// that name to every window title ("Morvell! launcher \u2014 Morvell!").
+QString& applicationTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
 void TApplication::SetTitle(const QString& title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    applicationTitle() = title;
 }
 
 QString TApplication::Title()
 {
-    return QGuiApplication::applicationDisplayName();
+    return applicationTitle();
 }
 
 QString TApplication::ExeName()

@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -34,7 +36,7 @@ SeamState& seam()
 
 QString applicationTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return TApplication::Title();
 }
 
 struct ButtonMapping {
