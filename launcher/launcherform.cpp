@@ -70,7 +70,9 @@ TForm1::TForm1(const ToolSet& tools, const QStringList& arguments, QWidget* pare
     m_startupFallback.setInterval(400);
     connect(&m_startupFallback, &QTimer::timeout, this, &TForm1::RunStartupSteps);
 
-    WindowBus::Attach(this);
+    // On the bus under its caption alone: the MDI area decorates the title
+    // while a tool window is maximized.
+    WindowBus::Attach(this, QLatin1String(LauncherWindowCaption));
     SetApplicationMessageHook([this](const WindowMessage& message) { AppMessage(message); });
     FormCreate();
 }
@@ -136,7 +138,7 @@ void TForm1::BuildTaskPanel()
     SpeedCard = TaskButton("SpeedCard", 3, 136, QStringLiteral("Create a greetings card"), "printer", QStyle::SP_FileDialogDetailedView);
     SpeedThumb = TaskButton("SpeedThumb", 5, 176, QStringLiteral("Create thumbnail images"), "applications-graphics", QStyle::SP_FileDialogContentsView);
     SpeedShot = TaskButton("SpeedShot", 4, 216, QStringLiteral("Take a screen shot"), "camera-photo", QStyle::SP_ComputerIcon);
-    SpeedStitch = TaskButton("SpeedStitch", 6, 264, QStringLiteral("Stitch pictures together"), "insert-image", QStyle::SP_ArrowRight);
+    SpeedStitch = TaskButton("SpeedStitch", 6, 264, QStringLiteral("Stitch pictures together"), "morvell-stitch", QStyle::SP_ArrowRight);
     SpeedWarp = TaskButton("SpeedWarp", 7, 304, QStringLiteral("Warp a picture"), "object-rotate-right", QStyle::SP_BrowserReload);
     SpeedForum = TaskButton("SpeedForum", -1, 352, QStringLiteral("Visit on line forum"), "internet-web-browser", QStyle::SP_DriveNetIcon);
     connect(SpeedForum, &QToolButton::clicked, this, &TForm1::SpeedForumClick);

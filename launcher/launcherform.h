@@ -6,6 +6,7 @@
 #include "toolhost.h"
 #include "toolset.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStyle>
@@ -126,7 +127,7 @@ private:
     void FormCreate();
     void RunStartupSteps();
     bool StartTaskProgram(int tag);
-    void PlaceDesigner(const WindowHandle& designer);
+    void PlaceDesigner(const WindowHandle& designer, quint32 flags);
     void FollowLauncher();
     void FreeToolWindows();
     QToolButton* TaskButton(
@@ -138,6 +139,10 @@ private:
     TMdiMenuMerge* m_menuMerge = nullptr;
     QTimer m_followTimer; // coalesces the launcher's moves and resizes
     QTimer m_startupFallback;
+    // Since the last placement of a designer that is not docked; its own
+    // request right after is the echo of that placement.
+    QElapsedTimer m_undockedPlacement;
+    static constexpr int EchoWindowMs = 1000;
     bool m_startupDone = false;
     bool m_closing = false;
 };

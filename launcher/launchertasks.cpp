@@ -50,8 +50,10 @@ void TForm1::WakeUp(int tag)
         WindowHandle designer = FindTaskWindow(TaskCaption(0));
         if (!designer.IsValid() && StartTaskProgram(0))
             designer = FindTaskWindow(TaskCaption(0));
+        // The user asked for the designer: it comes to the front and takes
+        // the keyboard.
         if (designer.IsValid())
-            PlaceDesigner(designer);
+            PlaceDesigner(designer, PlaceActivate);
         DesignerDocked = true;
     } else if (tag == 4) {
         if (FindTaskWindow(TaskCaption(4)).IsValid())
@@ -88,17 +90,24 @@ bool TForm1::StartTaskProgram(int tag)
     return false;
 }
 
-void TForm1::PlaceDesigner(const WindowHandle& designer)
+void TForm1::PlaceDesigner(const WindowHandle& designer, quint32 flags)
 {
     ++DesignerPlacements;
-    SetWindowPos(designer, DesignerPlacement(LauncherClient(), TaskPanelWidth()));
+    SetWindowPos(designer, DesignerPlacement(LauncherClient(), TaskPanelWidth()), flags);
 }
 
 void TForm1::DockDesigner(int index)
 {
     const WindowHandle designer = FindTaskWindow(TaskCaption(index == 0 ? 0 : 4));
-    if (designer.IsValid())
-        PlaceDesigner(designer);
+    // A designer that is not docked follows without coming up: the launcher
+    // keeps the front and the keyboard (NotifyDesigner). The placement is
+    // carried out later in the designer's program, so raising it here would
+    // put it back over the launcher.
+    if (designer.IsValid()) {
+        PlaceDesigner(designer, DesignerDocked ? PlaceRaise : PlaceKeepOrder);
+        if (!DesignerDocked)
+            m_undockedPlacement.start();
+    }
     NotifyDesigner();
 }
 
@@ -122,6 +131,11 @@ void TForm1::AppMessage(const WindowMessage& message)
     switch (message.Message) {
     case WM_DOCK_REQUEST:
         ++DockRequests;
+        // A designer that is not docked changes size when it follows the
+        // launcher, and asks at once: that answer is no wish to be docked,
+        // and the launcher keeps the front.
+        if (!DesignerDocked && m_undockedPlacement.isValid() && m_undockedPlacement.elapsed() < EchoWindowMs)
+            break;
         DesignerDocked = true;
         DockDesigner(0);
         break;

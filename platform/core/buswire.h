@@ -16,7 +16,7 @@ enum class BusRecordKind : quint8 {
     Post = 1, // queued for the window; window 0 means every window of the process
     Send = 2, // handled at once, answered by a Reply with the same request number
     Reply = 3, // wParam holds the handler's result when status is Delivered
-    Place = 4, // queued placement of the window at the rectangle
+    Place = 4, // queued placement of the window at the rectangle; wParam holds its PlaceFlags
 };
 
 enum class BusReplyStatus : quint8 {

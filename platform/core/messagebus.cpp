@@ -200,7 +200,7 @@ std::optional<qint64> MessageBus::Send(
     return result;
 }
 
-bool MessageBus::Place(const WindowHandle& window, const QRect& frame)
+bool MessageBus::Place(const WindowHandle& window, const QRect& frame, quint32 flags)
 {
     if (!window.IsValid())
         return false;
@@ -208,10 +208,10 @@ bool MessageBus::Place(const WindowHandle& window, const QRect& frame)
         const auto it = m_windows.find(window.Id);
         if (it == m_windows.end())
             return false;
-        it->second.Window->PlaceWindow(frame);
+        it->second.Window->PlaceWindow(frame, flags);
         return true;
     }
-    BusRecord record = messageRecord(BusRecordKind::Place, window.Id, 0, 0, 0);
+    BusRecord record = messageRecord(BusRecordKind::Place, window.Id, 0, flags, 0);
     record.Frame = frame;
     return writeTo(window.Endpoint, record) != nullptr;
 }
@@ -268,7 +268,7 @@ void MessageBus::deliver(const Pending& item)
     if (it == m_windows.end())
         return;
     if (item.Frame) {
-        it->second.Window->PlaceWindow(*item.Frame);
+        it->second.Window->PlaceWindow(*item.Frame, item.PlaceFlags);
         return;
     }
     if (m_hook) {
@@ -313,7 +313,7 @@ void MessageBus::readRequests(QLocalSocket* socket)
             break;
         case BusRecordKind::Place:
             if (m_windows.count(record->Window))
-                enqueue({ { target, 0, 0, 0 }, record->Frame });
+                enqueue({ { target, 0, 0, 0 }, record->Frame, quint32(record->WParam) });
             break;
         case BusRecordKind::Send:
             answerSend(guard, *record);
@@ -441,9 +441,9 @@ std::optional<qint64> SendMessage(
     return MessageBus::Instance().Send(window, message, wParam, lParam, timeoutMs);
 }
 
-bool SetWindowPos(const WindowHandle& window, const QRect& frame)
+bool SetWindowPos(const WindowHandle& window, const QRect& frame, quint32 flags)
 {
-    return MessageBus::Instance().Place(window, frame);
+    return MessageBus::Instance().Place(window, frame, flags);
 }
 
 int BroadcastMessage(quint32 message, qint64 wParam, qint64 lParam)

@@ -59,8 +59,16 @@ public:
     virtual ~BusWindow() = default;
     // A posted or sent message; the result is what SendMessage returns.
     virtual qint64 HandleMessage(const WindowMessage& message) = 0;
-    // Moves the window's outer frame to `frame`, raises and shows it.
-    virtual void PlaceWindow(const QRect& frame) = 0;
+    // Moves the window's outer frame to `frame` and shows it; `flags`
+    // (PlaceFlags) say how it is stacked.
+    virtual void PlaceWindow(const QRect& frame, quint32 flags) = 0;
+};
+
+// How SetWindowPos stacks the placed window: raised by default.
+enum PlaceFlags : quint32 {
+    PlaceRaise = 0,
+    PlaceActivate = 1, // raised and made the active window (it takes the keyboard)
+    PlaceKeepOrder = 2, // moved only: it keeps its place among the windows
 };
 
 using MessageHook = std::function<void(const WindowMessage&)>;
@@ -78,8 +86,9 @@ bool PostMessage(const WindowHandle& window, quint32 message, qint64 wParam, qin
 // does not answer within timeoutMs.
 std::optional<qint64> SendMessage(
     const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam, int timeoutMs = DefaultSendTimeoutMs);
-// Places the window's outer frame at `frame`, on top and shown.
-bool SetWindowPos(const WindowHandle& window, const QRect& frame);
+// Places the window's outer frame at `frame`, shown, and stacked as `flags`
+// say (PlaceFlags).
+bool SetWindowPos(const WindowHandle& window, const QRect& frame, quint32 flags = PlaceRaise);
 // Posts the message to every registered window of every program of the user;
 // returns how many windows it went to.
 int BroadcastMessage(quint32 message, qint64 wParam, qint64 lParam);
@@ -109,7 +118,7 @@ public:
     bool Post(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam);
     std::optional<qint64> Send(
         const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam, int timeoutMs);
-    bool Place(const WindowHandle& window, const QRect& frame);
+    bool Place(const WindowHandle& window, const QRect& frame, quint32 flags);
     int Broadcast(quint32 message, qint64 wParam, qint64 lParam);
     void SetApplicationHook(MessageHook hook) { m_hook = std::move(hook); }
 
@@ -128,6 +137,7 @@ private:
     struct Pending {
         WindowMessage Message;
         std::optional<QRect> Frame; // set for a placement
+        quint32 PlaceFlags = 0;
     };
 
     bool isOwn(const WindowHandle& window) const { return window.Endpoint == m_endpoint; }

@@ -1,12 +1,20 @@
 #include "windowbus.h"
 
+#include <QApplication>
 #include <QEvent>
 
 WindowBus* WindowBus::Attach(QWidget* window)
 {
     if (WindowBus* existing = Of(window))
         return existing;
-    return new WindowBus(window);
+    return new WindowBus(window, std::nullopt);
+}
+
+WindowBus* WindowBus::Attach(QWidget* window, const QString& caption)
+{
+    if (WindowBus* existing = Of(window))
+        return existing;
+    return new WindowBus(window, caption);
 }
 
 WindowBus* WindowBus::Of(const QWidget* window)
@@ -14,11 +22,12 @@ WindowBus* WindowBus::Of(const QWidget* window)
     return window ? window->findChild<WindowBus*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-WindowBus::WindowBus(QWidget* window)
+WindowBus::WindowBus(QWidget* window, const std::optional<QString>& caption)
     : QObject(window)
     , m_window(window)
+    , m_followsTitle(!caption)
 {
-    m_handle = MessageBus::Instance().Register(window->windowTitle(), this);
+    m_handle = MessageBus::Instance().Register(caption.value_or(window->windowTitle()), this);
     window->installEventFilter(this);
 }
 
@@ -31,7 +40,7 @@ WindowBus::~WindowBus()
 bool WindowBus::eventFilter(QObject* watched, QEvent* event)
 {
     MessageBus* bus = MessageBus::Existing();
-    if (bus && watched == m_window && event->type() == QEvent::WindowTitleChange)
+    if (bus && m_followsTitle && watched == m_window && event->type() == QEvent::WindowTitleChange)
         bus->SetCaption(m_handle, m_window->windowTitle());
     return QObject::eventFilter(watched, event);
 }
@@ -48,7 +57,7 @@ qint64 WindowBus::HandleMessage(const WindowMessage& message)
     return 0;
 }
 
-void WindowBus::PlaceWindow(const QRect& frame)
+void WindowBus::PlaceWindow(const QRect& frame, quint32 flags)
 {
     if (!m_window)
         return;
@@ -60,5 +69,16 @@ void WindowBus::PlaceWindow(const QRect& frame)
     const QMargins border(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
         outer.bottom() - inner.bottom());
     m_window->setGeometry(frame.marginsRemoved(border));
+    if (flags & PlaceKeepOrder)
+        return;
     m_window->raise();
+    // A modal dialog the program shows (a start-up wizard) stays above the
+    // window; without a window manager nothing else would keep it there.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == m_window)
+        modal = nullptr;
+    if (modal)
+        modal->raise();
+    if (flags & PlaceActivate)
+        (modal ? modal : m_window.data())->activateWindow();
 }

@@ -22,6 +22,9 @@ public:
     // Registers `window` (once; a second call returns the same object, which
     // lives as the window's child).
     static WindowBus* Attach(QWidget* window);
+    // Registers `window` under a caption of its own that never follows the
+    // title (a title that others decorate, such as an MDI parent's).
+    static WindowBus* Attach(QWidget* window, const QString& caption);
     // The registration of `window`, or nullptr.
     static WindowBus* Of(const QWidget* window);
     ~WindowBus() override;
@@ -33,11 +36,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit WindowBus(QWidget* window);
+    WindowBus(QWidget* window, const std::optional<QString>& caption);
     qint64 HandleMessage(const WindowMessage& message) override;
-    void PlaceWindow(const QRect& frame) override;
+    void PlaceWindow(const QRect& frame, quint32 flags) override;
 
     QPointer<QWidget> m_window;
     WindowHandle m_handle;
     MessageHandler m_handler;
+    bool m_followsTitle = true;
 };

@@ -7,17 +7,26 @@
 //   "message <msg>"           a message reached its window
 //   "geometry <x> <y> <w> <h>" its frame moved or changed size
 //   "closed"                  its window closed
+//   "window <id>", "dialog <id>" its X window (on an X server), and that of
+//                             its modal dialog
+// The message StandInResize (WM_USER + 76) makes it change its own size, as
+// a user dragging its frame would. With MORVELL_STANDIN_MODAL set it shows a
+// modal dialog over its window at start, as the designer's wizard does.
 // It ends when its window closes.
 #include "messagebus.h"
 #include "windowbus.h"
 #include "windowmessages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <memory>
 #include <QEvent>
 #include <QWidget>
 #include <QFile>
 
 namespace {
+constexpr quint32 StandInResize = WM_USER + 76;
+
 void say(const QString& line)
 {
     QFile log(qEnvironmentVariable("MORVELL_STANDIN_LOG"));
@@ -32,8 +41,10 @@ public:
     {
         setWindowTitle(caption);
         resize(300, 200);
-        WindowBus::Attach(this)->SetMessageHandler([](const WindowMessage& message) -> std::optional<qint64> {
+        WindowBus::Attach(this)->SetMessageHandler([this](const WindowMessage& message) -> std::optional<qint64> {
             say(QStringLiteral("message %1").arg(message.Message));
+            if (message.Message == StandInResize)
+                resize(width() - 40, height() - 30);
             return std::nullopt;
         });
     }
@@ -78,6 +89,17 @@ int main(int argc, char** argv)
     const QString caption = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("Create slide show");
     StandIn window(caption);
     window.show();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        say(QStringLiteral("window %1").arg(window.winId()));
+    std::unique_ptr<QDialog> modal;
+    if (qEnvironmentVariableIsSet("MORVELL_STANDIN_MODAL")) {
+        modal = std::make_unique<QDialog>(&window);
+        modal->setWindowTitle(QStringLiteral("Show wizard"));
+        modal->resize(200, 120);
+        modal->setModal(true);
+        modal->show();
+        say(QStringLiteral("dialog %1").arg(modal->winId()));
+    }
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();
 }

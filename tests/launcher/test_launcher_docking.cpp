@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "dockplacement.h"
 #include "faketools.h"
+#include "mdisupport.h"
 #include "paths.h"
 #include "regstore.h"
 #include "testenv.h"
@@ -12,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
 namespace {
@@ -120,6 +122,35 @@ private slots:
         FakeToolLog::Instance().onStop = [&] { designerClosedFirst = LogLines().contains("closed"); };
         form->close();
         QVERIFY(designerClosedFirst);
+        QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 10000);
+    }
+
+    // A maximized tool window decorates the launcher's title; the designer
+    // still finds the launcher by its caption and is placed back when it
+    // changes its own size.
+    void designerIsPlacedWhileAToolWindowIsMaximized()
+    {
+        auto form = MakeLauncher();
+        form->TaskPrograms[0] = (ProgramFolder() + "designer_standin");
+        form->WindowWaitMs = 20000;
+        form->show();
+        QTest::mouseClick(form->SpeedWarp, Qt::LeftButton);
+        form->SubWindowOf(ToolKind::Warp)->showMaximized();
+        QVERIFY2(form->windowTitle() != QLatin1String(LauncherWindowCaption), qPrintable(form->windowTitle()));
+        QTest::mouseClick(form->SpeedCreateShow, Qt::LeftButton);
+        const WindowHandle designer = FindWindow(DesignerCaption);
+        QVERIFY(designer.IsValid());
+        QTRY_COMPARE_WITH_TIMEOUT(LastGeometry(), DesignerPlacement(form->LauncherClient(), 65), 10000);
+        QVERIFY(FindWindow(QLatin1String(LauncherWindowCaption)).IsValid());
+        QTest::qWait(500); // settled
+        const QRect place = DesignerPlacement(form->LauncherClient(), 65);
+
+        // The designer changes its size: it asks, and is placed back.
+        const int requests = form->DockRequests;
+        QVERIFY(PostMessage(designer, WM_USER + 76, 0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(form->DockRequests > requests, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(LastGeometry(), place, 10000);
+        form->close();
         QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 10000);
     }
 

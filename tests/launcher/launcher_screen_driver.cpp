@@ -1,0 +1,257 @@
+// Drives the launcher on a real X server without a window manager (started
+// by test_launcher_screen) and checks what only a screen shows: which window
+// is in front, which has the keyboard, and the titles X carries. The show
+// designer is the stand-in program (designer_standin), which reports its X
+// windows to the log file. One scenario per run:
+//   activate   "Create or open show" brings the designer up with the keyboard
+//   undocked   after another task button, the launcher moved keeps the front
+//              and the keyboard while the designer follows
+//   modal      a modal dialog of the designer stays above its window
+//   titles     windows carry their captions alone
+// Exit code 0 when the scenario holds; otherwise 1 and the reason on stderr.
+#include "application.h"
+#include "dialogs.h"
+#include "dockplacement.h"
+#include "faketools.h"
+#include "messagebus.h"
+#include "paths.h"
+#include "regstore.h"
+#include "textviewer.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <cstdio>
+#include <functional>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+Display* display()
+{
+    static Display* connection = XOpenDisplay(nullptr);
+    return connection;
+}
+
+// The top-level window (a child of the root) that holds `window`.
+Window topLevelOf(Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    while (window != 0 && XQueryTree(display(), window, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+// The root's children, bottom first.
+QList<Window> stacking()
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    QList<Window> order;
+    if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i)
+            order.append(children[i]);
+        if (children)
+            XFree(children);
+    }
+    return order;
+}
+
+Window focused()
+{
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display(), &window, &revert);
+    return window > 1 ? topLevelOf(window) : 0; // None and PointerRoot hold no window
+}
+
+QString nameOf(Window window)
+{
+    const Atom netName = XInternAtom(display(), "_NET_WM_NAME", 0);
+    const Atom utf8 = XInternAtom(display(), "UTF8_STRING", 0);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QString name;
+    if (XGetWindowProperty(display(), window, netName, 0, 1024, 0, utf8, &type, &format, &items, &after, &data) == 0
+        && data) {
+        name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
+        XFree(data);
+    }
+    return name;
+}
+
+int failures = 0;
+void check(bool condition, const QString& what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(what));
+        ++failures;
+    }
+}
+
+// Waits (handling events) until `condition` holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QStringList logLines()
+{
+    QFile file(qEnvironmentVariable("MORVELL_STANDIN_LOG"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The last "<word> ..." line's numbers.
+QList<qint64> logged(const QString& word)
+{
+    const QStringList lines = logLines();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QStringList words = lines[i].split(u' ');
+        if (words.first() == word) {
+            QList<qint64> numbers;
+            for (qsizetype w = 1; w < words.size(); ++w)
+                numbers.append(words[w].toLongLong());
+            return numbers;
+        }
+    }
+    return {};
+}
+
+QString describe(Window window)
+{
+    return QStringLiteral("0x%1 \"%2\"").arg(window, 0, 16).arg(nameOf(window));
+}
+
+bool above(Window upper, Window lower)
+{
+    const QList<Window> order = stacking();
+    return order.indexOf(upper) > order.indexOf(lower) && order.indexOf(lower) >= 0;
+}
+
+// Starts the stand-in designer from the launcher's button, as a person does.
+Window startDesigner(TForm1& launcher)
+{
+    QTest::mouseClick(launcher.SpeedCreateShow, Qt::LeftButton);
+    Window designer = 0;
+    waitFor([&] {
+        const QList<qint64> ids = logged(QStringLiteral("window"));
+        designer = ids.isEmpty() ? 0 : Window(ids.first());
+        return designer != 0;
+    });
+    check(designer != 0, QStringLiteral("the designer reported no window"));
+    const QRect place = DesignerPlacement(launcher.LauncherClient(), launcher.TaskPanelWidth());
+    check(waitFor([&] {
+        const QList<qint64> g = logged(QStringLiteral("geometry"));
+        return g.size() == 4 && QRect(int(g[0]), int(g[1]), int(g[2]), int(g[3])) == place;
+    }),
+        QStringLiteral("the designer was not placed"));
+    return designer;
+}
+
+void closeDesigner()
+{
+    const WindowHandle designer = FindWindow(QStringLiteral("Create slide show"));
+    if (designer.IsValid())
+        SendMessage(designer, WM_CLOSE, 0, 0);
+    waitFor([] { return !FindWindow(QStringLiteral("Create slide show")).IsValid(); });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TApplication::SetTitle(QStringLiteral("Morvell!"));
+    const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!display()) {
+        std::fprintf(stderr, "FAIL: no X display\n");
+        return 1;
+    }
+    TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell")).WriteBool(QString(), "Show hint", false);
+    DialogSeam::Enable(); // no box stops the run
+
+    TForm1 launcher(FakeTools(), QStringList());
+    launcher.TaskPrograms[0] = ProgramFolder() + QStringLiteral("designer_standin");
+    launcher.WindowWaitMs = 20000;
+    launcher.setGeometry(30, 40, 900, 650);
+    launcher.show();
+    waitFor([&] { return launcher.StartupDone(); });
+    const Window launcherWindow = Window(launcher.winId());
+
+    if (scenario == QLatin1String("activate")) {
+        const Window designer = startDesigner(launcher);
+        check(waitFor([&] { return focused() == designer; }, 5000),
+            QStringLiteral("the keyboard is at %1, not the designer").arg(describe(focused())));
+        check(above(designer, launcherWindow), QStringLiteral("the designer is not in front"));
+    } else if (scenario == QLatin1String("undocked")) {
+        const Window designer = startDesigner(launcher);
+        QTest::qWait(1000); // the designer's requests have come
+        QTest::mouseClick(launcher.SpeedWarp, Qt::LeftButton);
+        check(!launcher.DesignerDocked, QStringLiteral("the warp button left the designer docked"));
+        // The launcher restored and moved: the designer follows it.
+        launcher.showNormal();
+        launcher.setGeometry(60, 70, 850, 600);
+        const QRect place = DesignerPlacement(launcher.LauncherClient(), launcher.TaskPanelWidth());
+        check(waitFor([&] {
+            const QList<qint64> g = logged(QStringLiteral("geometry"));
+            return g.size() == 4 && QRect(int(g[0]), int(g[1]), int(g[2]), int(g[3])) == place;
+        }),
+            QStringLiteral("the designer did not follow the launcher"));
+        QTest::qWait(800); // whatever else was coming has come
+        check(above(launcherWindow, designer), QStringLiteral("the designer stands over the launcher"));
+        check(focused() == launcherWindow,
+            QStringLiteral("the keyboard is at %1, not the launcher").arg(describe(focused())));
+        if (failures)
+            std::fprintf(stderr, "docked %d, requests %d, designer log:\n%s\n", int(launcher.DesignerDocked),
+                launcher.DockRequests, qPrintable(logLines().join(u'\n')));
+    } else if (scenario == QLatin1String("modal")) {
+        qputenv("MORVELL_STANDIN_MODAL", "1");
+        const Window designer = startDesigner(launcher);
+        const QList<qint64> ids = logged(QStringLiteral("dialog"));
+        const Window dialog = ids.isEmpty() ? 0 : Window(ids.first());
+        check(dialog != 0, QStringLiteral("the designer reported no dialog"));
+        QTest::qWait(500);
+        check(above(dialog, designer), QStringLiteral("the designer's window stands over its modal dialog"));
+        check(waitFor([&] { return focused() == dialog; }, 5000),
+            QStringLiteral("the keyboard is at %1, not the designer's dialog").arg(describe(focused())));
+    } else if (scenario == QLatin1String("titles")) {
+        TFormView readme(&launcher);
+        readme.setWindowTitle(QStringLiteral("Readme"));
+        readme.show();
+        check(waitFor([&] { return nameOf(launcherWindow) == QLatin1String("Morvell! launcher"); }, 5000),
+            QStringLiteral("the launcher's title is %1").arg(describe(launcherWindow)));
+        const Window readmeWindow = Window(readme.winId());
+        check(waitFor([&] { return nameOf(readmeWindow) == QLatin1String("Readme"); }, 5000),
+            QStringLiteral("the readme's title is %1").arg(describe(readmeWindow)));
+    } else {
+        std::fprintf(stderr, "FAIL: unknown scenario \"%s\"\n", qPrintable(scenario));
+        return 1;
+    }
+    closeDesigner();
+    return failures == 0 ? 0 : 1;
+}
