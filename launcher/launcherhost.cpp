@@ -108,7 +108,7 @@ void TForm1::RestoreToolWindows()
 void TForm1::Cascade2Click()
 {
     RestoreToolWindows();
-    MdiClient->cascadeSubWindows();
+    CascadeMdi(*MdiClient);
 }
 
 void TForm1::Horizontally1Click()
@@ -161,14 +161,14 @@ void TForm1::About1Click()
 
 void TForm1::Stoppress1Click()
 {
-    TFormView view;
+    TFormView view(this);
     view.ViewFile = QStringLiteral("w_stoppress.rtf");
     ExecModal(view);
 }
 
 void TForm1::Readme1Click()
 {
-    TFormView view;
+    TFormView view(this);
     view.setWindowTitle(QStringLiteral("Readme"));
     view.ViewFile = QStringLiteral("readme.txt");
     ExecModal(view);

@@ -238,13 +238,6 @@ void TCaptureForm1::FormShow()
     }
 }
 
-bool TCaptureForm1::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TToolForm::event(event);
-}
-
 void TCaptureForm1::FormActivate()
 {
     if (m_host)

@@ -124,7 +124,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
+    // Activated as a window or as the launcher's sub-window.
+    void ToolActivated() override { FormActivate(); }
 
 private:
     void CreateComponents();

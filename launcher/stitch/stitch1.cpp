@@ -138,7 +138,7 @@ void TStitchForm1::CreateActions()
         "go-first");
     ActLoadRight = MakeToolAction(this, "ActLoadRight", QStringLiteral("Load &right"), QStringLiteral("Load right picture"),
         "go-last");
-    ActOk = MakeToolAction(this, "ActOk", QStringLiteral("Stitch &pictures"), QStringLiteral("Stitch"), "insert-link");
+    ActOk = MakeToolAction(this, "ActOk", QStringLiteral("Stitch &pictures"), QStringLiteral("Stitch"), "morvell-stitch");
     ActSave = MakeToolAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
     ActCancel = MakeToolAction(this, "ActCancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel stitch"),
         "process-stop");

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 TToolForm::~TToolForm() = default;
@@ -40,6 +41,10 @@ void TToolForm::showEvent(QShowEvent* event)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { ToolActivated(); });
             m_subWindowHooked = true;
+            // The area may have activated the sub-window as it showed it,
+            // before this hook existed.
+            if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+                ToolActivated();
         }
     }
     QMainWindow::showEvent(event);

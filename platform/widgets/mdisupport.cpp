@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QLayout>
 #include <QMenuBar>
+#include <QStyle>
+#include <algorithm>
 
 TMinimizingSubWindow::TMinimizingSubWindow(QWidget* content, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -26,6 +28,8 @@ void TMinimizingSubWindow::showEvent(QShowEvent* event)
         layout()->activate();
     resize(m_contentSize + (size() - widget()->size()));
     m_contentSize = QSize();
+    // Wholly inside the parent's client area where it fits.
+    FitInsideMdi(*this);
 }
 
 void TMinimizingSubWindow::closeEvent(QCloseEvent* event)
@@ -97,6 +101,13 @@ void TMdiMenuMerge::unmerge()
     m_merged.clear();
 }
 
+namespace {
+QString plainCaption(const QAction* action)
+{
+    return action->text().remove(u'&');
+}
+} // namespace
+
 void TMdiMenuMerge::mergeFrom(QMdiSubWindow* window)
 {
     unmerge();
@@ -104,7 +115,14 @@ void TMdiMenuMerge::mergeFrom(QMdiSubWindow* window)
     if (!childBar || !m_bar)
         return;
     childBar->setVisible(false);
+    // One item of a caption on the bar: the parent's own menus (its Help)
+    // stand for the child's items of the same caption.
+    QStringList ownCaptions;
+    for (const QAction* own : m_bar->actions())
+        ownCaptions.append(plainCaption(own));
     for (QAction* action : childBar->actions()) {
+        if (!action->isSeparator() && ownCaptions.contains(plainCaption(action)))
+            continue;
         m_bar->insertAction(m_before, action);
         m_merged.append(action);
         // A window that goes takes its menus with it.
@@ -171,6 +189,41 @@ void tile(QMdiArea& area, Qt::Orientation stacking)
     }
 }
 } // namespace
+
+void CascadeMdi(QMdiArea& area)
+{
+    const int iconHeight = arrangeIcons(area);
+    const QList<QMdiSubWindow*> windows = windowsWhere(area, false);
+    QRect room = area.viewport()->rect();
+    room.setHeight(std::max(room.height() - iconHeight, 0));
+    const int step = std::max(area.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &area), 8);
+    int offset = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (window->isMaximized())
+            window->showNormal();
+        // Each keeps its own size where it fits from its step on; a window
+        // that does not is shrunk to the room left.
+        if (offset > 0 && (offset + window->minimumWidth() > room.width() || offset + window->minimumHeight() > room.height()))
+            offset = 0;
+        const QSize size = window->size().boundedTo(room.size() - QSize(offset, offset)).expandedTo(window->minimumSize());
+        window->setGeometry(QRect(room.topLeft() + QPoint(offset, offset), size));
+        window->raise();
+        offset += step;
+    }
+}
+
+void FitInsideMdi(QMdiSubWindow& window)
+{
+    const QMdiArea* area = window.mdiArea();
+    if (!area || window.isMinimized() || window.isMaximized())
+        return;
+    const QRect room = area->viewport()->rect();
+    QRect frame = window.geometry();
+    frame.setSize(frame.size().boundedTo(room.size()).expandedTo(window.minimumSize()));
+    frame.moveLeft(std::clamp(frame.left(), 0, std::max(room.width() - frame.width(), 0)));
+    frame.moveTop(std::clamp(frame.top(), 0, std::max(room.height() - frame.height(), 0)));
+    window.setGeometry(frame);
+}
 
 void TileMdiHorizontally(QMdiArea& area)
 {

@@ -37,7 +37,9 @@ private:
 
 // Keeps the menus of the active sub-window's main window in the parent's
 // menu bar, in front of `before` (the parent's own first menu), as the
-// Windows MDI merges menus; the child's own menu bar is hidden.
+// Windows MDI merges menus; the child's own menu bar is hidden. A child
+// item captioned like one of the parent's own (its Help) is left out, so
+// the bar holds one of each.
 class TMdiMenuMerge : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +73,13 @@ QMenuBar* ContentMenuBar(QMdiSubWindow* window);
 // (vertically), leaving the row of minimized icons free.
 void TileMdiHorizontally(QMdiArea& area);
 void TileMdiVertically(QMdiArea& area);
+// Cascades the visible, not minimized sub-windows from the top left, one
+// title bar apart. Each keeps its own size where it fits in the area and is
+// shrunk only as far as it must.
+void CascadeMdi(QMdiArea& area);
+// Moves the sub-window wholly inside its area, shrinking it only where it
+// is larger than the area.
+void FitInsideMdi(QMdiSubWindow& window);
 // Lines the minimized sub-windows up along the area's bottom edge, left to
 // right, starting a new row above when one is full.
 void ArrangeMinimizedMdi(QMdiArea& area);
