@@ -159,7 +159,8 @@ void TForm1::ShowHintOfTheDay(bool force)
     const std::optional<int> first = hints.StartingHint(*stored);
     if (!first)
         return;
-    THintForm form(hints);
+    // Over the launcher: a dialog with a parent opens centred on it.
+    THintForm form(hints, this);
     form.SetHintNo(HintBefore(*first));
     ExecModal(form);
     StoreHintSettings(form.HintNo(), form.CBShow->isChecked());

@@ -6,6 +6,7 @@
 #include "viewerfile.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -76,7 +77,10 @@ void TFormView::LoadViewFile()
     }
     if (file.Rich)
         ReadRtfDocument(file.Bytes, *RichEdit1->document());
-    else
+    else {
+        // Plain text is laid out in columns by its spaces.
+        RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         RichEdit1->setPlainText(file.Plain);
+    }
     RichEdit1->moveCursor(QTextCursor::Start);
 }

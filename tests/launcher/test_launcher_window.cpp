@@ -11,6 +11,8 @@
 #include "textviewer.h"
 
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 #include <QCheckBox>
 #include <QFile>
 #include <QMdiArea>
@@ -348,9 +350,11 @@ private slots:
         QString caption;
         QString text;
         QTextCharFormat titleFormat;
+        bool fixedPitch = false;
         auto read = [&](QDialog& dialog) {
             auto& view = static_cast<TFormView&>(dialog);
             caption = view.windowTitle();
+            fixedPitch = QFontInfo(view.RichEdit1->document()->defaultFont()).fixedPitch();
             text = view.RichEdit1->toPlainText();
             titleFormat = view.RichEdit1->document()->firstBlock().begin().fragment().charFormat();
         };
@@ -358,13 +362,47 @@ private slots:
         form->Readme1->trigger();
         QCOMPARE(caption, QStringLiteral("Readme"));
         QVERIFY(text.startsWith("Morvell! picture suite"));
+        QVERIFY(fixedPitch); // its columns line up
         DialogSeam::QueueModalHandler(read);
         form->Stoppress1->trigger();
         QCOMPARE(caption, QStringLiteral("Stop press"));
         QVERIFY2(text.startsWith("Morvell! Stop press\n"), qPrintable(text));
         QVERIFY(!text.contains('\\') && !text.contains('{'));
         QCOMPARE(titleFormat.fontWeight(), int(QFont::Bold));
+        // It tells what this version has: every task button works.
+        QVERIFY(!text.contains(QStringLiteral("Coming soon")) && !text.contains(QStringLiteral("stays grey")));
         QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // The hint and the text viewers open centred on the launcher (as far as
+    // the screen allows), not on the screen.
+    void windowsOfTheHelpMenuAreCentredOnTheLauncher_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("hint") << "Hint1";
+        QTest::newRow("readme") << "Readme1";
+        QTest::newRow("stop press") << "Stoppress1";
+    }
+    void windowsOfTheHelpMenuAreCentredOnTheLauncher()
+    {
+        QFETCH(QString, item);
+        auto form = MakeLauncher();
+        form->setGeometry(0, 0, 500, 400);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->StartupDone());
+        const QRect screen = form->screen()->availableGeometry();
+        QRect shown;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) { shown = dialog.frameGeometry(); });
+        form->findChild<QAction*>(item)->trigger();
+        QVERIFY(shown.isValid());
+        QRect expected(QPoint(), shown.size());
+        expected.moveCenter(form->frameGeometry().center());
+        expected.moveLeft(std::clamp(expected.left(), screen.left(), screen.right() + 1 - expected.width()));
+        expected.moveTop(std::clamp(expected.top(), screen.top(), screen.bottom() + 1 - expected.height()));
+        QVERIFY2((shown.topLeft() - expected.topLeft()).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("%1,%2 not %3,%4").arg(shown.x()).arg(shown.y()).arg(expected.x()).arg(expected.y())));
+        QVERIFY(shown.center() != screen.center());
     }
 
     void viewerReadsWindowsTextAndTellsAMissingFileOnce()
