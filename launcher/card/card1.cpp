@@ -245,6 +245,8 @@ bool TCardForm1::LoadPicture(const QString& file)
     IS1->Graphic() = picture;
     IS1->Redraw(true);
     SB1->SetSimpleText(QStringLiteral("%1 (%2*%3)").arg(ExtractFileName(file)).arg(picture.Width()).arg(picture.Height()));
+    // What was said about the last picture ("Card printed") is not about this one.
+    SB2->SetSimpleText(QString());
     EnableActions();
     return true;
 }

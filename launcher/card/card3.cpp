@@ -53,6 +53,8 @@ TCardForm3::TCardForm3(QWidget* parent)
 
     connect(SpeedFont, &QToolButton::clicked, this, [this] { SpeedFontClick(); });
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ButOkClick(); });
+    // O.K. is the default: Return in the edit box takes the caption.
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { ButOkClick(); });
     connect(ok, &QAction::triggered, this, [this] { ButOkClick(); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ButCancelClick(); });
     connect(cancel, &QAction::triggered, this, [this] { ButCancelClick(); });

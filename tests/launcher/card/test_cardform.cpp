@@ -135,6 +135,9 @@ private slots:
         QVERIFY2(back.bottom() >= 388 && back.bottom() < 396, qPrintable(QString::number(back.bottom()))); // centred under the front half of the printable area
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QCOMPARE(form->SB2->SimpleText(), QStringLiteral("Card printed"));
+        // The next picture has not been printed.
+        QVERIFY(form->LoadPicture(m_landscape));
+        QCOMPARE(form->SB2->SimpleText(), QString());
     }
 
     // A landscape picture: a portrait sheet, the picture in the lower half,
@@ -168,6 +171,26 @@ private slots:
         const QImage page = PrintedPage(*form);
         const QRect picture = BoundsOf(page, IsRed);
         QVERIFY(TextIn(page, QRect(275, picture.bottom() + 1, 275, 425 - picture.bottom() - 1)).isEmpty());
+    }
+
+    // Return in the edit box is O.K.: the dialog closes and the card
+    // carries the caption typed.
+    void returnInTheCaptionIsOk()
+    {
+        ScopedDialogSeam seam;
+        auto form = FormWith(m_portrait);
+        DialogSeam::QueueModalHandler([](QDialog& dialog) {
+            auto& caption = static_cast<TCardForm3&>(dialog);
+            QTest::keyClicks(caption.Edit1, QStringLiteral("Hello"));
+            QTest::keyClick(caption.Edit1, Qt::Key_Return);
+        });
+        form->ActCaption->trigger();
+        QCOMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Dialogs()[0].result, int(QDialog::Accepted));
+        QCOMPARE(form->CardForm3->Edit1->text(), QStringLiteral("Hello"));
+        const QImage page = PrintedPage(*form);
+        const QRect picture = BoundsOf(page, IsRed);
+        QVERIFY(!TextIn(page, QRect(275, picture.bottom() + 1, 275, 425 - picture.bottom() - 1)).isEmpty());
     }
 
     // A cancelled print dialog prints nothing.
