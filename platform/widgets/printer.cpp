@@ -6,6 +6,17 @@
 #include <QPrintDialog>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+// The process's file-creation mask (read by setting it and putting it back).
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+} // namespace
 
 TPrinter::TPrinter()
     : m_device(QPrinter::HighResolution)
@@ -33,6 +44,12 @@ bool TPrinter::BeginDoc()
             m_target.clear();
             return false;
         }
+        // The document gets the permissions of any new file of the user
+        // (the temporary is made for the owner alone); one that replaces a
+        // file keeps that file's.
+        struct stat old { };
+        const bool hadFile = ::stat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+        ::fchmod(temporary.handle(), hadFile ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
         m_device.setOutputFileName(temporary.fileName());
     }
     auto canvas = std::make_unique<QPainter>();

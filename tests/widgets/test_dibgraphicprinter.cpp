@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace {
 const QRgb Red = qRgb(255, 0, 0);
@@ -226,6 +227,40 @@ private slots:
         QCOMPARE(old.readAll(), QByteArray("the good old document"));
         QCOMPARE(QDir(m_folder.path()).entryList({ ".printing-*" }, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(Printer().Device().outputFileName(), m_pdf);
+    }
+
+    // A printed file gets the permissions any new file of the user gets;
+    // one printed over keeps its own.
+    void printedFileHasTheUsersPermissions_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("oldMode"); // 0: no file before
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new, mask 022") << 022 << 0 << 0644;
+        QTest::newRow("new, mask 027") << 027 << 0 << 0640;
+        QTest::newRow("new, mask 002") << 002 << 0 << 0664;
+        QTest::newRow("over a file of mode 0604") << 022 << 0604 << 0604;
+    }
+    void printedFileHasTheUsersPermissions()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, oldMode);
+        QFETCH(int, mode);
+        if (oldMode) {
+            QFile old(m_pdf);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.close();
+            QCOMPARE(::chmod(QFile::encodeName(m_pdf).constData(), mode_t(oldMode)), 0);
+        }
+        const mode_t before = ::umask(mode_t(mask));
+        TDibGraphicPrinter printer;
+        const bool printed = printer.Print(picture(20, 20, Red, 100));
+        ::umask(before);
+        QVERIFY(printed);
+        struct stat info { };
+        QCOMPARE(::stat(QFile::encodeName(m_pdf).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+        QVERIFY(PdfInfo(m_pdf, "Pages") == QLatin1String("1"));
     }
 
     void titleNamesTheDocument()
