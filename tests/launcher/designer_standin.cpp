@@ -7,6 +7,9 @@
 //   "message <msg>"           a message reached its window
 //   "geometry <x> <y> <w> <h>" its frame moved or changed size
 //   "closed"                  its window closed
+//   "kept"                    it refused a WM_CLOSE
+// With MORVELL_STANDIN_CLOSE=ask-no it answers the first WM_CLOSE as a
+// designer whose user, asked about an unsaved show, says No after a while.
 // It ends when its window closes.
 #include "messagebus.h"
 #include "windowbus.h"
@@ -14,6 +17,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <QFile>
 
@@ -32,8 +37,17 @@ public:
     {
         setWindowTitle(caption);
         resize(300, 200);
-        WindowBus::Attach(this)->SetMessageHandler([](const WindowMessage& message) -> std::optional<qint64> {
+        WindowBus::Attach(this)->SetMessageHandler([this](const WindowMessage& message) -> std::optional<qint64> {
             say(QStringLiteral("message %1").arg(message.Message));
+            if (message.Message == WM_CLOSE && !m_refused
+                && qEnvironmentVariable("MORVELL_STANDIN_CLOSE") == QStringLiteral("ask-no")) {
+                m_refused = true;
+                QEventLoop question;
+                QTimer::singleShot(1500, &question, &QEventLoop::quit);
+                question.exec();
+                say(QStringLiteral("kept"));
+                return CloseRefused;
+            }
             return std::nullopt;
         });
     }
@@ -63,6 +77,7 @@ protected:
     }
 
 private:
+    bool m_refused = false;
     void request()
     {
         const WindowHandle launcher = FindWindow(QStringLiteral("Morvell! launcher"));
