@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTimer>
@@ -203,7 +204,7 @@ bool TForm1::Saved() const
 
 bool TForm1::HasUnsavedShow() const
 {
-    return m_editor && m_editor->FrameCount() > 1 && !Saved();
+    return !m_readingFreshShow && m_editor && m_editor->FrameCount() > 1 && !Saved();
 }
 
 // Every way of closing (the tool bar's and the menu's Exit, the close box,
@@ -238,6 +239,9 @@ void TForm1::OpenShowFile(const QString& fileName)
 {
     // A show read into an empty designer is as saved as its file.
     const bool freshShow = !m_editor || m_editor->FrameCount() <= 1;
+    // Until it is read whole, a fresh show is still its file's: a close that
+    // comes in meanwhile (the launcher's) loses nothing.
+    const QScopedValueRollback reading(m_readingFreshShow, freshShow);
     LongCommand busy(this);
     SetStatusText(QStringLiteral("Loading"));
     QFile file(fileName);

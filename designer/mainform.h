@@ -244,6 +244,7 @@ private:
     // The frames as the last save or open left them.
     std::vector<TFrameContent> m_savedShow;
     QString m_showFile;
+    bool m_readingFreshShow = false;
     int m_defaultTransition = 0;
     int m_defaultTransitionSpeed = 20;
     QString m_commandLineShowFile;

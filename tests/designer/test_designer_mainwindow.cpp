@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -446,6 +447,29 @@ private slots:
         QTest::mouseClick(form->ToolExit, Qt::LeftButton);
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(!form->isVisible());
+    }
+
+    // A close that comes in while a show is being read into an empty
+    // designer (the launcher closing) asks nothing: the show is its file's.
+    void closeWhileAFreshShowIsReadAsksNothing()
+    {
+        ScratchFolder scratch;
+        const QString pictures = MakePictureFolder(scratch);
+        StoreReturningUser(pictures);
+        const QString show = WriteShowFile(scratch.file("trip.ssh"), { pictures + "/a.bmp", pictures + "/b.bmp" });
+        auto form = StartDesigner();
+        bool closedMeanwhile = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (form->Editor() && form->Editor()->FrameCount() > 1 && form->isVisible())
+                closedMeanwhile = form->close();
+        });
+        watch.start();
+        form->OpenShowFile(show);
+        watch.stop();
+        QVERIFY(closedMeanwhile);
+        QVERIFY(DialogSeam::Boxes().isEmpty());
     }
 
     // A show read into an empty designer is as saved as its file; the Save
