@@ -5,6 +5,10 @@
 #   DESTINATION  the folder to fill ("forsshow")
 #   OBJDUMP      the tool that lists a binary's libraries
 #   SPLASH       the player's splash page, put beside it
+#   HELP         the player's help (a folder of pages), put beside it
+#   STRIP        the tool that strips debug information, BUILD_TREE the build
+#                folder: the player and the libraries built there go without
+#                it (the system's libraries come stripped already)
 # The player stands alone at the top of the folder (so a show folder holds
 # the player, "Pictures" and one "lib" folder); every library the player and
 # its plugins need goes into "lib" (the player's run path names $ORIGIN/lib),
@@ -73,6 +77,37 @@ function(copy_into folder source name)
   file(COPY_FILE "${real}" "${folder}/${name}" ONLY_IF_DIFFERENT)
 endfunction()
 
+# Like copy_into, without debug information and symbols a program or library
+# does not need to run: a show folder carries no tens of megabytes of them.
+function(strip_into folder source name)
+  file(MAKE_DIRECTORY "${folder}")
+  file(REAL_PATH "${source}" real)
+  if(NOT STRIP)
+    copy_into("${folder}" "${source}" "${name}")
+    return()
+  endif()
+  execute_process(COMMAND "${STRIP}" --strip-unneeded -o "${folder}/${name}.new" "${real}"
+    RESULT_VARIABLE failed ERROR_VARIABLE message)
+  if(failed)
+    message(FATAL_ERROR "forsshow: cannot strip ${real}: ${message}")
+  endif()
+  file(CHMOD "${folder}/${name}.new" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  file(RENAME "${folder}/${name}.new" "${folder}/${name}")
+endfunction()
+
+# Files of the build tree carry debug information; the system's do not.
+function(place_library folder source name)
+  file(REAL_PATH "${source}" real)
+  file(REAL_PATH "${BUILD_TREE}" tree)
+  string(FIND "${real}" "${tree}/" at)
+  if(at EQUAL 0)
+    strip_into("${folder}" "${source}" "${name}")
+  else()
+    copy_into("${folder}" "${source}" "${name}")
+  endif()
+endfunction()
+
 set(library_folder "${DESTINATION}/lib")
 # Files of the earlier layout, loose beside the player, go.
 file(GLOB loose LIST_DIRECTORIES false "${DESTINATION}/*.so" "${DESTINATION}/*.so.*")
@@ -81,11 +116,16 @@ if(loose)
 endif()
 file(REMOVE_RECURSE "${DESTINATION}/plugins")
 
-copy_into("${DESTINATION}" "${PLAYER}" plaviso)
+strip_into("${DESTINATION}" "${PLAYER}" plaviso)
 copy_into("${DESTINATION}" "${SPLASH}" morvell_splash.htm)
+if(HELP)
+  get_filename_component(help_name "${HELP}" NAME)
+  file(REMOVE_RECURSE "${DESTINATION}/${help_name}")
+  file(COPY "${HELP}" DESTINATION "${DESTINATION}")
+endif()
 foreach(library IN LISTS libraries)
   get_filename_component(name "${library}" NAME)
-  copy_into("${library_folder}" "${library}" "${name}")
+  place_library("${library_folder}" "${library}" "${name}")
 endforeach()
 foreach(entry IN LISTS plugins)
   string(REGEX MATCH "^[^=]*" type "${entry}")
@@ -95,4 +135,4 @@ foreach(entry IN LISTS plugins)
 endforeach()
 file(WRITE "${DESTINATION}/qt.conf.new" "[Paths]\nPrefix = .\nPlugins = lib/plugins\n")
 file(RENAME "${DESTINATION}/qt.conf.new" "${DESTINATION}/qt.conf")
-copy_into("${library_folder}" "${BITS}" "${BITS_NAME}")
+place_library("${library_folder}" "${BITS}" "${BITS_NAME}")

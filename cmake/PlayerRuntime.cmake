@@ -50,6 +50,10 @@ foreach(name IN LISTS _morvell_player_plugin_names)
   endif()
 endforeach()
 
+# The help the player opens ("morvell.chm", a folder of pages) goes with it.
+set(_morvell_player_help "${PROJECT_SOURCE_DIR}/launcher/shipped/morvell.chm")
+file(GLOB_RECURSE _morvell_player_help_files CONFIGURE_DEPENDS "${_morvell_player_help}/*")
+
 set(_morvell_forsshow "${CMAKE_BINARY_DIR}/bin/forsshow")
 # The picture-type library is written last, so it stands for the whole
 # folder: a folder removed or left half-filled is assembled again.
@@ -65,10 +69,13 @@ add_custom_command(
     "-DDESTINATION=${_morvell_forsshow}"
     "-DOBJDUMP=${CMAKE_OBJDUMP}"
     "-DSPLASH=${_morvell_splash}"
+    "-DHELP=${_morvell_player_help}"
+    "-DSTRIP=${CMAKE_STRIP}"
+    "-DBUILD_TREE=${CMAKE_BINARY_DIR}"
     -P "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake"
   COMMAND "${CMAKE_COMMAND}" -E touch "${_morvell_forsshow_marker}"
   DEPENDS plaviso morvellbits "${CMAKE_CURRENT_LIST_DIR}/AssemblePlayerRuntime.cmake" ${_morvell_player_plugin_files}
-    "${_morvell_splash}"
+    "${_morvell_splash}" ${_morvell_player_help_files}
   COMMENT "Assembling the player's run-time folder forsshow"
   VERBATIM
 )

@@ -44,6 +44,7 @@ void TForm1::ActOpenExecute()
 {
     if (Busy())
         return;
+    OpenDialog1->InitialDir = ShowDialogFolder();
     if (!OpenDialog1->Execute())
         return;
     if (m_editor) {
@@ -62,7 +63,8 @@ void TForm1::ActSaveExecute()
 {
     if (Busy() || !m_editor)
         return;
-    SaveDialog1->InitialDir = m_programFolder;
+    SaveDialog1->InitialDir = ShowDialogFolder();
+    SaveDialog1->FileName = m_showFile;
     if (!SaveDialog1->Execute())
         return;
     LongCommand busy(this);
@@ -73,7 +75,7 @@ void TForm1::ActSaveExecute()
     SetStatusText(QString());
     // A show that was not written is still unsaved.
     if (written)
-        m_saved = true;
+        MarkShowSaved(SaveDialog1->FileName);
 }
 
 void TForm1::ActChangeFolderExecute()
@@ -94,16 +96,11 @@ void TForm1::ActHelpExecute()
         QStringLiteral("hh.exe ") + m_programFolder + QStringLiteral("morvell.chm::/what_you_can_do.htm"), false);
 }
 
+// Both Exits close as the close box does; the close asks about an unsaved
+// show.
 void TForm1::ToolExitClick()
 {
-    if (m_saved) {
-        close();
-        return;
-    }
-    const int answer = MessageBox(QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"),
-        QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDYES)
-        close();
+    close();
 }
 
 void TForm1::Exit1Click()

@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTimer>
@@ -46,21 +47,21 @@ TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
     m_frameColour = DefaultFrameColour;
     m_programFolder = ProgramFolder();
     m_wizard = new TForm2(this);
-    m_wizard->BindActions(ActOpen, ActNew);
+    // The wizard moves on once its command has set up a show or added to it.
+    m_wizard->BindActions(ActOpen, ActNew, [this]() -> qint64 { return m_editor ? m_editor->FrameCount() : -1; });
     // Made at start and kept, like the wizard.
     m_aboutBox = CreateDesignerAboutBox();
     m_preferences = new TForm7(this);
 
     // A player state key left over would override the built show's timing.
     DeletePlayerStateKey();
-    // WM_CLOSE from another program (the launcher closing) counts as the Exit
-    // button: a show with unsaved pictures is asked about, once the sender
-    // has its answer, so its bounded wait is not spent on the question.
+    // WM_CLOSE from another program (the launcher closing) closes as the
+    // close box does: an unsaved show is asked about first, and the sender,
+    // which waits for the answer, learns whether the window stayed.
     WindowBus::Attach(this)->SetMessageHandler([this](const WindowMessage& message) -> std::optional<qint64> {
-        if (message.Message != WM_CLOSE || !HasUnsavedShow())
+        if (message.Message != WM_CLOSE)
             return std::nullopt;
-        QMetaObject::invokeMethod(this, &TForm1::ToolExitClick, Qt::QueuedConnection);
-        return 0;
+        return close() ? CloseDone : CloseRefused;
     });
     ApplyCommandState();
 }
@@ -101,7 +102,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!ConfirmCloseWhileBurning()) {
+    if (!ConfirmCloseWhileBurning() || !ConfirmCloseUnsaved()) {
         event->ignore();
         return;
     }
@@ -176,6 +177,8 @@ void TForm1::StorePictureFolder()
 
 void TForm1::SetStatusText(const QString& text)
 {
+    // The whole text also where the panel cuts it (a long folder path).
+    SB1->setToolTip(text);
     if (text.isEmpty())
         SB1->clearMessage();
     else
@@ -194,15 +197,51 @@ void TForm1::HideGauge()
     CG1->hide();
 }
 
+bool TForm1::Saved() const
+{
+    return m_saved && m_editor && m_editor->ShowContent() == m_savedShow;
+}
+
 bool TForm1::HasUnsavedShow() const
 {
-    return m_editor && !m_saved && m_editor->FrameCount() > 1;
+    return !m_readingFreshShow && m_editor && m_editor->FrameCount() > 1 && !Saved();
+}
+
+// Every way of closing (the tool bar's and the menu's Exit, the close box,
+// the launcher closing) asks before an unsaved show is lost.
+bool TForm1::ConfirmCloseUnsaved()
+{
+    if (!HasUnsavedShow())
+        return true;
+    return MessageBox(QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"),
+               QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION)
+        == IDYES;
+}
+
+void TForm1::MarkShowSaved(const QString& showFile)
+{
+    m_saved = true;
+    m_savedShow = m_editor ? m_editor->ShowContent() : std::vector<TFrameContent>();
+    m_showFile = showFile;
+}
+
+QString TForm1::ShowDialogFolder() const
+{
+    if (!m_showFile.isEmpty()) {
+        const QString folder = QFileInfo(m_showFile).absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return m_pictureFolder;
 }
 
 void TForm1::OpenShowFile(const QString& fileName)
 {
     // A show read into an empty designer is as saved as its file.
     const bool freshShow = !m_editor || m_editor->FrameCount() <= 1;
+    // Until it is read whole, a fresh show is still its file's: a close that
+    // comes in meanwhile (the launcher's) loses nothing.
+    const QScopedValueRollback reading(m_readingFreshShow, freshShow);
     LongCommand busy(this);
     SetStatusText(QStringLiteral("Loading"));
     QFile file(fileName);
@@ -236,7 +275,7 @@ void TForm1::OpenShowFile(const QString& fileName)
     }
     m_editor->LoadShow(fileName);
     if (freshShow)
-        m_saved = true;
+        MarkShowSaved(fileName);
     EnableShowCommands();
     HideGauge();
     SetStatusText(QString());

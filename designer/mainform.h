@@ -4,6 +4,7 @@
 // commands, keeps the designer settings, and is the hub that the designer's
 // own windows and the launcher reach by posted messages.
 #include "messagebus.h"
+#include "showframe.h"
 #include "sourcepictures.h"
 
 #include <QMainWindow>
@@ -105,9 +106,17 @@ public:
     // The picture the browser last chose for the show.
     QString ChosenPicture() const { return m_chosenPicture; }
     void ChoosePicture();
-    bool Saved() const { return m_saved; }
-    // A show holding pictures that were not saved since they came.
+    // True when the show in the editor is the one last saved or opened: no
+    // picture chosen since, and every frame's texts, transition, speed,
+    // picture, edits and place as they were.
+    bool Saved() const;
+    // A show holding pictures whose present state is in no file.
     bool HasUnsavedShow() const;
+    // The show file last opened or saved, or empty.
+    QString ShowFile() const { return m_showFile; }
+    // Where the save and open dialogs start: the show's folder, else the
+    // pictures' folder (else the dialogs take the user's Pictures folder).
+    QString ShowDialogFolder() const;
     bool LeftHand() const { return m_leftHand; }
     QRgb FrameColour() const;
     QString OutputFolder() const { return m_outputFolder; }
@@ -204,6 +213,8 @@ private:
     bool StartBurn();
     void EndBurn(const QString& status);
     bool ConfirmCloseWhileBurning();
+    bool ConfirmCloseUnsaved();
+    void MarkShowSaved(const QString& showFile);
     void FormShow();
     void FormActivate();
     void RunStartupRoad();
@@ -230,6 +241,10 @@ private:
     bool m_firstActivation = true;
     bool m_hubInstalled = false;
     bool m_saved = false;
+    // The frames as the last save or open left them.
+    std::vector<TFrameContent> m_savedShow;
+    QString m_showFile;
+    bool m_readingFreshShow = false;
     int m_defaultTransition = 0;
     int m_defaultTransitionSpeed = 20;
     QString m_commandLineShowFile;

@@ -88,6 +88,7 @@ void TForm1::ActExportExecute()
         return;
     m_built = true;
     ApplyCommandState();
+    SetStatusText(QStringLiteral("Show built in ") + QDir::toNativeSeparators(m_outputFolder));
 }
 
 // Empties an old "Pictures" folder. One that no build wrote (a user's own

@@ -2,6 +2,7 @@
 
 #include "designermessages.h"
 #include "dialogs.h"
+#include "icontheme.h"
 #include "messagebus.h"
 #include "named.h"
 
@@ -24,6 +25,9 @@ constexpr int PreviousLeft = 24;
 constexpr int NextLeft = 112;
 constexpr int CancelLeft = 216;
 constexpr int FinishLeft = 304;
+constexpr int ChoiceWidth = 220;
+constexpr int ChoiceHeight = 44;
+constexpr int ChoiceIconSize = 32;
 
 QLabel* BoldLabel(const QString& text, QWidget* parent)
 {
@@ -40,6 +44,18 @@ QPushButton* PlacedButton(const char* name, const QString& caption, int left, QW
     auto* button = Named<QPushButton>(name, caption, parent);
     button->setGeometry(left, ButtonTop, ButtonWidth, ButtonHeight);
     button->setAutoDefault(false);
+    return button;
+}
+// One of the two big choices of the first page; the chosen one stays down.
+QPushButton* ChoiceButton(const char* name, const QString& caption, const QString& icon, QWidget* parent)
+{
+    auto* button = Named<QPushButton>(name, caption, parent);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setIcon(ThemeIcon(icon));
+    button->setIconSize(QSize(ChoiceIconSize, ChoiceIconSize));
+    button->setMinimumSize(ChoiceWidth, ChoiceHeight);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 10px; }"));
     return button;
 }
 } // namespace
@@ -68,8 +84,8 @@ TForm2::TForm2(QWidget* parent)
     PanOpen = Named<QWidget>("PanOpen", this);
     auto* column = new QVBoxLayout(PanOpen);
     column->addWidget(BoldLabel(QStringLiteral("Do you want to -"), PanOpen));
-    ButOpen = Named<QPushButton>("ButOpen", QStringLiteral("Open existing show"), PanOpen);
-    ButNew = Named<QPushButton>("ButNew", QStringLiteral("Create new show"), PanOpen);
+    ButOpen = ChoiceButton("ButOpen", QStringLiteral("Open existing show"), QStringLiteral("document-open"), PanOpen);
+    ButNew = ChoiceButton("ButNew", QStringLiteral("Create new show"), QStringLiteral("document-new"), PanOpen);
     CBShowWizard = Named<QCheckBox>("CBShowWizard", QStringLiteral("Show wizard at start up"), PanOpen);
     CBShowWizard->setLayoutDirection(Qt::RightToLeft); // text left of the box
     CBShowWizard->setChecked(true);
@@ -85,10 +101,11 @@ TForm2::TForm2(QWidget* parent)
     finishColumn->addStretch(1);
 }
 
-void TForm2::BindActions(QAction* openAction, QAction* newAction)
+void TForm2::BindActions(QAction* openAction, QAction* newAction, std::function<qint64()> showState)
 {
-    const auto bind = [](QPushButton* button, QAction* action) {
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    m_showState = std::move(showState);
+    const auto bind = [this](QPushButton* button, QAction* action) {
+        connect(button, &QPushButton::clicked, this, [this, button, action] { RunChoice(button, action); });
         connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
         button->setEnabled(action->isEnabled());
     };
@@ -96,16 +113,40 @@ void TForm2::BindActions(QAction* openAction, QAction* newAction)
     bind(ButNew, newAction);
 }
 
+void TForm2::RunChoice(QPushButton* button, QAction* action)
+{
+    const qint64 before = m_showState ? m_showState() : 0;
+    // Hidden, not closed: the main window's commands stay held meanwhile.
+    hide();
+    action->trigger();
+    // The command may have ended the program (New, restarting).
+    if (!parentWidget() || !parentWidget()->isVisible())
+        return;
+    const bool showSetUp = m_showState && m_showState() != before;
+    ButOpen->setChecked(showSetUp && button == ButOpen);
+    ButNew->setChecked(showSetUp && button == ButNew);
+    if (showSetUp)
+        m_page = 1;
+    m_returning = true;
+    show();
+    m_returning = false;
+    ShowPage();
+    raise();
+    activateWindow();
+}
+
 void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !m_returning)
         FormShow();
 }
 
 void TForm2::FormShow()
 {
     m_page = 0;
+    ButOpen->setChecked(false);
+    ButNew->setChecked(false);
     ShowPage();
 }
 

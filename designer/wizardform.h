@@ -4,6 +4,7 @@
 // Whenever it closes it tells the main window, which then enables its tool
 // bar and menus again.
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -29,7 +30,10 @@ public:
     int Page() const { return m_page; }
 
     // The two buttons carry out these actions and follow their enabled state.
-    void BindActions(QAction* openAction, QAction* newAction);
+    // showState tells the show in the main window (any value that changes
+    // when a show is set up or grows): the wizard moves on to its last page
+    // once the chosen command has set one up.
+    void BindActions(QAction* openAction, QAction* newAction, std::function<qint64()> showState = {});
 
     void ButNextClick();
     void ButPreviousClick();
@@ -41,9 +45,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Runs the chosen command with the wizard out of the way, so no dialog
+    // of the command stands beneath this window that stays on top.
+    void RunChoice(QPushButton* button, QAction* action);
     void FormShow();
     void ShowPage();
     void FillClientArea(QWidget* panel);
 
     int m_page = 0;
+    std::function<qint64()> m_showState;
+    // Shown again after a command: the page is the command's outcome.
+    bool m_returning = false;
 };

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMdiArea>
+#include <limits>
 
 namespace {
 std::optional<ToolKind> ToolOfTag(int tag)
@@ -212,11 +213,17 @@ void TForm1::closeEvent(QCloseEvent* event)
     m_closing = true;
     m_followTimer.stop();
     m_startupFallback.stop();
-    // The designer closes as by its own Exit; one that asks about an unsaved
-    // show keeps its window, and the bounded send lets the launcher go on.
+    // The designer closes as by its own close box and may first ask about an
+    // unsaved show: the launcher waits for that answer as long as the
+    // designer runs, and stays when the designer stays, so the designer is
+    // never left alone at its docked place.
     const WindowHandle designer = FindTaskWindow(TaskCaption(0));
-    if (designer.IsValid())
-        SendMessage(designer, WM_CLOSE, 0, 0);
+    if (designer.IsValid()
+        && SendMessage(designer, WM_CLOSE, 0, 0, std::numeric_limits<int>::max()) == CloseRefused) {
+        m_closing = false;
+        event->ignore();
+        return;
+    }
     FreeToolWindows();
     event->accept();
     emit Closed();

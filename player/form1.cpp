@@ -230,6 +230,8 @@ void TForm1::FormActivate()
     // A step still playing its transition starts the timer when it ends.
     if (!m_loop.Busy())
         Start();
+    if (!m_loop.Paused())
+        ShowStateWord(QStringLiteral("Running"));
     FillOptionsDialog();
     TakeLiveOptions();
 }
@@ -270,7 +272,9 @@ void TForm1::closeEvent(QCloseEvent* event)
             PanFrame->Image1->show();
             PanFrame->Image2->setVisible(SavedImage2Visible);
         }
-        Start();
+        // Run again runs the show, also one that was paused (Stop, or the
+        // navigation that reached the end), and the status says so.
+        m_loop.ToolGoClick();
         return;
     }
     // FormClose; a transition still playing ends at once.

@@ -42,11 +42,20 @@ void WriteWhole(const QString& path, const QByteArray& bytes)
         Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), error));
 }
 
-// What a worker hands back for one slot.
+// What a worker hands back for one slot: the encoded picture, or the source
+// file to copy as it is.
 struct TMadePicture {
     QByteArray Bytes;
+    QString CopyFrom;
     QString Error;
 };
+
+// The type of a file's content, -1 when it is none of the seven.
+int ContentType(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? DetectPictureType(file) : -1;
+}
 
 TMadePicture MakePicture(const TFrameContent& content)
 {
@@ -56,13 +65,19 @@ TMadePicture MakePicture(const TFrameContent& content)
         made.Error = QStringLiteral("The picture %1 of %2 does not exist").arg(content.SourcePath, content.Name);
         return made;
     }
+    const int type = PictureTypeOfFile(PictureFileName(content.Name));
+    // A picture without edits that keeps its type is its own file: copied,
+    // so a camera's JPEG loses nothing to a second encoding.
+    if (content.Edits.isEmpty() && ContentType(source) == type) {
+        made.CopyFrom = source;
+        return made;
+    }
     TDibGraphic picture;
     QString error;
     if (!MakeFullSizePicture(source, content.Edits, picture, &error)) {
         made.Error = QStringLiteral("Cannot make the picture of %1: %2").arg(content.Name, error);
         return made;
     }
-    const int type = PictureTypeOfFile(PictureFileName(content.Name));
     try {
         made.Bytes = EncodePicture(picture, type);
     } catch (const std::exception& failure) {
@@ -284,7 +299,10 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             if (!picture.Error.isEmpty())
                 Fail(picture.Error);
             const QString fileName = PictureFileName(slot.Content.Name);
-            WriteWhole(Target(fileName), picture.Bytes);
+            if (picture.CopyFrom.isEmpty())
+                WriteWhole(Target(fileName), picture.Bytes);
+            else
+                CopyFileChunked(picture.CopyFrom, Target(fileName));
             if (m_part == Part::Everything) {
                 result.Order.append(fileName);
                 WritePictureSection(

@@ -33,6 +33,8 @@ struct TFrameContent {
     TEditList Edits;
     int FrameNumber = 0;
     bool Deleted = false;
+
+    friend bool operator==(const TFrameContent&, const TFrameContent&) = default;
 };
 
 // A name no frame bears yet: the name itself, else the name with 1, 2, ...

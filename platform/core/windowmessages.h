@@ -8,6 +8,11 @@ constexpr quint32 WM_DISPLAYCHANGE = 0x007E;
 constexpr quint32 WM_NCLBUTTONDOWN = 161;
 constexpr quint32 WM_USER = 1024;
 
+// What a window answers a sent WM_CLOSE: it closed, or its user chose to keep
+// it open (asked about unsaved work).
+constexpr qint64 CloseDone = 0;
+constexpr qint64 CloseRefused = 1;
+
 // Docking between the launcher and the show designer.
 constexpr quint32 WM_DOCK_NOTIFY = WM_USER + 3;
 constexpr quint32 WM_DOCK_REQUEST = WM_USER + 4;

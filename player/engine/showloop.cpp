@@ -145,11 +145,10 @@ void TShowLoop::ToolGoClick()
 
 void TShowLoop::TogglePause()
 {
-    m_paused = !m_paused;
     if (m_paused)
-        m_timer.Stop();
+        ToolGoClick();
     else
-        m_timer.Start();
+        Pause();
 }
 
 void TShowLoop::ToolPreviousClick()

@@ -91,7 +91,7 @@ public:
 
     void ToolPauseClick(); // pause, "Paused"
     void ToolGoClick(); // run, "Running"; the next picture after a full interval
-    void TogglePause(); // the key "P": the status bar is left alone
+    void TogglePause(); // the key "P": Stop or Go, whichever the show is not doing
     void ToolPreviousClick();
     void ToolNextClick();
     void ToolFirstClick();

@@ -2,12 +2,14 @@
 // copy outside the build tree finds every library in itself and starts,
 // loading its Qt plugins from the copy.
 #include "designerfixture.h"
+#include "help.h"
 #include "paths.h"
 #include "playerruntime.h"
 #include "testenv.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +29,42 @@ QString MappedFiles(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+}
+
+// The names of an ELF file's sections ("" entries for a file that is none).
+QStringList ElfSectionNames(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(64);
+    if (head.size() < 64 || !head.startsWith("\x7f" "ELF") || head[4] != 2 || head[5] != 1)
+        return {}; // not a 64-bit little-endian ELF file
+    const auto number = [](const QByteArray& bytes, qsizetype at, int size) {
+        quint64 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(bytes[at + i]);
+        return value;
+    };
+    const quint64 tableAt = number(head, 0x28, 8);
+    const int entrySize = int(number(head, 0x3A, 2));
+    const int count = int(number(head, 0x3C, 2));
+    const int namesIndex = int(number(head, 0x3E, 2));
+    if (!file.seek(qint64(tableAt)))
+        return {};
+    const QByteArray table = file.read(qint64(entrySize) * count);
+    if (table.size() < qint64(entrySize) * count || namesIndex >= count)
+        return {};
+    const qsizetype namesEntry = qsizetype(namesIndex) * entrySize;
+    if (!file.seek(qint64(number(table, namesEntry + 0x18, 8))))
+        return {};
+    const QByteArray names = file.read(qint64(number(table, namesEntry + 0x20, 8)));
+    QStringList result;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype nameAt = qsizetype(number(table, qsizetype(i) * entrySize, 4));
+        result.append(QString::fromLatin1(names.mid(nameAt).constData()));
+    }
+    return result;
 }
 
 // A show folder's "Pictures" with one picture.
@@ -89,6 +127,29 @@ private slots:
         QVERIFY(text.contains("<body"));
         for (const char* forbidden : { "<script", "javascript:", "http:", "https:", "<iframe", "<object", "src=" })
             QVERIFY2(!text.contains(forbidden), forbidden);
+    }
+
+    // A built show carries no debug information: the player and every
+    // library the build made are stripped (the system's come stripped).
+    void copyCarriesNoDebugInformation()
+    {
+        QVERIFY(ElfSectionNames(m_copy.path() + "/plaviso").contains(".text"));
+        QDirIterator files(m_copy.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QStringList sections = ElfSectionNames(path);
+            QVERIFY2(sections.filter(QRegularExpression("^\\.debug_")).isEmpty(),
+                qPrintable(path + ": " + sections.join(' ')));
+        }
+    }
+
+    // The help the player opens is in the show folder.
+    void copyCarriesThePlayersHelp()
+    {
+        QString error;
+        const QUrl page = FindHelpTopic(m_copy.path() + "/morvell.chm", "tutviewshow.htm", &error);
+        QVERIFY2(page.isValid(), qPrintable(error));
+        QVERIFY(page.toLocalFile().startsWith(m_copy.path() + "/morvell.chm/"));
     }
 
     void copyFindsEveryLibrary()

@@ -11,6 +11,7 @@
 #include "paths.h"
 #include "pictureframe.h"
 #include "showeditor.h"
+#include "spinedit.h"
 #include "sourcepicturemodel.h"
 #include "testenv.h"
 #include "windowbus.h"
@@ -18,17 +19,22 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 QString StoredValue(const QString& name)
@@ -334,60 +340,163 @@ private slots:
             QVERIFY(SendMessage(FindWindow(QLatin1String(DesignerCaption)), WM_CLOSE, 0, 0).has_value());
         QCOMPARE(closed.size(), 1);
         QVERIFY(!form->isVisible());
-        // An unsaved show is not asked about on these roads.
+        // Without a show there is nothing to ask about.
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QCOMPARE(StoredValue("Picture Directory"), form->PictureFolder());
         QCOMPARE(StoredValue("Show wizard"), QStringLiteral("1"));
     }
 
-    void toolExitAsksUntilSaved()
+    // Every way of closing asks before an unsaved show is lost, in the tool
+    // bar's words: No keeps the designer (and tells a closing launcher so),
+    // Yes closes it.
+    void everyCloseAsksAboutAnUnsavedShow_data()
     {
+        QTest::addColumn<QString>("way");
+        for (const char* way : { "tool bar Exit", "menu Exit", "close box", "launcher's WM_CLOSE" })
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void everyCloseAsksAboutAnUnsavedShow()
+    {
+        QFETCH(QString, way);
         ScratchFolder scratch;
         auto form = StartWithPanes(scratch);
         form->Browser()->Addallpictures1->trigger();
+        QVERIFY(form->HasUnsavedShow());
+        QSignalSpy closed(form.get(), &TForm1::Closed);
+        const auto closeThatWay = [&]() -> std::optional<qint64> {
+            if (way == "tool bar Exit")
+                QTest::mouseClick(form->ToolExit, Qt::LeftButton);
+            else if (way == "menu Exit")
+                form->Exit1->trigger();
+            else if (way == "close box")
+                form->windowHandle()->close();
+            else
+                return SendMessage(FindWindow(QLatin1String(DesignerCaption)), WM_CLOSE, 0, 0);
+            return std::nullopt;
+        };
+
         DialogSeam::QueueAnswer(mrNo);
-        form->ToolExit->click();
-        QVERIFY(form->isVisible());
+        const std::optional<qint64> answer = closeThatWay();
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QCOMPARE(DialogSeam::Boxes()[0].caption, QStringLiteral("Confirm"));
         QCOMPARE(DialogSeam::Boxes()[0].icon, BoxIcon::Question);
         QCOMPARE(DialogSeam::Boxes()[0].text,
             QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"));
+        QVERIFY(form->isVisible());
+        QCOMPARE(closed.size(), 0);
+        if (way == "launcher's WM_CLOSE")
+            QCOMPARE(answer, std::optional<qint64>(CloseRefused));
 
-        const QString saved = scratch.file("saved.ssh");
-        DialogSeam::QueueFileName(saved);
-        form->ActSave->trigger();
-        QVERIFY(form->Saved());
-        form->ToolExit->click();
+        DialogSeam::QueueAnswer(mrYes);
+        closeThatWay();
+        QCOMPARE(DialogSeam::Boxes().size(), 2);
         QVERIFY(!form->isVisible());
-        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(closed.size(), 1);
     }
 
-    // The launcher closing sends WM_CLOSE: an unsaved show is asked about as
-    // by the Exit button, after the sender has its answer; a saved show, or
-    // one just read from its file, closes at once.
-    void closeFromAnotherProgramAsksAboutUnsavedShow()
+    // Whatever the user changes in a frame of a saved show makes it unsaved
+    // again: texts typed into the frame's boxes, the transition and speed
+    // chosen with the keyboard, a picture edit from the frame's tool bar.
+    // Saving again takes the change and the Exit closes without a question.
+    void frameEditsMakeTheShowUnsaved_data()
     {
+        QTest::addColumn<QString>("edit");
+        for (const char* edit :
+            { "caption", "description", "name", "video file", "sound file", "transition", "speed", "picture" })
+            QTest::newRow(edit) << QString::fromLatin1(edit);
+    }
+    void frameEditsMakeTheShowUnsaved()
+    {
+        QFETCH(QString, edit);
         ScratchFolder scratch;
         auto form = StartWithPanes(scratch);
         form->Browser()->Addallpictures1->trigger();
-        QVERIFY(form->HasUnsavedShow());
-        const WindowHandle self = WindowBus::Of(form.get())->Handle();
+        QTRY_COMPARE_WITH_TIMEOUT(form->Editor()->PendingPictures(), 0, 30000);
+        const QString show = scratch.file("show.ssh");
+        DialogSeam::QueueFileName(show);
+        form->ActSave->trigger();
+        QVERIFY(form->Saved());
+
+        TKest* frame = form->Editor()->Frame(1);
+        if (edit == "caption")
+            QTest::keyClicks(frame->EdCaption, "Sunset");
+        else if (edit == "description")
+            QTest::keyClicks(frame->MemDesc, "At the beach");
+        else if (edit == "name")
+            QTest::keyClicks(frame->EdName, "x");
+        else if (edit == "video file")
+            QTest::keyClicks(frame->EdVideo, "/videos/beach.mpg");
+        else if (edit == "sound file")
+            QTest::keyClicks(frame->EdSound, "/sounds/sea.wav");
+        else if (edit == "transition")
+            QTest::keyClick(frame->CBTrans, Qt::Key_Down);
+        else if (edit == "speed")
+            QTest::keyClick(frame->EdSpeed, Qt::Key_Up);
+        else
+            QTest::mouseClick(frame->ToolBar1->widgetForAction(frame->ToolRot90), Qt::LeftButton);
+        QVERIFY(!form->Saved());
+
         DialogSeam::QueueAnswer(mrNo);
-        QCOMPARE(SendMessage(self, WM_CLOSE, 0, 0), std::optional<qint64>(0));
-        QVERIFY(DialogSeam::Boxes().isEmpty());
-        QTRY_COMPARE(DialogSeam::Boxes().size(), 1);
-        QCOMPARE(DialogSeam::Boxes()[0].text,
-            QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"));
+        QTest::mouseClick(form->ToolExit, Qt::LeftButton);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(form->isVisible());
 
-        const QString saved = scratch.file("saved.ssh");
-        DialogSeam::QueueFileName(saved);
+        DialogSeam::QueueFileName(show);
         form->ActSave->trigger();
-        QVERIFY(!form->HasUnsavedShow());
-        SendMessage(self, WM_CLOSE, 0, 0);
-        QVERIFY(!form->isVisible());
+        QVERIFY(form->Saved());
+        QTest::mouseClick(form->ToolExit, Qt::LeftButton);
         QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(!form->isVisible());
+    }
+
+    // A close that comes in while a show is being read into an empty
+    // designer (the launcher closing) asks nothing: the show is its file's.
+    void closeWhileAFreshShowIsReadAsksNothing()
+    {
+        ScratchFolder scratch;
+        const QString pictures = MakePictureFolder(scratch);
+        StoreReturningUser(pictures);
+        const QString show = WriteShowFile(scratch.file("trip.ssh"), { pictures + "/a.bmp", pictures + "/b.bmp" });
+        auto form = StartDesigner();
+        bool closedMeanwhile = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (form->Editor() && form->Editor()->FrameCount() > 1 && form->isVisible())
+                closedMeanwhile = form->close();
+        });
+        watch.start();
+        form->OpenShowFile(show);
+        watch.stop();
+        QVERIFY(closedMeanwhile);
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // A show read into an empty designer is as saved as its file; the Save
+    // and Open dialogs start in its folder, before it in the pictures'.
+    void openedShowIsSavedAndDialogsStartInItsFolder()
+    {
+        ScratchFolder scratch;
+        const QString pictures = MakePictureFolder(scratch);
+        StoreReturningUser(pictures);
+        const QString shows = scratch.folder("shows");
+        const QString show = WriteShowFile(shows + "/trip.ssh", { pictures + "/a.bmp", pictures + "/b.bmp" });
+        auto form = StartDesigner();
+        form->ActNew->trigger();
+        DialogSeam::QueueFileName(QString());
+        form->ActOpen->trigger();
+        QCOMPARE(DialogSeam::Dialogs().last().initialFolder, pictures);
+        form.reset();
+
+        auto opened = StartDesigner(show);
+        QVERIFY(opened->Saved());
+        QVERIFY(!opened->HasUnsavedShow());
+        DialogSeam::QueueFileName(QString());
+        opened->ActSave->trigger();
+        QCOMPARE(DialogSeam::Dialogs().last().kind, ShownDialog::Save);
+        QCOMPARE(DialogSeam::Dialogs().last().initialFolder, shows);
+        QTest::keyClicks(opened->Editor()->Frame(0)->EdCaption, "Day one");
+        QVERIFY(opened->HasUnsavedShow());
     }
 
     void saveWritesShowAndResetsGauge()
@@ -590,11 +699,15 @@ private slots:
         auto form = StartWithPanes(scratch);
         form->Browser()->Addallpictures1->trigger();
         DialogSeam::QueueAnswer(answer);
+        DialogSeam::QueueAnswer(mrYes);
         form->ActNew->trigger();
-        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        // Closing to restart asks about the unsaved show as every close does.
+        QCOMPARE(DialogSeam::Boxes().size(), answer == mrYes ? 2 : 1);
         QCOMPARE(DialogSeam::Boxes()[0].caption, QStringLiteral("Confirm"));
         QCOMPARE(DialogSeam::Boxes()[0].text,
             QStringLiteral("You must restart the program before creating a new show.\n\nDo you wish to do this now ?"));
+        if (answer == mrYes)
+            QVERIFY(DialogSeam::Boxes()[1].text.startsWith(QStringLiteral("This show has not been saved.")));
         QCOMPARE(form->isVisible(), answer == mrNo);
         QCOMPARE(form->Editor()->FrameCount(), 4);
     }

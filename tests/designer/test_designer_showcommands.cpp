@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 const QString PlayerScript = "#!/bin/sh\necho ran >> \"$(dirname \"$0\")/player-ran\"\n";
@@ -103,12 +104,48 @@ private slots:
         QVERIFY(form->Built());
         QVERIFY(form->ActCDExecute->isEnabled());
         QVERIFY(!form->CG1->isVisible());
-        QCOMPARE(form->SB1->currentMessage(), QString("Generating show"));
+        QCOMPARE(form->SB1->currentMessage(), "Show built in " + QDir::toNativeSeparators(output));
 
         // The next build's folder dialog starts in this folder.
         Build(*form, QString());
         QCOMPARE(DialogSeam::Dialogs().last().kind, ShownDialog::Folder);
         QCOMPARE(DialogSeam::Dialogs().last().initialFolder, output);
+    }
+
+    // While the show is written the gauge stands on screen beside the status
+    // "Generating show", wide enough to see, and moves picture by picture;
+    // afterwards it goes and the status says where the show is.
+    void buildShowsItsProgressThenWhereTheShowIs()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Editor()->PendingPictures(), 0, 30000);
+        const QString output = scratch.folder("show");
+        QList<int> progress;
+        int widest = 0;
+        QStringList statuses;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!form->CG1->isVisible())
+                return;
+            progress.append(form->CG1->Progress());
+            widest = std::max(widest, form->CG1->width());
+            statuses.append(form->SB1->currentMessage());
+        });
+        watch.start();
+        Build(*form, output);
+        watch.stop();
+
+        QVERIFY(form->Built());
+        QCOMPARE(form->CG1->MaxValue(), 3);
+        QVERIFY2(progress.contains(1) && progress.contains(2), qPrintable(QString::number(progress.size())));
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QVERIFY2(widest >= 100, qPrintable(QString::number(widest)));
+        statuses.removeDuplicates();
+        QCOMPARE(statuses, QStringList { "Generating show" });
+        QVERIFY(!form->CG1->isVisible());
+        QCOMPARE(form->SB1->currentMessage(), "Show built in " + QDir::toNativeSeparators(output));
     }
 
     void secondBuildAsksAboutThePlayer_data()

@@ -4,6 +4,7 @@
 // half-written file, the chunked copy, and the player's reader on the result.
 #include "designerfixture.h"
 #include "editrecord.h"
+#include "jpeggraphic.h"
 #include "picturetype.h"
 #include "regstore.h"
 #include "showfolder.h"
@@ -282,6 +283,51 @@ private slots:
         QVERIFY(written.ToQImage().convertToFormat(QImage::Format_RGB32)
             != reordered.ToQImage().convertToFormat(QImage::Format_RGB32));
         QCOMPARE(Listing(out), QStringList({ "turned.bmp" }));
+    }
+
+    // A picture without edits whose type stays is copied byte for byte (a
+    // camera's JPEG at quality 92 is not encoded again at 75); an edit, or
+    // a name of another type than the file's content, writes it afresh.
+    void unchangedPicturesAreCopiedAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<int>("writtenType");
+        QTest::newRow("jpeg as it was") << "camera.jpg" << "camera.jpg" << false << true << int(ptJpeg);
+        QTest::newRow("jpeg under a new name") << "camera.jpg" << "Beach.JPG" << false << true << int(ptJpeg);
+        QTest::newRow("bmp as it was") << "plain.bmp" << "plain.bmp" << false << true << int(ptBmp);
+        QTest::newRow("jpeg rotated") << "camera.jpg" << "camera.jpg" << true << false << int(ptJpeg);
+        QTest::newRow("jpeg named png") << "camera.jpg" << "camera.png" << false << false << int(ptPng);
+        QTest::newRow("png misnamed jpg") << "wrong.jpg" << "wrong.jpg" << false << false << int(ptJpeg);
+    }
+    void unchangedPicturesAreCopiedAsTheyAre()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, frame);
+        QFETCH(bool, edited);
+        QFETCH(bool, copied);
+        QFETCH(int, writtenType);
+        ScratchFolder scratch;
+        TDibGraphic picture = FlatPicture(64, 48, Blue);
+        PaintColumns(picture, 0, 20, Red);
+        TJpegGraphic camera;
+        camera.Quality = 92;
+        camera.AssignPicture(picture);
+        QVERIFY(camera.SaveToFile(scratch.file("camera.jpg")));
+        QVERIFY(SavePictureFile(picture, scratch.file("plain.bmp"), ptBmp));
+        QVERIFY(SavePictureFile(picture, scratch.file("wrong.jpg"), ptPng));
+
+        TSlotToWrite slot = Slot(frame, scratch.file(source));
+        if (edited)
+            slot.Content.Edits = { { TEditKind::Rotate, 90 } };
+        const QString out = scratch.folder(QStringLiteral("out"));
+        TShowFolderWriter(out, TShowFolderWriter::Part::PicturesOnly).Write({ slot });
+        const QString written = out + u'/' + PictureFileName(frame);
+        QCOMPARE(ReadAll(written) == ReadAll(scratch.file(source)), copied);
+        QCOMPARE(TypeOnDisk(written), writtenType);
+        QCOMPARE(Loaded(written).Width(), edited ? 48 : 64);
     }
 
     void namesThatLeaveTheFolderWriteNothing_data()

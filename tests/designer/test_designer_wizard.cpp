@@ -4,6 +4,8 @@
 #include "aboutbox.h"
 #include "designermessages.h"
 #include "designerwindow.h"
+#include "browserform.h"
+#include "showeditor.h"
 #include "dialogs.h"
 #include "linklabel.h"
 #include "testenv.h"
@@ -146,21 +148,58 @@ private slots:
         QVERIFY(form->ToolCreate->isEnabled());
     }
 
-    void openAndNewRunTheMainWindowsActions()
+    // The first page's two big buttons run the main window's Open and New
+    // with the wizard out of the way, so no dialog of theirs stands beneath
+    // it. Once the command has set up a show the wizard goes on to its last
+    // page with the chosen button down, and Finish hands the designer over;
+    // a cancelled command leaves the first page with nothing chosen.
+    void choiceRunsItsCommandThenGoesOn_data()
     {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("Create new show") << "ButNew" << false;
+        QTest::newRow("Create new show, folder dialog cancelled") << "ButNew" << true;
+        QTest::newRow("Open existing show") << "ButOpen" << false;
+        QTest::newRow("Open existing show, cancelled") << "ButOpen" << true;
+    }
+    void choiceRunsItsCommandThenGoesOn()
+    {
+        QFETCH(QString, choice);
+        QFETCH(bool, cancelled);
         ScratchFolder scratch;
-        QVERIFY(DesignerKey().WriteString("", "Picture Directory", MakePictureFolder(scratch)));
+        const QString pictures = MakePictureFolder(scratch);
+        const QString show = WriteShowFile(scratch.file("trip.ssh"), { pictures + "/a.bmp", pictures + "/b.bmp" });
         auto form = StartDesigner();
         TForm2& wizard = *form->Wizard();
         QTRY_VERIFY(wizard.isVisible());
-        wizard.ButOpen->click(); // the open dialog, cancelled by the seam
+        QPushButton* button = wizard.findChild<QPushButton*>(choice);
+        QVERIFY(button->height() >= 40);
+        QAction* action = choice == "ButNew" ? form->ActNew : form->ActOpen;
+        bool wizardAsideMeanwhile = false;
+        connect(action, &QAction::triggered, this, [&] { wizardAsideMeanwhile = !wizard.isVisible(); });
+        DialogSeam::QueueFileName(cancelled ? QString() : choice == "ButNew" ? pictures : show);
+
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(DialogSeam::Dialogs().size(), 1);
-        QCOMPARE(DialogSeam::Dialogs().at(0).kind, ShownDialog::Open);
-        wizard.ButNew->click();
-        QVERIFY(form->Browser());
-        wizard.ButNext->click();
-        wizard.ButFinish->click();
+        QVERIFY(wizardAsideMeanwhile);
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(wizard.Page(), cancelled ? 0 : 1);
+        QVERIFY(LookOf(wizard) == (cancelled ? FirstPage : LastPage));
+        QCOMPARE(button->isChecked(), !cancelled);
+        QVERIFY(!(wizard.ButOpen->isChecked() && wizard.ButNew->isChecked()));
+        // The designer stays held until the wizard closes.
+        QVERIFY(!form->ToolCreate->isEnabled());
+        QCOMPARE(form->Editor() != nullptr, !cancelled);
+        if (cancelled)
+            return;
+        QVERIFY(!form->Editor()->isEnabled());
+
+        QTest::mouseClick(wizard.ButFinish, Qt::LeftButton);
+        QVERIFY(!wizard.isVisible());
         QTRY_VERIFY(form->ToolCreate->isEnabled());
+        QVERIFY(MenusEnabled(*form));
+        QVERIFY(form->Editor()->isEnabled() && form->Browser()->isEnabled());
+        QCOMPARE(form->Editor()->FrameCount(), choice == "ButOpen" ? 3 : 1);
     }
 
     void uncheckedBoxIsStoredAtClose()

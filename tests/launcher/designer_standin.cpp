@@ -12,6 +12,9 @@
 // The message StandInResize (WM_USER + 76) makes it change its own size, as
 // a user dragging its frame would. With MORVELL_STANDIN_MODAL set it shows a
 // modal dialog over its window at start, as the designer's wizard does.
+//   "kept"                    it refused a WM_CLOSE
+// With MORVELL_STANDIN_CLOSE=ask-no it answers the first WM_CLOSE as a
+// designer whose user, asked about an unsaved show, says No after a while.
 // It ends when its window closes.
 #include "messagebus.h"
 #include "windowbus.h"
@@ -21,6 +24,8 @@
 #include <QDialog>
 #include <memory>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <QFile>
 
@@ -45,6 +50,15 @@ public:
             say(QStringLiteral("message %1").arg(message.Message));
             if (message.Message == StandInResize)
                 resize(width() - 40, height() - 30);
+            if (message.Message == WM_CLOSE && !m_refused
+                && qEnvironmentVariable("MORVELL_STANDIN_CLOSE") == QStringLiteral("ask-no")) {
+                m_refused = true;
+                QEventLoop question;
+                QTimer::singleShot(1500, &question, &QEventLoop::quit);
+                question.exec();
+                say(QStringLiteral("kept"));
+                return CloseRefused;
+            }
             return std::nullopt;
         });
     }
@@ -74,6 +88,7 @@ protected:
     }
 
 private:
+    bool m_refused = false;
     void request()
     {
         const WindowHandle launcher = FindWindow(QStringLiteral("Morvell! launcher"));

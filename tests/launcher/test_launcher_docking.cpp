@@ -154,6 +154,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 10000);
     }
 
+    // A designer that asks about an unsaved show when the launcher closes:
+    // the launcher waits for the answer and, after a No, stays with the
+    // designer docked over it; the next close closes both.
+    void closingWaitsForTheDesignersAnswer()
+    {
+        qputenv("MORVELL_STANDIN_CLOSE", "ask-no");
+        auto form = MakeLauncher();
+        form->TaskPrograms[0] = (ProgramFolder() + "designer_standin");
+        form->WindowWaitMs = 20000;
+        form->show();
+        form->SpeedCreateShow->click();
+        qunsetenv("MORVELL_STANDIN_CLOSE");
+        QVERIFY(FindWindow(DesignerCaption).IsValid());
+        QTRY_VERIFY_WITH_TIMEOUT(LogLines().contains("message 1027"), 10000);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!form->close());
+        QVERIFY(clock.elapsed() >= 1400);
+        QVERIFY(LogLines().contains("kept"));
+        QVERIFY(form->isVisible());
+        QVERIFY(FindWindow(DesignerCaption).IsValid());
+        QVERIFY(FakeToolLog::Instance().events.filter("freed").isEmpty());
+
+        QVERIFY(form->close());
+        QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 10000);
+    }
+
     // Programs on PATH standing in for the screen-capture tool: each wait
     // ends, the way it should.
     void waitForStartedProgramEnds_data()

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -483,11 +484,62 @@ private slots:
         QTest::keyClick(m_form->MemDescription, Qt::Key_P);
         QVERIFY(m_form->Loop().Paused());
         QVERIFY(!m_form->Timer1->Enabled());
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
         QTest::keyClick(m_form.get(), 'P', Qt::ShiftModifier);
         QVERIFY(!m_form->Loop().Paused());
         QVERIFY(m_form->Timer1->Enabled());
-        QCOMPARE(m_form->SB1->PanelText(1), QString());
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Running"));
         QCOMPARE(m_form->MemDescription->toPlainText().count('p'), 0);
+    }
+
+    // Whatever paused and resumed the show, the status bar says what it
+    // does: it runs from the start, and after Stop and Go, the key P twice,
+    // a close answered with Run again (also of a paused show, and at the end
+    // of the show reached with Last and Next), the pictures play on under
+    // "Running".
+    void statusSaysWhatTheShowDoes_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* way : { "start", "Stop and Go", "key P twice", "Stop, X, Run again", "end, Run again" })
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void statusSaysWhatTheShowDoes()
+    {
+        QFETCH(QString, way);
+        WriteShow("[General]\nDelay=1\n");
+        StartPlayer();
+        const auto click = [this](const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); };
+        if (way == "Stop and Go") {
+            click("ToolPause");
+            QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
+            click("ToolGo");
+        } else if (way == "key P twice") {
+            QTest::keyClick(m_form.get(), Qt::Key_P);
+            QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
+            QTest::keyClick(m_form.get(), Qt::Key_P);
+        } else if (way == "Stop, X, Run again") {
+            click("ToolPause");
+            AnswerEndDialog("BitBtn2");
+            QTest::keyClick(m_form.get(), Qt::Key_X);
+            QCOMPARE(EndDialogsShown(), 1);
+        } else if (way == "end, Run again") {
+            AnswerEndDialog("BitBtn2");
+            click("ToolLast");
+            QTRY_PLAYER_SETTLED(*m_form);
+            click("ToolNext");
+            QTRY_PLAYER_SETTLED(*m_form);
+            QCOMPARE(EndDialogsShown(), 1);
+        }
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Running"));
+        // Two pictures later the show still runs and still says so.
+        QSet<QString> seen { m_form->SB1->PanelText(0) };
+        const auto playedOn = [&] {
+            seen.insert(m_form->SB1->PanelText(0));
+            return seen.size() >= 3;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(playedOn(), 15000);
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Running"));
+        QVERIFY(!m_form->Loop().Paused());
     }
 
     void runAgainKeepsTheWindow()

@@ -232,8 +232,9 @@ private slots:
         QCOMPARE(f.stage.Loads(), QStringList({ "a.jpg", "b.jpg" }));
     }
 
-    // The key "P" pauses and resumes without a word on the status bar.
-    void keyTogglesPauseQuietly()
+    // The key "P" pauses and resumes as Stop and Go do, and the status bar
+    // says which.
+    void keyTogglesPauseAndSaysSo()
     {
         LoopFixture f(FourPictures);
         f.loop.ShowStep();
@@ -243,7 +244,7 @@ private slots:
         f.loop.TogglePause();
         QVERIFY(!f.loop.Paused());
         QVERIFY(f.timer.Running());
-        QVERIFY(f.stage.Events.filter("word ").isEmpty());
+        QCOMPARE(f.stage.Events.filter("word "), QStringList({ "word Paused", "word Running" }));
     }
 
     // A picture that cannot be read stops the show on its error; Go carries
