@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -142,7 +143,7 @@ bool hasDefaultHtmlApplication()
     QProcess query;
     query.setStandardInputFile(QProcess::nullDevice());
     query.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html") });
-    if (!query.waitForFinished(5000)) {
+    if (!query.waitForFinished(10000)) {
         query.kill();
         query.waitForFinished(1000);
         return false;
@@ -174,6 +175,22 @@ bool DesktopHasWebBrowser()
     return false;
 }
 
+namespace {
+// Looked for once per program: xdg-mime can take seconds on a busy machine.
+bool desktopShowsHelpPages()
+{
+    static const bool present = [] {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool found = DesktopHasWebBrowser();
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+        return found;
+    }();
+    return present;
+}
+} // namespace
+
 void SetHelpBrowser(const BrowserCopy& copy)
 {
     helpBrowser() = copy;
@@ -196,7 +213,7 @@ bool OpenHelpTopic(const QString& helpFile, const QString& topic)
     // The desktop opener reports success once xdg-open has started, even
     // when it then finds no browser; so a desktop without one is told apart
     // first, and the page shows in the program's own window.
-    const bool desktopBrowser = DialogSeam::IsEnabled() ? DialogSeam::DesktopHasBrowser() : DesktopHasWebBrowser();
+    const bool desktopBrowser = DialogSeam::IsEnabled() ? DialogSeam::DesktopHasBrowser() : desktopShowsHelpPages();
     if (desktopBrowser && OpenWithDesktop(url))
         return true;
     return ShowBrowserOn(url.toString(), HelpBrowser());

@@ -15,7 +15,8 @@ struct BrowserCopy;
 // page is missing, or the page lies outside the help folder.
 QUrl FindHelpTopic(const QString& helpFile, const QString& topic, QString* errorText = nullptr);
 // Opens the topic; a missing help file or page is told in a plain message box.
-// Where no desktop browser takes the page, the help browser window shows it.
+// Where no desktop browser takes the page, the help browser window shows it
+// (whether there is one is found at the first help page a program opens).
 bool OpenHelpTopic(const QString& helpFile, const QString& topic);
 
 // True when the desktop has a web browser that xdg-open would hand a page to:

@@ -12,15 +12,7 @@
 #include <QStandardPaths>
 
 namespace {
-void writeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<html></html>");
-}
-
-void writeText(const QString& path, const QByteArray& text, QFileDevice::Permissions permissions = {})
+void writeFile(const QString& path, const QByteArray& text = "<html></html>", QFileDevice::Permissions permissions = {})
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -263,14 +255,14 @@ private slots:
             environment.unset(name);
         environment.set("PATH", bin + u':' + qEnvironmentVariable("PATH"));
         if (!defaultEntry.isEmpty())
-            writeText(config + "/mimeapps.list", "[Default Applications]\ntext/html=" + defaultEntry.toUtf8() + "\n");
+            writeFile(config + "/mimeapps.list", "[Default Applications]\ntext/html=" + defaultEntry.toUtf8() + "\n");
         if (entryExists)
-            writeText(data + "/applications/" + defaultEntry,
+            writeFile(data + "/applications/" + defaultEntry,
                 "[Desktop Entry]\nType=Application\nName=Webby\nExec=webby %u\nMimeType=text/html;\n");
         if (!browserVariable.isEmpty())
             environment.set("BROWSER", browserVariable);
         if (!programOnPath.isEmpty())
-            writeText(bin + u'/' + programOnPath, "#!/bin/sh\nexit 0\n",
+            writeFile(bin + u'/' + programOnPath, "#!/bin/sh\nexit 0\n",
                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(DesktopHasWebBrowser(), found);
     }
