@@ -1,5 +1,7 @@
 // kestrum, the show designer.
 #include "application.h"
+#include "help.h"
+#include "kestrumdialogs.h"
 #include "mainform.h"
 #include "webenginebrowser.h"
 
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
     PrepareWebEngine();
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("Morvell! create show"));
+    SetHelpBrowser(DesignerBrowserCopy());
     // The wizard may still be open when the main window closes; the program
     // ends with the main window all the same.
     app.setQuitOnLastWindowClosed(false);

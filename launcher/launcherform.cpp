@@ -5,7 +5,6 @@
 #include "dialogs.h"
 #include "help.h"
 #include "mdisupport.h"
-#include "morvell_version.h"
 #include "paths.h"
 #include "versionrule.h"
 #include "windowbus.h"
@@ -60,7 +59,7 @@ TForm1::TForm1(const ToolSet& tools, const QStringList& arguments, QWidget* pare
     resize(800, 566);
     TaskPrograms[0] = QStringLiteral("kestrum.exe");
     TaskPrograms[4] = QStringLiteral("Snapgrab.exe");
-    ForumAddress = QStringLiteral(MORVELL_PRODUCT_WEB "forum/");
+    ForumPage = QStringLiteral("gethelp.htm");
     BuildComponents();
 
     m_followTimer.setSingleShot(true);

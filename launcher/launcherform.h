@@ -70,8 +70,9 @@ public:
     QString TaskPrograms[8];
     // How long a started program has to open its window.
     int WindowWaitMs = 30000;
-    // The forum page that "Visit on line forum" opens.
-    QString ForumAddress;
+    // The help page that "Visit on line forum" opens: where help for the
+    // suite is found (the suite has no forum of its own to send people to).
+    QString ForumPage;
     // Set once the start-up steps (hint, or capture with an argument) ran.
     bool StartupDone() const { return m_startupDone; }
 

@@ -3,6 +3,7 @@
 #include "launcherform.h"
 
 #include "dialogs.h"
+#include "help.h"
 #include "mdisupport.h"
 #include "morvelldialogs.h"
 #include "paths.h"
@@ -150,7 +151,7 @@ void TForm1::ShowHelpTopic(const QString& page)
 
 void TForm1::SpeedForumClick()
 {
-    ShowBrowserOn(ForumAddress, LauncherBrowserCopy());
+    OpenHelpTopic(QStringLiteral("morvell.chm"), ForumPage);
 }
 
 void TForm1::About1Click()

@@ -1,6 +1,8 @@
 // morvell, the launcher.
 #include "application.h"
+#include "help.h"
 #include "launcherform.h"
+#include "morvelldialogs.h"
 #include "toolset.h"
 #include "webenginebrowser.h"
 
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     PrepareWebEngine();
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("Morvell!"));
+    // Help shows in the launcher's browser window where no desktop browser takes it.
+    SetHelpBrowser(LauncherBrowserCopy());
     app.setQuitOnLastWindowClosed(false);
     TForm1 form(BuiltInTools(), QCoreApplication::arguments().mid(1));
     QObject::connect(&form, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

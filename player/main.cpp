@@ -1,6 +1,8 @@
 // plaviso, the show player: plays the "Pictures" folder beside itself.
 #include "application.h"
 #include "form1.h"
+#include "help.h"
+#include "playerbrowse.h"
 #include "playerenvironment.h"
 
 #include <QScreen>
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("MorvellSoft Plaviso"));
+    SetHelpBrowser(PlayerBrowserCopy());
     TForm1 form(DefaultPicturesFolder());
     // Maximized also where no window manager does it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -26,6 +26,7 @@ struct SeamState {
     QList<ShownBox> boxes;
     QList<ShownDialog> dialogs;
     QList<QUrl> urls;
+    bool desktopBrowser = true;
 };
 
 SeamState& seam()
@@ -295,6 +296,16 @@ QList<ShownDialog> DialogSeam::Dialogs()
 QList<QUrl> DialogSeam::OpenedUrls()
 {
     return seam().urls;
+}
+
+void DialogSeam::SetDesktopHasBrowser(bool present)
+{
+    seam().desktopBrowser = present;
+}
+
+bool DialogSeam::DesktopHasBrowser()
+{
+    return seam().desktopBrowser;
 }
 
 void DialogSeam::QueueColour(const QColor& colour)

@@ -151,6 +151,9 @@ public:
     static QList<ShownBox> Boxes();
     static QList<ShownDialog> Dialogs();
     static QList<QUrl> OpenedUrls();
+    // Whether the desktop has a web browser for help pages (true until set).
+    static void SetDesktopHasBrowser(bool present);
+    static bool DesktopHasBrowser();
 
     // For the shell dialogs: takes the next queued name (false: none queued).
     static bool TakeFileName(QString& name, int& filterIndex);

@@ -1,12 +1,17 @@
 #include "help.h"
 
 #include "dialogs.h"
+#include "formbrowse.h"
+#include "lightwebbrowser.h"
 #include "paths.h"
 #include "programstart.h"
 #include "text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 struct HelpPlace {
@@ -121,6 +126,82 @@ QUrl FindHelpTopic(const QString& helpFile, const QString& topic, QString* error
     return url;
 }
 
+namespace {
+BrowserCopy& helpBrowser()
+{
+    static BrowserCopy copy { QStringLiteral("MorvellSoft browser"), 746, QString(), &TLightWebBrowser::Make };
+    return copy;
+}
+
+// The default application xdg-mime names for text/html, when its desktop
+// entry exists.
+bool hasDefaultHtmlApplication()
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return false;
+    QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html") });
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    const QString entry = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+    return !entry.isEmpty()
+        && !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry.section(u'\n', 0, 0)).isEmpty();
+}
+} // namespace
+
+bool DesktopHasWebBrowser()
+{
+    if (hasDefaultHtmlApplication())
+        return true;
+    // What xdg-open falls back to: $BROWSER (a list of commands), then
+    // browsers by name.
+    for (const QString& command : qEnvironmentVariable("BROWSER").split(u':', Qt::SkipEmptyParts)) {
+        const QStringList words = SplitCommandLine(command);
+        if (!words.isEmpty() && !QStandardPaths::findExecutable(words.first()).isEmpty())
+            return true;
+    }
+    for (const char* name : { "x-www-browser", "firefox", "iceweasel", "seamonkey", "mozilla", "epiphany",
+             "konqueror", "chromium", "chromium-browser", "google-chrome" }) {
+        if (!QStandardPaths::findExecutable(QLatin1String(name)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+// Looked for once per program: xdg-mime can take seconds on a busy machine.
+bool desktopShowsHelpPages()
+{
+    static const bool present = [] {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool found = DesktopHasWebBrowser();
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+        return found;
+    }();
+    return present;
+}
+} // namespace
+
+void SetHelpBrowser(const BrowserCopy& copy)
+{
+    helpBrowser() = copy;
+    helpBrowser().makeControl = &TLightWebBrowser::Make;
+}
+
+BrowserCopy HelpBrowser()
+{
+    return helpBrowser();
+}
+
 bool OpenHelpTopic(const QString& helpFile, const QString& topic)
 {
     QString errorText;
@@ -129,7 +210,13 @@ bool OpenHelpTopic(const QString& helpFile, const QString& topic)
         ShowMessage(errorText);
         return false;
     }
-    return OpenWithDesktop(url);
+    // The desktop opener reports success once xdg-open has started, even
+    // when it then finds no browser; so a desktop without one is told apart
+    // first, and the page shows in the program's own window.
+    const bool desktopBrowser = DialogSeam::IsEnabled() ? DialogSeam::DesktopHasBrowser() : desktopShowsHelpPages();
+    if (desktopBrowser && OpenWithDesktop(url))
+        return true;
+    return ShowBrowserOn(url.toString(), HelpBrowser());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
+#include "paths.h"
 #include "regstore.h"
 #include "spinedit.h"
 #include "statusbar.h"
@@ -430,9 +431,9 @@ private slots:
         TestToolHost host;
         auto form = ShownThumbWindow(host);
         form->HelpCommand();
-        // No help is installed beside the test: the box names what was looked for.
-        QCOMPARE(DialogSeam::Boxes().size(), 1);
-        QVERIFY(DialogSeam::Boxes()[0].text.contains("morvell.chm"));
+        // The help pages ship beside the programs, and so beside the test.
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(ProgramFolder() + "morvell.chm/thumbnail.htm") });
     }
 
 private:
