@@ -12,13 +12,18 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TThumbForm3::TThumbForm3(const QString& projectFolder, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ThumbForm3"));
     setWindowTitle(QStringLiteral("Select thumbnail project"));
-    resize(326, 138);
+    // Window managers write the caption in bold beside an icon and three
+    // buttons: the dialog is at least that wide, so the caption is not cut.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    resize(std::max(326, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarRoom), 138);
 
     auto* menu = Named<QMenuBar>("MainMenu1");
     MenuOk = menu->addAction(QStringLiteral("&O.K."));
