@@ -47,31 +47,41 @@ const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bu
 </busconfig>
 )";
 
+// Writes a server script, starts it with Debian's python3 (which has
+// pyftpdlib; another python3 on PATH may not) and reads the port it prints
+// first; 0 with error set when it gave none.
+int StartPythonServer(QProcess& process, const QString& scriptPath, const char* script, const QStringList& arguments,
+                      const QString& errorLog, QString& error)
+{
+    if (!WriteWholeFile(scriptPath, script)) {
+        error = "cannot write the server script";
+        return 0;
+    }
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(errorLog);
+    process.start("/usr/bin/python3", QStringList { scriptPath } + arguments);
+    if (!process.waitForStarted(10000)) {
+        error = "python3 did not start: " + process.errorString();
+        return 0;
+    }
+    const QDeadlineTimer deadline(20000);
+    while (!process.canReadLine() && !deadline.hasExpired() && process.state() == QProcess::Running)
+        process.waitForReadyRead(200);
+    const int port = process.readLine().trimmed().toInt();
+    if (port <= 0)
+        error = "the server gave no port: " + QString::fromUtf8(ReadWholeFile(errorLog));
+    return port;
+}
+
 } // namespace
 
 FtpTestServer::FtpTestServer(const QString& home, const QString& user, const QString& password, int readLimit)
     : m_home(home)
 {
-    const QString script = m_scriptDir.filePath("ftpserver.py");
-    if (!WriteWholeFile(script, ServerScript)) {
-        m_error = "cannot write the server script";
-        return;
-    }
     QDir().mkpath(home);
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardErrorFile(m_scriptDir.filePath("server.log"));
-    // Debian's python3, which has pyftpdlib (another python3 on PATH may not).
-    m_process.start("/usr/bin/python3", { script, home, user, password, QString::number(readLimit) });
-    if (!m_process.waitForStarted(10000)) {
-        m_error = "python3 did not start: " + m_process.errorString();
-        return;
-    }
-    const QDeadlineTimer deadline(20000);
-    while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
-        m_process.waitForReadyRead(200);
-    m_port = m_process.readLine().trimmed().toInt();
-    if (m_port <= 0)
-        m_error = "the FTP server gave no port: " + QString::fromUtf8(ReadWholeFile(m_scriptDir.filePath("server.log")));
+    m_port = StartPythonServer(m_process, m_scriptDir.filePath("ftpserver.py"), ServerScript,
+                               { home, user, password, QString::number(readLimit) }, m_scriptDir.filePath("server.log"),
+                               m_error);
 }
 
 FtpTestServer::~FtpTestServer()
@@ -194,23 +204,8 @@ while True:
 
 HostileFtpServer::HostileFtpServer(const QString& mode)
 {
-    const QString script = m_dir.filePath("hostile.py");
-    if (!WriteWholeFile(script, HostileScript)) {
-        m_error = "cannot write the server script";
-        return;
-    }
-    m_process.setStandardErrorFile(m_dir.filePath("stderr.log"));
-    m_process.start("/usr/bin/python3", { script, mode, m_dir.filePath("server.log") });
-    if (!m_process.waitForStarted(10000)) {
-        m_error = "python3 did not start: " + m_process.errorString();
-        return;
-    }
-    const QDeadlineTimer deadline(20000);
-    while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
-        m_process.waitForReadyRead(200);
-    m_port = m_process.readLine().trimmed().toInt();
-    if (m_port <= 0)
-        m_error = "the hostile server gave no port: " + QString::fromUtf8(ReadWholeFile(m_dir.filePath("stderr.log")));
+    m_port = StartPythonServer(m_process, m_dir.filePath("hostile.py"), HostileScript,
+                               { mode, m_dir.filePath("server.log") }, m_dir.filePath("stderr.log"), m_error);
 }
 
 HostileFtpServer::~HostileFtpServer()

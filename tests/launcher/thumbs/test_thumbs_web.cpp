@@ -286,11 +286,15 @@ private slots:
         QFont large = before;
         large.setPointSize(12);
         QApplication::setFont(large);
+        QGuiApplication::setApplicationDisplayName("Morvell!");
         TThumbForm3 picker(ProjectFolder());
         QApplication::setFont(before);
+        QGuiApplication::setApplicationDisplayName(QString());
         QFont title = large;
         title.setBold(true);
-        QVERIFY(picker.width() >= QFontMetrics(title).horizontalAdvance("Select thumbnail project") + 150);
+        // The title bar reads "Select thumbnail project — Morvell!".
+        QVERIFY(picker.width()
+                >= QFontMetrics(title).horizontalAdvance(QString("Select thumbnail project \u2014 Morvell!")) + 150);
     }
 
     void pickerListsProjectsAndPreviewOpensTheProjectsPage()
