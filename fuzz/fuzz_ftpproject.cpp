@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const FtpProject project = ReadFtpProject(path, { QStringLiteral("/") });
     if (!project.error.isEmpty())
         require(project.first.isEmpty() && project.second.isEmpty());
-    if (project.error.isEmpty())
-        require(!project.webFolder.startsWith(QLatin1String("/etc")) && !project.webFolder.startsWith(QLatin1String("/dev")));
+    if (project.error.isEmpty()) {
+        for (const QString system : { QStringLiteral("/etc"), QStringLiteral("/dev") })
+            require(project.webFolder != system && !project.webFolder.startsWith(system + QLatin1Char('/')));
+    }
     const QString prefix = project.webFolder.endsWith(QLatin1Char('/')) ? project.webFolder : project.webFolder + QLatin1Char('/');
     for (const QString& file : project.first + project.second) {
         require(QDir::isAbsolutePath(file));
