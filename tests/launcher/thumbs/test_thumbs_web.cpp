@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(ReadBytes(dest + "/pictures/a.jpg"), ReadBytes(source + "/a.jpg"));
         QCOMPARE(ReadBytes(dest + "/pictures/a_png.png"), ReadBytes(source + "/a.png"));
         const QString index = QString::fromUtf8(ReadBytes(dest + "/twins.html"));
-        for (const QString& link : { "pictures/a.html", "pictures/a_png.html", "th20_a.jpg", "th20_a_png.jpg" })
+        for (const QString& link : QStringList { "pictures/a.html", "pictures/a_png.html", "th20_a.jpg", "th20_a_png.jpg" })
             QCOMPARE(index.count(link), link.startsWith("pictures") ? 2 : 1);
         QVERIFY(QString::fromUtf8(ReadBytes(dest + "/pictures/a_png.html")).contains("<h1>a.png</h1>"));
         QStringList broken = BrokenLinks(dest + "/twins.html");
