@@ -5,6 +5,7 @@
 #include "ftpproject.h"
 #include "ftpsites.h"
 #include "help.h"
+#include "mdisupport.h"
 #include "named.h"
 #include "paths.h"
 #include "secretstore.h"
@@ -118,13 +119,13 @@ void TWFTPForm1::BuildActions()
 void TWFTPForm1::BuildLayout()
 {
     auto* menu = Named<QMenuBar>("MainMenu1", this);
-    menu->addAction(ActClose);
+    AddMenuBarCommand(menu, ActClose);
     QMenu* host = menu->addMenu("&Host");
     host->addAction(ActConnect);
     host->addAction(ActDisconnect);
     menu->addMenu("&Folder")->addAction(ActNewFolder);
     menu->addMenu("&Upload")->addAction(ActUpload);
-    menu->addAction(ActHelp);
+    AddMenuBarCommand(menu, ActHelp);
 
     ToolBar1 = Named<QToolBar>("ToolBar1", this);
     const std::pair<QAction*, const char*> buttons[] = {
@@ -184,7 +185,8 @@ void TWFTPForm1::BuildLayout()
     LV1->setHeaderLabels({ "Name", "Size", "Date", "Attrib" });
     LV1->setColumnWidth(0, 180);
     LV1->setColumnWidth(1, 60);
-    LV1->setColumnWidth(2, 120);
+    // Wide enough for a date as the listing shows it, at the desktop's font.
+    LV1->setColumnWidth(2, std::max(120, LV1->fontMetrics().horizontalAdvance("28 Sep 2031 23:59") + 24));
     LV1->setColumnWidth(3, 93);
     LV1->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     LV1->setAcceptDrops(true);
@@ -239,6 +241,7 @@ void TWFTPForm1::showEvent(QShowEvent* event)
 
 void TWFTPForm1::closeEvent(QCloseEvent* event)
 {
+    m_disconnectAsked = true;
     m_client->Abort();
     if (m_client->IsConnected())
         m_client->Disconnect();
@@ -281,6 +284,7 @@ void TWFTPForm1::UpdateActions()
 
 void TWFTPForm1::FTP1Connected()
 {
+    m_disconnectAsked = false;
     UpdateActions();
 }
 
@@ -289,6 +293,14 @@ void TWFTPForm1::FTP1Disconnected()
     UpdateActions();
     EdCurrent->clear();
     LV1->clear();
+    Remote = {};
+    ListingLines.clear();
+    if (!m_disconnectAsked) {
+        const QString text = "The connection to the server was lost; connect again to go on.";
+        AddTrace(text);
+        Status(text);
+    }
+    m_disconnectAsked = false;
 }
 
 void TWFTPForm1::LoadProject()
@@ -337,15 +349,25 @@ void TWFTPForm1::EdHostChange()
     const QString host = EdHost->currentText();
     EdUser->clear();
     EdPassword->clear();
+    ++m_lookupGeneration;
     if (!FtpSiteExists(host))
         return;
     const QString user = ReadFtpSiteUser(host);
     EdUser->setText(user);
-    const SecretLookup secret = SecretStore::Lookup(FtpSiteSecret(host, user));
-    if (secret.status == SecretStatus::Ok)
-        EdPassword->setText(secret.password);
-    else if (secret.status == SecretStatus::Unavailable)
-        Status("Passwords are not remembered: no secret store answered (" + secret.error + ")");
+    // The store may have to ask the desktop first (an unlock prompt): the
+    // window goes on meanwhile, and a password typed in the meantime stays.
+    const int generation = m_lookupGeneration;
+    SecretStore::LookupLater(FtpSiteSecret(host, user), this, [this, generation](const SecretLookup& secret) {
+        if (generation != m_lookupGeneration)
+            return;
+        if (secret.status == SecretStatus::Ok && EdPassword->text().isEmpty())
+            EdPassword->setText(secret.password);
+        else if (secret.status != SecretStatus::Ok && secret.status != SecretStatus::NotFound) {
+            AddTrace("Secret store: " + secret.error);
+            Status(SecretProblemSentence(secret.status, false));
+        }
+        emit PasswordLookedUp();
+    });
 }
 
 void TWFTPForm1::SaveSite(const QString& host, const QString& user, const QString& password)
@@ -355,17 +377,22 @@ void TWFTPForm1::SaveSite(const QString& host, const QString& user, const QStrin
         AddTrace("The site " + host + " was not saved: " + error);
         return;
     }
-    if (SecretStore::Store(FtpSiteSecret(host, user), FtpSiteSecretLabel(host, user), password, &error)
-        != SecretStatus::Ok) {
-        const QString text = "The password is not remembered: no secret store answered (" + error + ")";
-        AddTrace(text);
-        Status(text);
-    }
     if (EdHost->findText(host) < 0) {
         const QSignalBlocker quiet(EdHost);
         EdHost->addItem(host);
         EdHost->setCurrentText(host);
     }
+    ++m_lookupGeneration; // a lookup still running must not fill in an older password
+    SecretStore::StoreLater(FtpSiteSecret(host, user), FtpSiteSecretLabel(host, user), password, this,
+                            [this](SecretStatus status, const QString& error) {
+                                if (status != SecretStatus::Ok) {
+                                    AddTrace("Secret store: " + error);
+                                    const QString text = SecretProblemSentence(status, true);
+                                    AddTrace(text);
+                                    Status(text);
+                                }
+                                emit PasswordStored(status == SecretStatus::Ok);
+                            });
 }
 
 void TWFTPForm1::RefreshListing()
@@ -391,6 +418,8 @@ void TWFTPForm1::ShowListing()
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, FolderRole, false);
     }
+    if (LV1->topLevelItemCount() > 0)
+        LV1->setColumnWidth(2, std::max(LV1->columnWidth(2), static_cast<QAbstractItemView*>(LV1)->sizeHintForColumn(2)));
 }
 
 void TWFTPForm1::ActHelpExecute()

@@ -89,6 +89,12 @@ public:
     void LV1DblClick(QTreeWidgetItem* item);
     void SpeedButton1Click();
 
+signals:
+    // The secret store answered: a saved password was looked up, or the
+    // password of a site was stored (or not).
+    void PasswordLookedUp();
+    void PasswordStored(bool remembered);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -108,9 +114,11 @@ private:
     // into its "pictures" folder, then back to where it started.
     struct UploadRun {
         QString startFolder;
+        int total = 0;
         int uploaded = 0;
         int failed = 0;
         bool stopped = false;
+        QString reason; // why it stopped early, for the user
     };
     void FillUploadList();
     void UploadBatch(QStringList paths, std::function<void()> then);
@@ -120,4 +128,7 @@ private:
     std::unique_ptr<FtpClient> m_client;
     std::unique_ptr<UploadRun> m_run;
     bool m_projectLoaded = false;
+    // Set when the user disconnects; a disconnection without it is a loss.
+    bool m_disconnectAsked = false;
+    int m_lookupGeneration = 0;
 };

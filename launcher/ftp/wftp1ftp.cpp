@@ -46,6 +46,7 @@ void TWFTPForm1::ActConnectExecute()
 
 void TWFTPForm1::ActDisconnectExecute()
 {
+    m_disconnectAsked = true;
     m_client->Abort();
     if (m_client->IsConnected())
         m_client->Disconnect();
@@ -56,6 +57,8 @@ void TWFTPForm1::ChangeFolder(const QString& path, Then then)
     m_client->ChangeFolder(path, [this, then](const FtpResult& result) {
         if (!result.ok()) {
             AddTrace(result.message);
+            if (result.connectionLost)
+                Status(result.message);
             if (then)
                 then(false, result.message);
             return;
@@ -73,6 +76,8 @@ void TWFTPForm1::ListFolder(Then then)
     m_client->List([this, then](const FtpResult& result) {
         if (!result.ok()) {
             AddTrace(result.message);
+            if (result.connectionLost)
+                Status(result.message);
             if (then)
                 then(false, result.message);
             return;
@@ -122,8 +127,13 @@ void TWFTPForm1::ActUploadExecute()
         return;
     m_run = std::make_unique<UploadRun>();
     m_run->startFolder = RemotePathText(m_client->CurrentFolder());
+    m_run->total = int(FirstUploadList.size() + SecondUploadList.size());
     FillUploadList();
     UploadBatch(FirstUploadList, [this] {
+        if (m_run && m_run->stopped) {
+            FinishUpload();
+            return;
+        }
         ListFolder([this](bool, const QString&) { EnterPictures([this] { UploadBatch(SecondUploadList, [this] { FinishUpload(); }); }); });
     });
 }
@@ -155,6 +165,15 @@ void TWFTPForm1::UploadBatch(QStringList paths, std::function<void()> then)
             AddTrace("Error uploading " + path + " - " + result.message);
             if (result.error == FtpError::Aborted || result.error == FtpError::NotConnected)
                 m_run->stopped = true;
+            // A stalled or lost server would fail every file after this one
+            // the same way, each after its own wait.
+            if (result.error == FtpError::TimedOut) {
+                m_run->stopped = true;
+                m_run->reason = "the server stopped taking " + ExtractFileName(path) + ": nothing arrived for too long.";
+            } else if (result.connectionLost) {
+                m_run->stopped = true;
+                m_run->reason = "the connection to the server was lost while " + ExtractFileName(path) + " was sent.";
+            }
         }
         UploadBatch(paths, then);
     });
@@ -188,9 +207,17 @@ void TWFTPForm1::FinishUpload()
     const QString summary = QString("%1 uploaded, %2 failed").arg(m_run->uploaded).arg(m_run->failed);
     const QString start = m_run->startFolder;
     const bool stopped = m_run->stopped;
+    const QString reason = m_run->reason;
+    const int left = m_run->total - m_run->uploaded;
     m_run.reset();
     AddTrace(summary);
     Status(summary);
+    if (!reason.isEmpty()) {
+        const QString text = "The upload was stopped: " + reason + "\n"
+            + QString("%1 of the files were not sent; they stay in the list. Connect again to send them.").arg(left);
+        Status("The upload was stopped: " + reason);
+        MessageBox(text, "QBSFTP", MB_OK | MB_ICONERROR);
+    }
     // Back where the upload started, so another upload nests nothing.
     if (!stopped && m_client->IsConnected())
         ChangeFolder(start);

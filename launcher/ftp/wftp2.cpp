@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "ftpaddress.h"
 #include "ftpmessages.h"
+#include "mdisupport.h"
 #include "named.h"
 
 #include <QAction>
@@ -29,8 +30,8 @@ TWFTPForm2::TWFTPForm2(QWidget* parent)
     connect(cancel, &QAction::triggered, this, &TWFTPForm2::ToolCancelClick);
 
     auto* menu = Named<QMenuBar>("MainMenu1", this);
-    menu->addAction(ok);
-    menu->addAction(cancel);
+    AddMenuBarCommand(menu, ok);
+    AddMenuBarCommand(menu, cancel);
 
     auto* toolBar = Named<QToolBar>("ToolBar1", this);
     toolBar->addAction(ok);

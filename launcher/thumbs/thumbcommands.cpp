@@ -91,7 +91,13 @@ void TThumbForm1::ShowCurrent()
         IS1->Clear();
         IS2->Clear();
     }
-    EdSaveName->setText(SaveNameFor(picture));
+    // A picture whose name repeats an earlier one's gets the name Save all gives it.
+    const QVector<TAlbumNames> names = AlbumNames(Pictures, EdPrefix->text(), CBInclude->isChecked(), TPC->text());
+    const QString proposed = SaveNameFor(picture);
+    EdSaveName->setText(WithoutPictureExtension(proposed) == names[Current].thumbnailStem ? proposed
+                                                                                          : names[Current].thumbnailStem);
+    SB1->SetSimplePanel(false);
+    SB1->setToolTip(QString());
     SB1->SetPanelText(0, QStringLiteral("Picture %1 of %2").arg(Current + 1).arg(Count));
     SB1->SetPanelText(1, ExtractFileName(picture));
     SB1->SetPanelText(2, QStringLiteral("Not saved"));
@@ -185,10 +191,12 @@ void TThumbForm1::SaveAll()
         return;
     std::vector<TThumbJob> jobs;
     const int saveType = ChosenSaveType();
-    for (const QString& picture : Pictures) {
+    // Pictures whose names differ only in their extension get thumbnails of their own.
+    const QVector<TAlbumNames> names = AlbumNames(Pictures, EdPrefix->text(), CBInclude->isChecked(), TPC->text());
+    for (qsizetype i = 0; i < Pictures.size(); ++i) {
         TThumbJob job;
-        job.source = picture;
-        job.targetWithoutExt = JoinPath(destination, WithoutPictureExtension(SaveNameFor(picture)));
+        job.source = Pictures[i];
+        job.targetWithoutExt = JoinPath(destination, names[i].thumbnailStem);
         job.saveTypeIndex = saveType;
         job.percent = TPC->Value();
         jobs.push_back(job);

@@ -5,6 +5,7 @@
 // From here the user also builds a web album of the pictures, previews a
 // web-album project and uploads it.
 #include "toolhost.h"
+#include "thumbnames.h"
 #include "webpages.h"
 
 #include <QFont>
@@ -28,6 +29,7 @@ class TPTOpenDlg;
 class TStatusBar;
 class TThumbBatch;
 struct TThumbJob;
+struct TThumbProject;
 
 class TThumbForm1 : public TToolForm {
     Q_OBJECT
@@ -132,6 +134,8 @@ private:
     void CreateHtml();
     void Preview();
     void Upload();
+    // Reads the picked project, or tells the user why not.
+    bool ReadPickedProject(const QString& name, TThumbProject& project);
     // The destination folder, or empty text after telling the user why not.
     QString CheckedDestination();
     QString SaveNameFor(const QString& picture) const;
@@ -154,5 +158,10 @@ private:
     bool m_batchActive = false;
     bool m_batchIsWeb = false;
     QStringList m_batchPictures;
+    QVector<TAlbumNames> m_batchNames;
+    // Why the last web album's thumbnails are not of the save type; told in a
+    // box once per window.
+    QString m_webTypeNote;
+    bool m_webTypeTold = false;
     int m_batchDone = 0;
 };

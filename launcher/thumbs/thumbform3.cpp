@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -12,13 +13,22 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TThumbForm3::TThumbForm3(const QString& projectFolder, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ThumbForm3"));
     setWindowTitle(QStringLiteral("Select thumbnail project"));
-    resize(326, 138);
+    // Window managers write the caption in bold beside an icon and three
+    // buttons, and Qt adds the program's name ("... — Morvell!"): the dialog
+    // is at least that wide, so the caption is not cut.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    QString shownTitle = windowTitle();
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+        shownTitle += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    resize(std::max(326, QFontMetrics(titleFont).horizontalAdvance(shownTitle) + TitleBarRoom), 138);
 
     auto* menu = Named<QMenuBar>("MainMenu1");
     MenuOk = menu->addAction(QStringLiteral("&O.K."));

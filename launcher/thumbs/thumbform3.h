@@ -13,6 +13,9 @@ public:
     // Lists the projects of `projectFolder`.
     explicit TThumbForm3(const QString& projectFolder, QWidget* parent = nullptr);
 
+    // Room a title bar takes besides the caption: icon, buttons, margins.
+    static constexpr int TitleBarRoom = 160;
+
     // True unless the dialog was left through O.K.
     bool Cancelled = true;
 

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 
@@ -77,18 +78,38 @@ void TThumbForm1::CreateHtml()
         return;
     }
 
+    // Browsers show few of the seven types: the album's thumbnails are
+    // written in one they show, whatever the save type.
+    const int chosenType = ChosenSaveType();
+    const int saveType = WebSaveTypeIndex(chosenType);
+    m_webTypeNote.clear();
+    if (saveType != chosenType) {
+        const QString typeName = QString::fromLatin1(SaveTypeRow(chosenType).itemText).trimmed();
+        m_webTypeNote = QStringLiteral("Web browsers cannot show %1 pictures, so the web album's thumbnails are "
+                                       "written as JPEG; pictures of such types are shown on their pages as JPEG, "
+                                       "with the original to download.")
+                            .arg(typeName);
+        if (!m_webTypeTold) {
+            m_webTypeTold = true;
+            MessageBox(m_webTypeNote, QStringLiteral("Morvell!"), MB_OK | MB_ICONINFORMATION);
+        }
+    }
     std::vector<TThumbJob> jobs;
-    const int saveType = ChosenSaveType();
-    for (const QString& picture : Pictures) {
+    m_batchNames = AlbumNames(Pictures, EdPrefix->text(), CBInclude->isChecked(), TPC->text());
+    for (qsizetype i = 0; i < Pictures.size(); ++i) {
+        const QString& picture = Pictures[i];
+        const TAlbumNames& names = m_batchNames[i];
         const QString fileName = ExtractFileName(picture);
         TThumbJob job;
         job.source = picture;
-        job.targetWithoutExt = JoinPath(destination, WithoutPictureExtension(SaveNameFor(picture)));
+        job.targetWithoutExt = JoinPath(destination, names.thumbnailStem);
         job.saveTypeIndex = saveType;
         job.percent = TPC->Value();
-        job.copyTo = JoinPath(picturesFolder, fileName);
-        job.pageFile = JoinPath(picturesFolder, PicturePageName(fileName));
-        job.pageBytes = JoinLinesCrlf(PicturePage(PageStyle, fileName, IndexPageName));
+        job.copyTo = JoinPath(picturesFolder, names.copyName);
+        job.pageFile = JoinPath(picturesFolder, names.pageName);
+        job.pageBytes = JoinLinesCrlf(PicturePage(PageStyle, fileName, IndexPageName, names.copyName));
+        job.viewFile = JoinPath(picturesFolder, names.viewName);
+        job.viewPageBytes = JoinLinesCrlf(PicturePage(PageStyle, fileName, IndexPageName, names.viewName, names.copyName));
         jobs.push_back(job);
     }
     RunBatch(std::move(jobs), true);
@@ -113,23 +134,27 @@ void TThumbForm1::FinishWebAlbum()
     const QString picturesFolder = JoinPath(destination, QLatin1String(PicturesFolderName));
     QStringList names;
     QStringList thumbnails;
+    QStringList pages;
     TThumbProject project;
     project.htmlName = JoinPath(destination, IndexPageName);
     for (int i = 0; i < count; ++i) {
         const TThumbResult result = m_batch->Result(i);
-        const QString fileName = ExtractFileName(m_batchPictures.value(i));
-        names << fileName;
+        const TAlbumNames& made = m_batchNames.value(i);
+        names << ExtractFileName(m_batchPictures.value(i));
         thumbnails << ExtractFileName(result.thumbnailPath);
+        pages << made.pageName;
         project.thumbnails.append({ i, result.thumbnailPath });
-        project.pictures << JoinPath(picturesFolder, fileName);
-        project.pages << JoinPath(picturesFolder, PicturePageName(fileName));
+        project.pictures << JoinPath(picturesFolder, made.copyName);
+        if (result.viewWritten)
+            project.pictures << JoinPath(picturesFolder, made.viewName);
+        project.pages << JoinPath(picturesFolder, made.pageName);
     }
     if (count > 0)
         LastThumbnailPath = m_batch->Result(count - 1).thumbnailPath;
 
     QString error;
     const QString indexPath = JoinPath(destination, IndexPageName);
-    if (!WriteFileAtomically(indexPath, JoinLinesCrlf(IndexPage(PageStyle, names, thumbnails)), &error)) {
+    if (!WriteFileAtomically(indexPath, JoinLinesCrlf(IndexPage(PageStyle, names, thumbnails, pages)), &error)) {
         Refuse(QStringLiteral("The index page %1 was not written.\n%2").arg(indexPath, error));
         return;
     }
@@ -138,11 +163,24 @@ void TThumbForm1::FinishWebAlbum()
         Refuse(QStringLiteral("The project file %1 was not written.\n%2").arg(projectFile, error));
         return;
     }
+    RememberAlbumFolder(destination);
     if (Count > 0) {
         Current = Count - 1;
         ShowCurrent();
-        SB1->SetPanelText(2, QStringLiteral("Saved O.K."));
     }
+    // What was made, and where, across the whole bar until the next picture.
+    QString done = QStringLiteral("Wrote %1 page%2 (%3 and %4 picture page%5) in %6")
+                       .arg(count + 1)
+                       .arg(count + 1 == 1 ? "" : "s")
+                       .arg(IndexPageName)
+                       .arg(count)
+                       .arg(count == 1 ? "" : "s")
+                       .arg(destination);
+    if (!m_webTypeNote.isEmpty())
+        done += QStringLiteral("; thumbnails as JPEG");
+    SB1->SetSimpleText(done);
+    SB1->SetSimplePanel(true);
+    SB1->setToolTip(done);
 }
 
 QString TThumbForm1::PickProject()
@@ -153,7 +191,29 @@ QString TThumbForm1::PickProject()
     else if (picker.CBProjects->count() > 0)
         picker.CBProjects->setCurrentIndex(0);
     ExecModal(picker);
-    return picker.Cancelled ? QString() : picker.CBProjects->currentText();
+    if (picker.Cancelled)
+        return {};
+    const QString name = picker.CBProjects->currentText();
+    const QString problem = ProjectNameProblem(name);
+    if (!problem.isEmpty()) {
+        Refuse(problem);
+        return {};
+    }
+    return name;
+}
+
+bool TThumbForm1::ReadPickedProject(const QString& name, TThumbProject& project)
+{
+    QString error;
+    if (!QFileInfo::exists(ProjectFilePath(ProjectFolder(), name))) {
+        Refuse(QStringLiteral("There is no project called \"%1\"").arg(name));
+        return false;
+    }
+    if (!ReadProjectFile(ProjectFilePath(ProjectFolder(), name), project, &error)) {
+        Refuse(QStringLiteral("The project \"%1\" cannot be read.\n%2").arg(name, error));
+        return false;
+    }
+    return true;
 }
 
 void TThumbForm1::Preview()
@@ -164,13 +224,17 @@ void TThumbForm1::Preview()
     if (name.isEmpty())
         return;
     TThumbProject project;
-    QString error;
-    if (!ReadProjectFile(ProjectFilePath(ProjectFolder(), name), project, &error)) {
-        Refuse(QStringLiteral("There is no project called \"%1\"").arg(name));
+    if (!ReadPickedProject(name, project))
         return;
-    }
     if (project.htmlName.isEmpty()) {
         Refuse(QStringLiteral("The project \"%1\" names no web page").arg(name));
+        return;
+    }
+    // Only the project's own index page, in a folder albums are made in, is
+    // shown: the web view would run the scripts of any other page.
+    const QString problem = IndexPageProblem(name, project.htmlName, AlbumFolders());
+    if (!problem.isEmpty()) {
+        Refuse(problem);
         return;
     }
     if (m_host)
@@ -186,12 +250,14 @@ void TThumbForm1::Upload()
     const QString name = PickProject();
     if (name.isEmpty())
         return;
-    const QString projectFile = ProjectFilePath(ProjectFolder(), name);
     TThumbProject project;
-    if (!ReadProjectFile(projectFile, project)) {
-        Refuse(QStringLiteral("There is no project called \"%1\"").arg(name));
+    if (!ReadPickedProject(name, project))
+        return;
+    const QString problem = WebFolderProblem(project.htmlName, AlbumFolders());
+    if (!problem.isEmpty()) {
+        Refuse(problem);
         return;
     }
     if (m_host)
-        m_host->UploadProject(projectFile);
+        m_host->UploadProject(ProjectFilePath(ProjectFolder(), name));
 }

@@ -62,6 +62,8 @@ void FtpClient::Queue(Job job, Done done, bool abortable)
             } else {
                 worker->StartCommand(generation);
                 result = job(*worker);
+                if (result.connectionLost)
+                    worker->DropConnection();
             }
             // Posted after the command's trace lines, so it arrives after them.
             QMetaObject::invokeMethod(
@@ -72,6 +74,13 @@ void FtpClient::Queue(Job job, Done done, bool abortable)
 
 void FtpClient::Finish(const FtpResult& result, const Done& done)
 {
+    // Told before the callback, so it finds the client disconnected.
+    if (result.connectionLost && m_connected) {
+        m_connected = false;
+        m_folder.clear();
+        m_system.clear();
+        emit ConnectedChanged(false);
+    }
     if (done)
         done(result);
     if (--m_pending == 0)

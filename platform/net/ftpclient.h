@@ -32,6 +32,7 @@ enum class FtpError {
     LocalFile,         // the local file cannot be read
     Aborted,
     ConnectionLost,
+    ListingTooLarge,   // the server sent more than ListingLimit bytes of listing
     Other,
 };
 
@@ -44,6 +45,9 @@ struct FtpResult {
     QString system;     // Connect: the server's answer to SYST
     QStringList lines;  // List: the listing, one entry a line
     qint64 bytes = 0;   // Upload: bytes sent
+    // The control connection is gone (the server went away, stalled or was
+    // dropped after a failure): the client counts as disconnected.
+    bool connectionLost = false;
     bool ok() const { return error == FtpError::None; }
 };
 
@@ -84,11 +88,15 @@ public:
     RemotePath CurrentFolder() const { return m_folder; }
     QString SystemText() const { return m_system; }
 
+    // The most a listing may hold; a server that sends more ends the command
+    // with ListingTooLarge.
+    static constexpr qsizetype ListingLimit = qsizetype(16) << 20;
+
     // Limits, for tests and slow lines; set before Connect.
     void SetTimeouts(int connectSeconds, int lowSpeedSeconds);
 
 signals:
-    // One line of the protocol trace (commands sent, replies, libcurl's notes).
+    // One line of the protocol trace: the commands sent and the replies.
     void Trace(const QString& line);
     void Progress(qint64 sent, qint64 total);
     void BusyChanged(bool busy);

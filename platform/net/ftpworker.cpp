@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <curl/curl.h>
 
 namespace {
@@ -25,10 +26,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* worker)
     return size * count;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* body)
+size_t OnBody(char* data, size_t size, size_t count, void* worker)
 {
-    static_cast<QByteArray*>(body)->append(data, qsizetype(size * count));
-    return size * count;
+    return static_cast<FtpWorker*>(worker)->Body(data, size * count) ? size * count : 0;
 }
 
 size_t OnRead(char* buffer, size_t size, size_t count, void* file)
@@ -145,6 +145,7 @@ void FtpWorker::ResetCommand()
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
     m_replies.clear();
     m_body.clear();
+    m_bodyTooLarge = false;
     m_errorBuffer[0] = 0;
     m_lastProgressMs = 0;
 }
@@ -175,6 +176,10 @@ int FtpWorker::RunTransfer()
     while (CURLMsg* message = curl_multi_info_read(multi, &left))
         if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
             code = message->data.result;
+    // Asked while the handle is still in the multi handle, whose cache holds
+    // the connection when libcurl kept it.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    m_connectionKept = curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD;
     curl_multi_remove_handle(multi, curl);
     return int(code);
 }
@@ -185,8 +190,21 @@ FtpResult FtpWorker::Perform(const QString& what)
     FtpResult result;
     result.curlCode = int(code);
     result.error = ErrorOf(code);
+    if (code == CURLE_WRITE_ERROR && m_bodyTooLarge)
+        result.error = FtpError::ListingTooLarge;
     result.folder = m_folder;
-    if (code != CURLE_OK) {
+    // A failure of the line (the server went away, stalled, or sent what
+    // cannot be taken) that cost the connection ends the session. After an
+    // abort or a refused command libcurl opens a new connection for the next
+    // command with the same login, as before.
+    const bool lineFailure = result.error == FtpError::ConnectionLost || result.error == FtpError::ConnectionRefused
+        || result.error == FtpError::TimedOut || result.error == FtpError::ListingTooLarge
+        || result.error == FtpError::HostNotFound || result.error == FtpError::Other;
+    result.connectionLost = code != CURLE_OK && lineFailure && !m_connectionKept;
+    if (result.error == FtpError::ListingTooLarge) {
+        result.message = what + " failed: the server sent more than "
+            + QString::number(FtpClient::ListingLimit >> 20) + " MB of listing; it was not read.";
+    } else if (code != CURLE_OK) {
         QString text = what + " failed: " + QString::fromUtf8(curl_easy_strerror(code));
         const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
         if (!detail.isEmpty() && !text.contains(detail))
@@ -228,7 +246,11 @@ FtpResult FtpWorker::Connect(const FtpAddress& address, const QString& user, con
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    // Passive data connections go to the server's address only; an address
+    // in its PASV reply is ignored (it could point anywhere).
+    curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
@@ -328,6 +350,10 @@ FtpResult FtpWorker::Upload(const QString& localFile, const QString& remoteName)
     const QString problem = FtpNameProblem(remoteName);
     if (!problem.isEmpty())
         return Failure(FtpError::BadInput, problem);
+    // A FIFO or a device would never end (or never start) the transfer.
+    const QFileInfo info(localFile);
+    if (info.exists() && !info.isFile())
+        return Failure(FtpError::LocalFile, "Cannot send " + localFile + ": it is not a regular file");
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
         return Failure(FtpError::LocalFile, "Cannot read " + localFile + ": " + file.errorString());
@@ -360,9 +386,6 @@ void FtpWorker::TraceBytes(int kind, const char* data, size_t size)
 {
     const char* mark = nullptr;
     switch (kind) {
-    case CURLINFO_TEXT:
-        mark = "* ";
-        break;
     case CURLINFO_HEADER_IN:
         mark = "< ";
         break;
@@ -370,7 +393,7 @@ void FtpWorker::TraceBytes(int kind, const char* data, size_t size)
         mark = "> ";
         break;
     default:
-        return; // file and listing bytes are not traced
+        return; // libcurl's own notes, file and listing bytes are not traced
     }
     const QByteArray bytes(data, qsizetype(size));
     for (QByteArray line : bytes.split('\n')) {
@@ -391,6 +414,16 @@ void FtpWorker::HeaderLine(const char* data, size_t size)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     m_replies.append(line);
+}
+
+bool FtpWorker::Body(const char* data, size_t size)
+{
+    if (size > size_t(FtpClient::ListingLimit - m_body.size())) {
+        m_bodyTooLarge = true;
+        return false;
+    }
+    m_body.append(data, qsizetype(size));
+    return true;
 }
 
 void FtpWorker::ReportProgress(qint64 sent, qint64 total)

@@ -36,6 +36,10 @@ public:
     // libcurl callbacks (they are C functions in the .cpp).
     void TraceBytes(int kind, const char* data, size_t size);
     void HeaderLine(const char* data, size_t size);
+    // Listing bytes; false (ending the transfer) beyond the listing limit.
+    bool Body(const char* data, size_t size);
+    // Frees the handle after the connection was lost.
+    void DropConnection() { CloseHandle(); }
     bool ShouldStop() const { return m_runningGeneration < m_abortGeneration.load(); }
     void ReportProgress(qint64 sent, qint64 total);
 
@@ -61,6 +65,8 @@ private:
     QStringList m_replies;   // reply lines of the running command
     QByteArray m_traceCarry; // a trace line not yet ended
     QByteArray m_body;       // listing bytes
+    bool m_bodyTooLarge = false;
+    bool m_connectionKept = false; // libcurl still holds the control connection
     char m_errorBuffer[256] = {};
     int m_connectSeconds = 20;
     int m_lowSpeedSeconds = 60;

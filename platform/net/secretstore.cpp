@@ -3,6 +3,11 @@
 
 #include "secretstore.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
 namespace {
 
 const SecretSchema* Schema()
@@ -86,9 +91,23 @@ SecretStatus Failed(GError* error, QString* text)
 {
     if (text)
         *text = error ? QString::fromUtf8(error->message) : QString("The secret store did not answer.");
+    // A dismissed prompt and the time-out both end as a cancelled call.
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     if (error)
         g_error_free(error);
-    return SecretStatus::Unavailable;
+    return cancelled ? SecretStatus::Cancelled : SecretStatus::Unavailable;
+}
+
+// The thread the later calls run on, one at a time.
+QThreadPool& SecretThread()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -142,4 +161,41 @@ SecretStatus SecretStore::Remove(const SecretKey& key, QString* errorText)
     if (error)
         return Failed(error, errorText);
     return removed ? SecretStatus::Ok : SecretStatus::NotFound;
+}
+
+void SecretStore::LookupLater(const SecretKey& key, QObject* context, std::function<void(const SecretLookup&)> done)
+{
+    QPointer<QObject> target(context);
+    SecretThread().start([key, target, done = std::move(done)] {
+        const SecretLookup found = Lookup(key);
+        // Checked on the application's thread, where the context is deleted.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [target, found, done] { if (target) done(found); }, Qt::QueuedConnection);
+    });
+}
+
+void SecretStore::StoreLater(const SecretKey& key, const QString& label, const QString& password, QObject* context,
+                             std::function<void(SecretStatus, const QString&)> done)
+{
+    QPointer<QObject> target(context);
+    SecretThread().start([key, label, password, target, done = std::move(done)] {
+        QString error;
+        const SecretStatus status = Store(key, label, password, &error);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [target, status, error, done] { if (target) done(status, error); },
+            Qt::QueuedConnection);
+    });
+}
+
+QString SecretProblemSentence(SecretStatus status, bool storing)
+{
+    const QString what = storing ? "The password is not remembered" : "Saved passwords cannot be filled in";
+    switch (status) {
+    case SecretStatus::Cancelled:
+        return what + " because the secret store's prompt was cancelled.";
+    case SecretStatus::Unavailable:
+        return what + " because no secret store is running.";
+    default:
+        return {};
+    }
 }

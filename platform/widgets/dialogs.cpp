@@ -6,8 +6,11 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QQueue>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -89,10 +92,33 @@ QMessageBox::Icon toQtIcon(BoxIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box wraps lines wider than about 500 pixels; lines broken by hand are
+// kept whole while the widest fits the screen, so a message reads as written.
+void KeepHandBrokenLines(QMessageBox& box, const QString& text)
+{
+    if (!text.contains(u'\n'))
+        return;
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    box.ensurePolished();
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    // The room a box may take, less its icon and margins.
+    const int room = (screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000)) - 120;
+    if (widest <= room)
+        label->setMinimumWidth(widest + 2);
+}
+
 int runRealBox(const ShownBox& shown, int defaultAnswer)
 {
     QMessageBox box(
         toQtIcon(shown.icon), shown.caption, shown.text, QMessageBox::NoButton, QApplication::activeWindow());
+    KeepHandBrokenLines(box, shown.text);
     for (int result : shown.buttons)
         box.addButton(toStandardButton(result));
     box.setDefaultButton(toStandardButton(defaultAnswer));

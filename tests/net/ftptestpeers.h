@@ -12,8 +12,10 @@
 
 class FtpTestServer {
 public:
-    // Starts the server for user/password over home; check running().
-    FtpTestServer(const QString& home, const QString& user, const QString& password);
+    // Starts the server for user/password over home; check running(). With
+    // readLimit, its data connections take at most that many bytes a second
+    // (so a stop can land inside a file).
+    FtpTestServer(const QString& home, const QString& user, const QString& password, int readLimit = 0);
     ~FtpTestServer();
     bool running() const { return m_port > 0; }
     int port() const { return m_port; }
@@ -23,11 +25,38 @@ public:
     QString errorText() const { return m_error; }
     // The server's own log: every command it received ("<- QUIT") and reply.
     QString log() const;
+    // Ends the server at once, as a machine that goes away (SIGKILL by its
+    // process id): its connections are cut wherever they stand.
+    void kill();
 
 private:
     QTemporaryDir m_scriptDir;
     QProcess m_process;
     QString m_home;
+    QString m_error;
+    int m_port = 0;
+};
+
+// A misbehaving FTP server of the tests' own on 127.0.0.1 (port 0): it logs
+// in anyone and answers what a client asks on the way to its fault.
+//   "endless-list"   LIST sends listing lines without end
+//   "long-line"      LIST sends three good lines and one with a 10 MB name
+//   "pasv-elsewhere" EPSV is refused, and PASV names 127.0.0.2 (where it
+//                    also listens, to see whether a client went there)
+//   "stall"          STOR takes 64 KB of a file, then reads nothing more
+// Its log names each data connection's local address ("data to 127.0.0.1").
+class HostileFtpServer {
+public:
+    explicit HostileFtpServer(const QString& mode);
+    ~HostileFtpServer();
+    bool running() const { return m_port > 0; }
+    QString hostText() const { return QString("127.0.0.1:%1").arg(m_port); }
+    QString errorText() const { return m_error; }
+    QString log() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
     QString m_error;
     int m_port = 0;
 };

@@ -4,6 +4,7 @@
 #include "ftptestpeers.h"
 #include "testenv.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <optional>
 
@@ -13,6 +14,24 @@ const QString User = "web";
 const QString Password = "s3cret-Pw";
 
 // Runs one command and waits (bounded) for its callback.
+// The most this process has held in memory since the last ResetPeakMemory(), in MB.
+void ResetPeakMemory()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+qint64 PeakMemoryMB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
 std::optional<FtpResult> Await(const std::function<void(FtpClient::Done)>& start)
 {
     std::optional<FtpResult> result;
@@ -141,6 +160,10 @@ private slots:
         QVERIFY(trace.contains("> USER web"));
         QVERIFY(trace.contains("> PASS ****"));
         QVERIFY(trace.contains("> SYST"));
+        QVERIFY(trace.contains("< 230 Login successful."));
+        // The conversation only: commands and replies, none of libcurl's own notes.
+        for (const QString& line : trace)
+            QVERIFY2(line.startsWith("> ") || line.startsWith("< "), qPrintable(line));
         QVERIFY(!m_server->log().contains("[web] <- QUIT"));
         for (const QString& line : trace)
             QVERIFY2(!line.contains(Password), qPrintable(line));
@@ -265,6 +288,76 @@ private slots:
             QVERIFY(missing->message.contains("none.jpg"));
             QVERIFY(!QFileInfo::exists(home() + "/none.jpg"));
         }
+    }
+
+    // A server that sends a listing without end: the command ends at the
+    // listing limit with a clear error, in a few seconds and without the
+    // client growing, and the session with that server is over.
+    void anEndlessListingEndsAtTheLimit()
+    {
+        HostileFtpServer server("endless-list");
+        QVERIFY2(server.running(), qPrintable(server.errorText()));
+        FtpClient client;
+        QVERIFY(Await([&](auto done) { client.Connect(server.hostText(), User, Password, done); })->ok());
+        const qint64 before = PeakMemoryMB();
+        ResetPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        const auto listing = Await([&](auto done) { client.List(done); });
+        QVERIFY(listing);
+        QCOMPARE(listing->error, FtpError::ListingTooLarge);
+        QVERIFY2(listing->message.contains("more than 16 MB of listing"), qPrintable(listing->message));
+        QVERIFY(listing->lines.isEmpty());
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        const qint64 grown = PeakMemoryMB() - before;
+        QVERIFY2(grown < 100, qPrintable(QString("grew by %1 MB").arg(grown)));
+        QVERIFY(listing->connectionLost);
+        QVERIFY(!client.IsConnected());
+    }
+
+    // A PASV reply that names another address (127.0.0.2 here, the server
+    // being on 127.0.0.1) is not followed: the data connection goes to the
+    // server's own address.
+    void passiveModeStaysWithTheServer()
+    {
+        HostileFtpServer server("pasv-elsewhere");
+        QVERIFY2(server.running(), qPrintable(server.errorText()));
+        FtpClient client;
+        QVERIFY(Await([&](auto done) { client.Connect(server.hostText(), User, Password, done); })->ok());
+        const auto listing = Await([&](auto done) { client.List(done); });
+        QVERIFY2(listing->ok(), qPrintable(listing->message));
+        QCOMPARE(listing->lines.size(), 3);
+        const QString log = server.log();
+        QVERIFY2(log.contains("<- PASV"), qPrintable(log));
+        QVERIFY2(log.contains("data to 127.0.0.1"), qPrintable(log));
+        QVERIFY2(!log.contains("data to 127.0.0.2"), qPrintable(log));
+    }
+
+    // A server that stops reading inside a file: the upload ends after the
+    // low-speed time, the session ends with it, and what is queued behind
+    // finds no connection at once.
+    void aStalledUploadEndsTheSession()
+    {
+        HostileFtpServer server("stall");
+        QVERIFY2(server.running(), qPrintable(server.errorText()));
+        FtpClient client;
+        client.SetTimeouts(5, 2);
+        QVERIFY(Await([&](auto done) { client.Connect(server.hostText(), User, Password, done); })->ok());
+        const QString local = m_env.makeFolder("stall") + "/big.bin";
+        QVERIFY(WriteWholeFile(local, QByteArray(8 << 20, 'x')));
+        QSignalSpy changed(&client, &FtpClient::ConnectedChanged);
+        std::optional<FtpResult> first, second;
+        client.Upload(local, "big.bin", [&first](const FtpResult& r) { first = r; });
+        client.Upload(local, "big2.bin", [&second](const FtpResult& r) { second = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(first && second, 30000);
+        QCOMPARE(first->error, FtpError::TimedOut);
+        QVERIFY(first->connectionLost);
+        QCOMPARE(second->error, FtpError::NotConnected);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!client.IsConnected());
+        QCOMPARE(server.log().count("<- STOR"), 1);
+        // Connect works again at once.
+        QVERIFY(Await([&](auto done) { client.Connect(server.hostText(), User, Password, done); })->ok());
     }
 
     // Abort stops the running upload and drops what was queued behind it;

@@ -2,6 +2,7 @@
 
 #include "inifile.h"
 #include "text.h"
+#include "thumbproject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,9 +45,19 @@ bool PathInsideFolder(const QString& path, const QString& folder)
 
 FtpProject ReadFtpProject(const QString& projectFile)
 {
+    return ReadFtpProject(projectFile, AlbumFolders());
+}
+
+FtpProject ReadFtpProject(const QString& projectFile, const QStringList& albumFolders)
+{
     FtpProject project;
-    if (!QFileInfo(projectFile).isFile()) {
+    const QFileInfo info(projectFile);
+    if (!info.isFile()) {
         project.error = "The project file " + projectFile + " does not exist.";
+        return project;
+    }
+    if (info.size() > ProjectFileLimit) {
+        project.error = "The project file " + projectFile + " is too large to be a project.";
         return project;
     }
     const TMemIniFile ini(projectFile);
@@ -57,6 +68,13 @@ FtpProject ReadFtpProject(const QString& projectFile)
     const QString index = ToLocalSeparators(ini.ReadString("HTML", "Htmlname", QString()).trimmed());
     if (index.isEmpty() || !QDir::isAbsolutePath(index)) {
         project.error = "The project file " + projectFile + " names no index page.";
+        return project;
+    }
+    // A project names its own web folder; only one the suite makes albums in
+    // is taken, so an edited project cannot send /etc.
+    const QString refused = WebFolderProblem(index, albumFolders);
+    if (!refused.isEmpty()) {
+        project.error = "The project " + QFileInfo(projectFile).completeBaseName() + " is refused. " + refused;
         return project;
     }
     project.webFolder = QDir::cleanPath(QFileInfo(index).absolutePath());

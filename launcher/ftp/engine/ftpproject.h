@@ -17,7 +17,11 @@ struct FtpProject {
     QString error;       // the project could not be read at all
 };
 
+// The project's web folder must also be one a web album is made in (inside
+// the user's home or the thumbnail window's folders, in no system folder);
+// otherwise nothing is taken and error says why.
 FtpProject ReadFtpProject(const QString& projectFile);
+FtpProject ReadFtpProject(const QString& projectFile, const QStringList& albumFolders);
 
 // True when path lies inside folder, by its text and, where it exists, by
 // its real location (a link out of the folder does not count as inside).

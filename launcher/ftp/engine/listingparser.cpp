@@ -55,39 +55,75 @@ bool StartsWithDigit(const QString& text)
     return !text.isEmpty() && text[0].isDigit() && text[0].unicode() < 128;
 }
 
-// A name no command could carry is not offered to the user.
+// A name no command could carry is not offered to the user, nor one longer
+// than any file system allows (255 bytes).
+constexpr qsizetype LongestName = 255;
 bool SendableName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains('\r') && !name.contains('\n') && !name.contains(QChar(0));
+    return !name.isEmpty() && !name.contains('\r') && !name.contains('\n') && !name.contains(QChar(0))
+        && name.size() <= LongestName && name.toUtf8().size() <= LongestName;
 }
 
+bool AllDigits(const QString& text, qsizetype least, qsizetype most)
+{
+    if (text.size() < least || text.size() > most)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+// "Nov", "Mär", "déc." as some servers write months in their language.
+bool MonthLike(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text[i].isLetter() && !(text[i] == '.' && i == text.size() - 1 && i > 0))
+            return false;
+    return true;
+}
+
+// "14:02" or "2001".
+bool StampLike(const QString& text)
+{
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0)
+        return AllDigits(text, 4, 4);
+    return AllDigits(text.left(colon), 1, 2) && AllDigits(text.mid(colon + 1), 2, 2);
+}
+
+// A Unix line is read by the fields that end it: size, month, day, time or
+// year, then the name. Whatever stands between the link count and the size
+// (owner and group, either holding blanks) is not needed.
 std::optional<TRemoteEntry> ParseUnixLine(const QString& line, const QString& yearText, const QString& timeText)
 {
     Tokens tokens(line);
     TRemoteEntry entry;
     entry.attributes = tokens.Next();
-    tokens.Next(); // links
-    const QString owner = tokens.Next();
-    const QString t3 = tokens.Next();
-    const QString t4 = tokens.Next();
-    if (entry.attributes.isEmpty() || owner.isEmpty() || t3.isEmpty() || t4.isEmpty())
-        return std::nullopt;
-    QString sizeText;
-    QString month;
-    if (StartsWithDigit(t4) || !StartsWithDigit(t3)) {
-        sizeText = t4;
-        month = tokens.Next();
-    } else { // no group column
-        month = t4;
-        sizeText = t3;
+    // The month stands at least fifth: permissions, links, owner, size, month.
+    QStringList read;
+    for (;;) {
+        const QString token = tokens.Next();
+        if (token.isEmpty())
+            return std::nullopt;
+        read << token;
+        const qsizetype n = read.size();
+        if (n >= 6 && MonthLike(read[n - 3]) && AllDigits(read[n - 2], 1, 2) && StampLike(read[n - 1]))
+            break;
     }
-    QString day = tokens.Next();
-    const QString stamp = tokens.Next();
+    const qsizetype n = read.size();
+    const std::optional<qint64> size = ReadSize(read[n - 4]);
+    if (!size || !AllDigits(read[n - 4], 1, 20))
+        return std::nullopt;
+    const QString month = read[n - 3];
+    QString day = read[n - 2];
+    const QString stamp = read[n - 1];
     QString name = tokens.Rest();
     while (name.endsWith('\r') || name.endsWith(' '))
         name.chop(1);
-    const std::optional<qint64> size = ReadSize(sizeText);
-    if (!size || month.isEmpty() || day.isEmpty() || stamp.isEmpty() || name.isEmpty())
+    if (name.isEmpty())
         return std::nullopt;
     if (entry.attributes.startsWith('l')) {
         const qsizetype arrow = name.indexOf(" -> ");
@@ -103,15 +139,17 @@ std::optional<TRemoteEntry> ParseUnixLine(const QString& line, const QString& ye
     return entry;
 }
 
-// "01-15-24  02:30PM       <DIR>          web" or "...   10240 index.html".
-std::optional<TRemoteEntry> ParseDosFileLine(const QString& line)
+// "01-15-24  02:30PM       <DIR>          web" or "...   10240 index.html":
+// "<DIR>" marks a folder only where the size stands.
+std::optional<TRemoteEntry> ParseDosLine(const QString& line, bool& folder)
 {
     Tokens tokens(line);
     const QString day = tokens.Next();
     const QString time = tokens.Next();
     const QString sizeText = tokens.Next();
     const QString name = tokens.Rest().trimmed();
-    const std::optional<qint64> size = ReadSize(sizeText);
+    folder = sizeText == "<DIR>";
+    const std::optional<qint64> size = folder ? std::optional<qint64>(0) : ReadSize(sizeText);
     if (day.isEmpty() || time.isEmpty() || !size || name.isEmpty())
         return std::nullopt;
     TRemoteEntry entry;
@@ -132,20 +170,10 @@ TRemoteListing ParseListing(const QStringList& lines, const QString& yearText, c
             continue; // "total 24", banners
         std::optional<TRemoteEntry> entry;
         bool folder = false;
-        const qsizetype dir = line.indexOf("<DIR>");
-        if (line[0] == 'd') {
-            folder = true;
-            entry = ParseUnixLine(line, yearText, timeText);
-        } else if (dir > 0) {
-            folder = true;
-            TRemoteEntry dosFolder;
-            dosFolder.name = line.mid(dir + 5).trimmed();
-            dosFolder.date = line.left(dir).trimmed();
-            if (!dosFolder.name.isEmpty())
-                entry = dosFolder;
-        } else if (StartsWithDigit(line)) {
-            entry = ParseDosFileLine(line);
+        if (StartsWithDigit(line)) {
+            entry = ParseDosLine(line, folder);
         } else {
+            folder = line[0] == 'd';
             entry = ParseUnixLine(line, yearText, timeText);
         }
         if (!entry || !SendableName(entry->name)) {

@@ -2,8 +2,10 @@
 // Reads the detailed listing (LIST) of an FTP folder in the two layouts that
 // servers send: the MS-DOS one of Windows servers (date, time, "<DIR>" or a
 // size, name) and the Unix one of ls -l (permissions, links, owner, group,
-// size, month, day, time or year, name). A line it cannot read is skipped
-// and counted; nothing here throws.
+// size, month, day, time or year, name; a Unix line is read by the size and
+// date fields before its name, so an owner or group holding blanks does no
+// harm). A line it cannot read is skipped and counted, and so is a name
+// longer than 255 bytes, which no file system holds; nothing here throws.
 #include <QString>
 #include <QStringList>
 #include <vector>

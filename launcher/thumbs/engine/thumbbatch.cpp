@@ -2,10 +2,21 @@
 
 #include "atomicfile.h"
 #include "text.h"
+#include "picturefiles.h"
 #include "thumbnames.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <exception>
+
+namespace {
+int PictureTypeOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? DetectPictureType(file) : -1;
+}
+} // namespace
 
 TThumbBatch::~TThumbBatch()
 {
@@ -96,12 +107,27 @@ TThumbResult TThumbBatch::Run(const TThumbJob& job, const TProtectedFiles& pictu
         result.error = error;
         return result;
     }
-    picture = TDibGraphic();
     result.thumbnailSize = QSize(thumbnail.Width(), thumbnail.Height());
     if (!WriteThumbnailFile(thumbnail, job.targetWithoutExt, job.saveTypeIndex, pictures, nullptr, &error)) {
         result.error = error;
         return result;
     }
+    // A picture browsers cannot show gets a JPEG beside its copy, which its
+    // page shows.
+    QByteArray page = job.pageBytes;
+    if (!job.viewFile.isEmpty() && !BrowsersShowType(PictureTypeOf(job.source))) {
+        if (pictures.Holds(job.viewFile)) {
+            result.error = QStringLiteral("%1 is one of the pictures; it is never written over").arg(job.viewFile);
+            return result;
+        }
+        if (!SavePictureFile(picture, job.viewFile, 1, &error)) {
+            result.error = error;
+            return result;
+        }
+        result.viewWritten = true;
+        page = job.viewPageBytes;
+    }
+    picture = TDibGraphic();
     if (!job.copyTo.isEmpty() && !SameFile(job.source, job.copyTo)) {
         if (pictures.Holds(job.copyTo)) {
             result.error = QStringLiteral("%1 is one of the pictures; it is never written over").arg(job.copyTo);
@@ -113,7 +139,7 @@ TThumbResult TThumbBatch::Run(const TThumbJob& job, const TProtectedFiles& pictu
         }
         result.copied = true;
     }
-    if (!job.pageFile.isEmpty() && !WriteFileAtomically(job.pageFile, job.pageBytes, &error)) {
+    if (!job.pageFile.isEmpty() && !WriteFileAtomically(job.pageFile, page, &error)) {
         result.error = error;
         return result;
     }

@@ -23,6 +23,10 @@ struct TThumbJob {
     QString copyTo; // web album: where the picture is copied; empty for none
     QString pageFile; // web album: the picture's page, written after the copy
     QByteArray pageBytes;
+    // Web album: where a JPEG of a picture browsers cannot show goes (TIFF,
+    // PCX, TGA, WMF), and the page that shows it in place of the copy.
+    QString viewFile;
+    QByteArray viewPageBytes;
 };
 
 struct TThumbResult {
@@ -30,6 +34,7 @@ struct TThumbResult {
     bool ok = false;
     QString thumbnailPath; // with extension, also when the write failed
     bool copied = false; // false also when the copy was skipped as the picture itself
+    bool viewWritten = false; // the picture's page shows the JPEG of viewFile
     QSize thumbnailSize;
     QString error;
 };

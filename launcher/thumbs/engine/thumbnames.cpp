@@ -3,6 +3,8 @@
 #include "dibgraphic.h"
 #include "text.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -75,4 +77,91 @@ QSize ThumbnailSize(const QSize& picture, qint64 percent)
         }
     }
     return QSize(int(width), int(height));
+}
+
+namespace {
+// A name not yet in `used` (compared without letter case): `wanted`, else
+// wanted + "_2", "_3"...
+QString FreeName(const QString& wanted, const QSet<QString>& used)
+{
+    if (!used.contains(wanted.toCaseFolded()))
+        return wanted;
+    for (int n = 2;; ++n) {
+        const QString candidate = wanted + QStringLiteral("_%1").arg(n);
+        if (!used.contains(candidate.toCaseFolded()))
+            return candidate;
+    }
+}
+
+QString StemOf(const QString& fileName)
+{
+    return fileName.left(fileName.size() - ExtractFileExt(fileName).size());
+}
+} // namespace
+
+QVector<TAlbumNames> AlbumNames(
+    const QStringList& pictures, const QString& prefix, bool includePercent, const QString& percentText)
+{
+    QString head = prefix + (includePercent ? percentText : QString());
+    if (!head.isEmpty())
+        head += u'_';
+    // Every picture's own names are kept for it, so a variant never takes
+    // the name of a picture further down the list.
+    QSet<QString> stems;
+    QSet<QString> thumbnails;
+    for (const QString& picture : pictures) {
+        const QString fileName = ExtractFileName(picture);
+        stems.insert(StemOf(fileName).toCaseFolded());
+        thumbnails.insert(WithoutPictureExtension(ProposedSaveName(prefix, includePercent, percentText, fileName)).toCaseFolded());
+    }
+    QSet<QString> stemsGiven;
+    QSet<QString> thumbnailsGiven;
+    QVector<TAlbumNames> names;
+    names.reserve(pictures.size());
+    for (const QString& picture : pictures) {
+        const QString fileName = ExtractFileName(picture);
+        const QString ext = ExtractFileExt(fileName);
+        QString stem = StemOf(fileName);
+        if (stemsGiven.contains(stem.toCaseFolded())) {
+            QSet<QString> used = stems;
+            used.unite(stemsGiven);
+            const QString kind = ext.mid(1).toLower();
+            stem = FreeName(kind.isEmpty() ? stem : stem + u'_' + kind, used);
+        }
+        stemsGiven.insert(stem.toCaseFolded());
+
+        QString thumbnail = WithoutPictureExtension(ProposedSaveName(prefix, includePercent, percentText, fileName));
+        if (thumbnailsGiven.contains(thumbnail.toCaseFolded())) {
+            QSet<QString> used = thumbnails;
+            used.unite(thumbnailsGiven);
+            thumbnail = FreeName(head + stem, used);
+        }
+        thumbnailsGiven.insert(thumbnail.toCaseFolded());
+
+        TAlbumNames made;
+        made.copyName = stem + ext;
+        made.pageName = stem + QStringLiteral(".html");
+        made.thumbnailStem = thumbnail;
+        names.append(made);
+    }
+    // Renditions come last: they give way to every picture's own name.
+    for (TAlbumNames& made : names) {
+        QSet<QString> used = stems;
+        used.unite(stemsGiven);
+        const QString view = FreeName(StemOf(made.copyName) + QStringLiteral("_view"), used);
+        stemsGiven.insert(view.toCaseFolded());
+        made.viewName = view + QStringLiteral(".jpg");
+    }
+    return names;
+}
+
+bool BrowsersShowType(int typeCode)
+{
+    return typeCode == 0 || typeCode == 1 || typeCode == 5;
+}
+
+int WebSaveTypeIndex(int saveTypeIndex)
+{
+    const int index = ValidSaveTypeIndex(saveTypeIndex);
+    return BrowsersShowType(SaveTypeRow(index).typeCode) ? index : JpegSaveTypeIndex;
 }

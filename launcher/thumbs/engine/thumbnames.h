@@ -3,6 +3,8 @@
 // of the window's type box, and the reduced size for a percentage.
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 // One row of the save-type box: its text, the extension written and the
 // picture type code (0 BMP, 1 JPEG, 2 TIFF, 3 WMF, 4 PCX, 5 PNG, 6 TGA).
@@ -26,6 +28,28 @@ int ValidSaveTypeIndex(int index);
 // of its extension ("th20_a.jpg.b.jpg" gives "th20_a").
 QString ProposedSaveName(const QString& prefix, bool includePercent, const QString& percentText,
     const QString& pictureFileName);
+
+// The names of one picture of a list in a web album (and, for the thumbnail,
+// in Save all). Each is the usual name where that is unique in the list; a
+// later picture whose name would repeat an earlier one (ignoring letter
+// case: "a.jpg" and "a.png", or two "a.jpg" of different folders) gets a
+// readable variant ("a_png", then "a_2", "a_3"...), so no two pictures of a
+// build share a thumbnail, copy, page or rendition.
+struct TAlbumNames {
+    QString copyName;      // the picture's copy in "pictures": "a.jpg", "a_png.png"
+    QString pageName;      // its page: "a.html", "a_png.html"
+    QString viewName;      // a JPEG for browsers, used when they cannot show the picture: "a_view.jpg"
+    QString thumbnailStem; // the thumbnail less its extension: "th20_a", "th20_a_png"
+};
+QVector<TAlbumNames> AlbumNames(const QStringList& pictures, const QString& prefix, bool includePercent,
+    const QString& percentText);
+
+// Browsers show BMP, JPEG and PNG among the seven types; GIF is theirs too.
+bool BrowsersShowType(int typeCode);
+// The save-type row a web album writes its thumbnails in: the chosen one
+// where browsers show it, else JPEG (the suite's pictures carry no
+// transparency that would call for PNG).
+int WebSaveTypeIndex(int saveTypeIndex);
 
 // The save name with a typed picture extension (".jpg", ".PNG"...) taken off;
 // any other dotted part stays, so "th20_holiday.old" is kept whole.

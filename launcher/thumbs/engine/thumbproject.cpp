@@ -2,10 +2,12 @@
 
 #include "atomicfile.h"
 #include "paths.h"
+#include "regstore.h"
 #include "text.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 
@@ -142,12 +144,149 @@ TThumbProject ParseProject(const QByteArray& bytes)
 
 bool ReadProjectFile(const QString& path, TThumbProject& project, QString* errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto fail = [errorText](const QString& text) {
         if (errorText)
-            *errorText = file.exists() ? file.errorString() : QStringLiteral("The project file %1 does not exist").arg(path);
+            *errorText = text;
         return false;
-    }
-    project = ParseProject(file.readAll());
+    };
+    // A FIFO or a device under a project's name must not be read.
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("The project file %1 does not exist").arg(path));
+    if (!info.isFile())
+        return fail(QStringLiteral("The project file %1 is not a regular file").arg(path));
+    if (info.size() > ProjectFileLimit)
+        return fail(QStringLiteral("The project file %1 is too large to be a project").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    project = ParseProject(file.read(ProjectFileLimit));
     return true;
+}
+
+QString ProjectNameProblem(const QString& projectName)
+{
+    const bool control = std::any_of(projectName.begin(), projectName.end(),
+        [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (control || projectName.contains(u'/') || projectName.contains(u'\\') || projectName.contains(QLatin1String("..")))
+        return QStringLiteral("A project name may not hold \"/\", \"\\\", \"..\" or control characters: \"%1\" names no project")
+            .arg(projectName);
+    return {};
+}
+
+namespace {
+// Folders that hold the system, never a web album.
+const char* const SystemFolders[] = { "/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32",
+    "/proc", "/root", "/run", "/sbin", "/sys", "/usr", "/var" };
+
+bool Within(const QString& path, const QString& folder)
+{
+    if (folder == QLatin1String("/"))
+        return true;
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+// The real path of a folder, or of its nearest existing parent with the rest
+// added, so a folder not made yet is judged by where it would be.
+QString RealFolder(const QString& folder)
+{
+    QString existing = QDir::cleanPath(folder);
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo(existing).exists() && existing != QLatin1String("/")) {
+        rest = u'/' + QFileInfo(existing).fileName() + rest;
+        existing = QFileInfo(existing).path();
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    return real.isEmpty() ? QString() : QDir::cleanPath(real + rest);
+}
+} // namespace
+
+namespace {
+const QString ThumbKey = QStringLiteral("software\\quorbin\\morvell\\thumb");
+const QString AlbumFoldersKey = ThumbKey + QStringLiteral("\\Album folders");
+constexpr int RememberedAlbumFolders = 100;
+} // namespace
+
+QStringList AlbumFolders()
+{
+    QStringList folders { HomeFolder() };
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (registry.OpenKeyReadOnly(ThumbKey)) {
+        for (const QString& value : { QStringLiteral("Dest"), QStringLiteral("Source") }) {
+            const QString folder = registry.ReadString(value, QString()).trimmed();
+            if (!folder.isEmpty())
+                folders << folder;
+        }
+    }
+    registry.CloseKey(); // the next key is named from the root
+    if (registry.OpenKeyReadOnly(AlbumFoldersKey)) {
+        for (const QString& name : registry.GetValueNames())
+            folders << registry.ReadString(name, QString());
+    }
+    return folders;
+}
+
+void RememberAlbumFolder(const QString& folder)
+{
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (!registry.OpenKey(AlbumFoldersKey, true))
+        return;
+    const QString real = RealFolder(folder);
+    if (real.isEmpty())
+        return;
+    QStringList names = registry.GetValueNames();
+    int next = 0;
+    for (const QString& name : names) {
+        if (registry.ReadString(name, QString()) == real)
+            return;
+        next = std::max(next, name.mid(6).toInt() + 1);
+    }
+    // The oldest go first once the list is full.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.mid(6).toInt() < b.mid(6).toInt(); });
+    for (qsizetype i = 0; i + RememberedAlbumFolders <= names.size(); ++i)
+        registry.DeleteValue(names[i]);
+    registry.WriteString(QStringLiteral("Folder%1").arg(next), real);
+}
+
+QString WebFolderProblem(const QString& indexPage, const QStringList& allowed)
+{
+    if (indexPage.isEmpty() || !QDir::isAbsolutePath(indexPage))
+        return QStringLiteral("The project names no index page with its full path.");
+    const QString folder = RealFolder(QFileInfo(QDir::cleanPath(indexPage)).path());
+    const QString refused = QStringLiteral("The project's web folder %1 is not a folder a web album is made in").arg(folder);
+    if (folder.isEmpty())
+        return refused + u'.';
+    for (const char* system : SystemFolders) {
+        const QString real = RealFolder(QLatin1String(system));
+        if (Within(folder, QLatin1String(system)) || (!real.isEmpty() && Within(folder, real)))
+            return refused + QStringLiteral(": it is a folder of the system.");
+    }
+    if (folder == QLatin1String("/"))
+        return refused + QStringLiteral(": it is the root of the file system.");
+    for (const QString& place : allowed) {
+        const QString real = QDir::isAbsolutePath(place) ? RealFolder(place) : QString();
+        if (!real.isEmpty() && Within(folder, real))
+            return {};
+    }
+    return refused + QStringLiteral(": it is neither in your home folder nor in the thumbnail window's folders.");
+}
+
+QString IndexPageProblem(const QString& projectName, const QString& indexPage, const QStringList& allowed)
+{
+    const QString problem = WebFolderProblem(indexPage, allowed);
+    if (!problem.isEmpty())
+        return problem;
+    const QString fileName = QFileInfo(indexPage).fileName();
+    const QString ext = ExtractFileExt(fileName).toLower();
+    const bool named = (ext == QLatin1String(".html") || ext == QLatin1String(".htm"))
+        && fileName.left(fileName.size() - ext.size()).compare(projectName, Qt::CaseInsensitive) == 0;
+    if (!named)
+        return QStringLiteral("The project \"%1\" names the page %2, which is not its own index page.").arg(projectName, indexPage);
+    const QFileInfo page(indexPage);
+    if (!page.isFile())
+        return QStringLiteral("The index page %1 of the project \"%2\" is missing or is no regular file.").arg(indexPage, projectName);
+    const QString realPage = page.canonicalFilePath();
+    if (realPage.isEmpty() || QFileInfo(realPage).path() != RealFolder(page.path()))
+        return QStringLiteral("The index page %1 of the project \"%2\" leads out of its folder.").arg(indexPage, projectName);
+    return {};
 }

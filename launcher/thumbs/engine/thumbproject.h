@@ -44,5 +44,26 @@ bool WriteProjectFile(const QString& path, const TThumbProject& project, QString
 // numbers are read where they are numbers). Section names ignore case; of a
 // section that appears twice the first is read.
 TThumbProject ParseProject(const QByteArray& bytes);
-// False when the file is missing or cannot be read.
+// False when the file is missing, is no regular file, is larger than any
+// project (ProjectFileLimit) or cannot be read.
+inline constexpr qint64 ProjectFileLimit = qint64(4) << 20;
 bool ReadProjectFile(const QString& path, TThumbProject& project, QString* errorText = nullptr);
+
+// Why a name typed in the project picker cannot name a project file (empty
+// text when it can): it may not hold "/", "\", ".." or control characters.
+QString ProjectNameProblem(const QString& projectName);
+
+// The folders a web album may lie in: the user's home, the thumbnail
+// window's destination and source folders as the user set them, and every
+// folder the suite has made a web album in (kept in the user's settings).
+QStringList AlbumFolders();
+// Adds a folder a web album was made in to those.
+void RememberAlbumFolder(const QString& folder);
+// Why a project's web folder (the folder of its index page) is not one the
+// suite would have made an album in (empty text when it is): it must lie,
+// links resolved, inside one of `allowed` and in no system folder (/etc,
+// /usr, /dev, /proc and the like), whatever the project file says.
+QString WebFolderProblem(const QString& indexPage, const QStringList& allowed);
+// The same, and the index page must be the project's own: a regular file
+// named after the project (".html" or ".htm"), in that folder.
+QString IndexPageProblem(const QString& projectName, const QString& indexPage, const QStringList& allowed);

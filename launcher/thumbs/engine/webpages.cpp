@@ -118,11 +118,12 @@ QStringList IndexHead(const TPageStyle& style)
     return lines;
 }
 
-QStringList ThumbnailCell(
-    const TPageStyle& style, int column, const QString& pictureFileName, const QString& thumbnailFileName)
+QStringList ThumbnailCell(const TPageStyle& style, int column, const QString& pictureFileName,
+    const QString& thumbnailFileName, const QString& pageName)
 {
     const int columns = std::max(1, style.columns);
-    const QString page = QLatin1String(PicturesFolderName) + u'/' + LinkName(PicturePageName(pictureFileName));
+    const QString page = QLatin1String(PicturesFolderName) + u'/'
+        + LinkName(pageName.isEmpty() ? PicturePageName(pictureFileName) : pageName);
     QStringList lines;
     lines << QString();
     if (column == 0)
@@ -143,7 +144,8 @@ QStringList IndexTail()
     return { QStringLiteral("</TABLE>"), QStringLiteral("</BODY>"), QStringLiteral("</HTML>") };
 }
 
-QStringList PicturePage(const TPageStyle& style, const QString& pictureFileName, const QString& indexPageName)
+QStringList PicturePage(const TPageStyle& style, const QString& pictureFileName, const QString& indexPageName,
+    const QString& shownFile, const QString& originalFile)
 {
     QStringList lines;
     lines << QStringLiteral("<STYLE>") << QStringLiteral("H1") << QStringLiteral("{");
@@ -154,19 +156,26 @@ QStringList PicturePage(const TPageStyle& style, const QString& pictureFileName,
           << QStringLiteral("<h1>%1</h1>").arg(HtmlEscape(pictureFileName)) << QStringLiteral("</tr>")
           << QStringLiteral("<tr>") << WideCell(style, style.frameColour)
           << QStringLiteral("<A href=\"../%1\"><Img src=\"%2\" ALT=\"Click to return to thumbnail page\">")
-                 .arg(LinkName(indexPageName), LinkName(pictureFileName))
+                 .arg(LinkName(indexPageName), LinkName(shownFile.isEmpty() ? pictureFileName : shownFile))
           << QStringLiteral("</td>") << QStringLiteral("</tr>");
+    if (!originalFile.isEmpty()) {
+        lines << QStringLiteral("<tr>") << WideCell(style, style.frameColour)
+              << QStringLiteral("<A href=\"%1\" download>Download the original picture (%2)</a>")
+                     .arg(LinkName(originalFile), HtmlEscape(pictureFileName))
+              << QStringLiteral("</td>") << QStringLiteral("</tr>");
+    }
     lines << IndexTail();
     return lines;
 }
 
-QStringList IndexPage(
-    const TPageStyle& style, const QStringList& pictureFileNames, const QStringList& thumbnailFileNames)
+QStringList IndexPage(const TPageStyle& style, const QStringList& pictureFileNames,
+    const QStringList& thumbnailFileNames, const QStringList& pageNames)
 {
     QStringList lines = IndexHead(style);
     const int columns = std::max(1, style.columns);
     for (qsizetype i = 0; i < pictureFileNames.size(); ++i)
-        lines << ThumbnailCell(style, int(i % columns), pictureFileNames[i], thumbnailFileNames.value(i));
+        lines << ThumbnailCell(
+            style, int(i % columns), pictureFileNames[i], thumbnailFileNames.value(i), pageNames.value(i));
     lines << IndexTail();
     return lines;
 }

@@ -53,16 +53,21 @@ QString LinkName(const QString& fileName);
 
 QStringList IndexHead(const TPageStyle& style);
 // One cell of the index table in column k; a row opens at column 0.
+// The cell links to pageName ("pictures/" before it), by default the
+// picture's own page name.
 QStringList ThumbnailCell(const TPageStyle& style, int column, const QString& pictureFileName,
-    const QString& thumbnailFileName);
+    const QString& thumbnailFileName, const QString& pageName = QString());
 QStringList IndexTail();
-// The page of one picture in the pictures folder, linking back to the index
-// page one folder up.
-QStringList PicturePage(const TPageStyle& style, const QString& pictureFileName, const QString& indexPageName);
+// The page of one picture in the pictures folder, headed by the picture's
+// file name and linking back to the index page one folder up. It shows
+// shownFile (by default the file of the heading's name); with originalFile
+// it also links that file for download (a TIFF shown as a JPEG).
+QStringList PicturePage(const TPageStyle& style, const QString& pictureFileName, const QString& indexPageName,
+    const QString& shownFile = QString(), const QString& originalFile = QString());
 
 // The whole index page for pictures with their thumbnails, in order.
 QStringList IndexPage(const TPageStyle& style, const QStringList& pictureFileNames,
-    const QStringList& thumbnailFileNames);
+    const QStringList& thumbnailFileNames, const QStringList& pageNames = QStringList());
 
 // The folder of a web album's pictures and pages, below the destination.
 inline constexpr char PicturesFolderName[] = "pictures";

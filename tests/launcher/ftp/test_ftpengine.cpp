@@ -64,6 +64,21 @@ private slots:
         QTest::newRow("MS-DOS file, name at column 40, blanks in it")
             << "11-03-23  09:07AM                 7100  my page.html"
             << Expected { false, "my page.html", "", "11-03-23  09:07AM", 7100 };
+        QTest::newRow("group name with a blank")
+            << "-rw-r--r--    1 web      domain users   10240 Nov 23  2001 index.html"
+            << Expected { false, "index.html", "-rw-r--r--", "23 Nov 2001 09:05", 10240 };
+        QTest::newRow("owner and group with blanks, folder")
+            << "drwxr-x---    3 Jo Smith  web team      4096 Mar  5 14:02 images"
+            << Expected { true, "images", "drwxr-x---", "05 Mar 2031 14:02", 4096 };
+        QTest::newRow("Unix file named with <DIR>")
+            << "-rw-r--r--    1 web      users         512 Mar  5 14:02 old <DIR> list.txt"
+            << Expected { false, "old <DIR> list.txt", "-rw-r--r--", "05 Mar 2031 14:02", 512 };
+        QTest::newRow("Unix folder named with <DIR>")
+            << "drwxr-xr-x    2 web      users        4096 Mar  5 14:02 <DIR>"
+            << Expected { true, "<DIR>", "drwxr-xr-x", "05 Mar 2031 14:02", 4096 };
+        QTest::newRow("name of 255 bytes")
+            << "-rw-r--r--    1 web      users         100 Jan 10 09:15 " + QString(255, 'n')
+            << Expected { false, QString(255, 'n'), "-rw-r--r--", "10 Jan 2031 09:15", 100 };
         QTest::newRow("MS-DOS 64-bit size") << "11-03-23  09:07AM           5000000000 big.zip"
                                              << Expected { false, "big.zip", "", "11-03-23  09:07AM", 5000000000LL };
     }
@@ -100,6 +115,13 @@ private slots:
             << "-rw-r--r--    1 web      users  99999999999999999999 Jan 10 09:15 a.jpg" << 1;
         QTest::newRow("MS-DOS size not a number") << "01-15-24  02:30PM                 1O240 index.html" << 1;
         QTest::newRow("name with CR inside") << "-rw-r--r--    1 web      users      123456 Jan 10 09:15 a\rDELE b" << 1;
+        QTest::newRow("name of 256 bytes")
+            << "-rw-r--r--    1 web      users         100 Jan 10 09:15 " + QString(256, 'n') << 1;
+        QTest::newRow("name of 128 two-byte letters")
+            << "-rw-r--r--    1 web      users         100 Jan 10 09:15 " + QString(128, QChar(0xe9)) << 1;
+        QTest::newRow("name of 10 MB")
+            << "-rw-r--r--    1 web      users         100 Jan 10 09:15 " + QString(10 << 20, 'n') << 1;
+        QTest::newRow("MS-DOS name of 256 bytes") << "01-15-24  02:30PM                10240 " + QString(256, 'n') << 1;
         QTest::newRow("other layout") << "+i8388621.48594,m825718503,r,s280, djb.html" << 1;
     }
     void malformedLines()
@@ -154,13 +176,57 @@ private slots:
                               + "[PicHTML]\r\nPicHTML0=" + web.toUtf8() + "/pictures/a.html\r\n";
         QVERIFY(Write(project, text));
 
-        const FtpProject files = ReadFtpProject(project);
-        QVERIFY(files.error.isEmpty());
+        const FtpProject files = ReadFtpProject(project, { web });
+        QVERIFY2(files.error.isEmpty(), qPrintable(files.error));
         QCOMPARE(files.first, QStringList({ web + "/holiday.html", web + "/tn_a.jpg", web + "/tn_missing.jpg" }));
         QCOMPARE(files.second, QStringList({ web + "/pictures/a.jpg", web + "/pictures/a.html" }));
         QCOMPARE(files.refused.size(), 3);
         for (const QString& line : files.refused)
             QVERIFY2(line.startsWith("Refused "), qPrintable(line));
+    }
+
+    // The web folder is the one the suite made the album in: a project whose
+    // index page lies elsewhere (a system folder, outside the album folders,
+    // through ".." or a link) is refused whole, and nothing of it is taken.
+    void projectsOutsideTheAlbumFoldersAreRefused_data()
+    {
+        QTest::addColumn<QString>("htmlName"); // ALBUM and OUTSIDE stand for the test's folders
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("in the album folder") << "ALBUM/holiday.html" << true;
+        QTest::newRow("in a folder below it") << "ALBUM/web/holiday.html" << true;
+        QTest::newRow("a system folder") << "/etc/index.html" << false;
+        QTest::newRow("below a system folder") << "/usr/share/doc/index.html" << false;
+        QTest::newRow("devices") << "/dev/index.html" << false;
+        QTest::newRow("the root") << "/index.html" << false;
+        QTest::newRow("outside the album folders") << "OUTSIDE/index.html" << false;
+        QTest::newRow("dots out of the album folder") << "ALBUM/../outside/index.html" << false;
+        QTest::newRow("a link to a system folder") << "ALBUM/etc/index.html" << false;
+    }
+    void projectsOutsideTheAlbumFoldersAreRefused()
+    {
+        QFETCH(QString, htmlName);
+        QFETCH(bool, taken);
+        const QString root = m_env.makeFolder("confined");
+        const QString album = root + "/album";
+        const QString outside = root + "/outside";
+        QVERIFY(Write(album + "/holiday.html", "<html>"));
+        QVERIFY(Write(album + "/web/holiday.html", "<html>"));
+        QVERIFY(Write(outside + "/index.html", "<html>"));
+        QFile::link("/etc", album + "/etc");
+        htmlName.replace("ALBUM", album).replace("OUTSIDE", outside);
+        const QString project = root + "/p.tpr";
+        QVERIFY(Write(project, "[HTML]\r\nHtmlname=" + htmlName.toUtf8() + "\r\n[ThumbNails]\r\nThumb0="
+                                   + QFileInfo(htmlName).path().toUtf8() + "/passwd\r\n"));
+        const FtpProject files = ReadFtpProject(project, { album });
+        if (taken) {
+            QVERIFY2(files.error.isEmpty(), qPrintable(files.error));
+            QCOMPARE(files.first.value(0), QDir::cleanPath(htmlName));
+        } else {
+            QVERIFY2(files.error.contains("is refused"), qPrintable(files.error));
+            QVERIFY(files.error.contains("not a folder a web album is made in"));
+            QVERIFY(files.first.isEmpty());
+            QVERIFY(files.second.isEmpty());
+        }
     }
 
     void projectThatCannotBeRead_data()
@@ -169,6 +235,7 @@ private slots:
         QTest::newRow("missing file") << QByteArray();
         QTest::newRow("no index page") << QByteArray("[ThumbNails]\r\nThumb0=/tmp/x.jpg\r\n");
         QTest::newRow("relative index page") << QByteArray("[HTML]\r\nHtmlname=site/index.html\r\n");
+        QTest::newRow("larger than any project") << QByteArray(5 << 20, '[');
     }
     void projectThatCannotBeRead()
     {

@@ -10,6 +10,9 @@
 #include "wftp2.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -151,7 +154,12 @@ private slots:
 
         QCOMPARE(ListFtpSites(), QStringList { m_server->hostText() });
         QCOMPARE(ReadFtpSiteUser(m_server->hostText()), User);
-        QCOMPARE(SecretStore::Lookup(FtpSiteSecret(m_server->hostText(), User)).password, Password);
+        QTRY_COMPARE(SecretStore::Lookup(FtpSiteSecret(m_server->hostText(), User)).password, Password);
+        // The dates of the listing are shown whole.
+        QVERIFY(window->LV1->topLevelItemCount() > 0);
+        QVERIFY(window->LV1->columnWidth(2) >= static_cast<QAbstractItemView*>(window->LV1)->sizeHintForColumn(2));
+        for (const QString& line : trace)
+            QVERIFY2(!line.startsWith("* "), qPrintable(line));
         QVERIFY(!SettingsFileBytes().contains(Password.toUtf8()));
 
         window->ActConnect->trigger();
@@ -232,18 +240,25 @@ private slots:
         QCOMPARE(window->EdHost->count(), 2);
         QCOMPARE(window->EdHost->currentText(), m_server->hostText());
         QCOMPARE(window->EdUser->text(), User);
-        QCOMPARE(window->EdPassword->text(), Password);
+        QTRY_COMPARE(window->EdPassword->text(), Password);
 
         window->EdHost->setCurrentIndex(1);
         QCOMPARE(window->EdHost->currentText(), second);
         QCOMPARE(window->EdUser->text(), QString("other"));
-        QCOMPARE(window->EdPassword->text(), QString("other pw"));
+        QTRY_COMPARE(window->EdPassword->text(), QString("other pw"));
 
         window->EdHost->setEditText("ftp.nowhere");
         QVERIFY(window->EdUser->text().isEmpty());
         QVERIFY(window->EdPassword->text().isEmpty());
         window->EdHost->setEditText(m_server->hostText());
-        QCOMPARE(window->EdPassword->text(), Password);
+        QTRY_COMPARE(window->EdPassword->text(), Password);
+
+        // A password typed before the store answers is the one that stays.
+        QSignalSpy looked(window.get(), &TWFTPForm1::PasswordLookedUp);
+        window->EdHost->setCurrentIndex(1);
+        QTest::keyClicks(window->EdPassword, "typed");
+        QVERIFY(looked.wait(10000));
+        QCOMPARE(window->EdPassword->text(), QString("typed"));
         SecretStore::Remove(FtpSiteSecret(second, "other"));
     }
 
@@ -261,11 +276,13 @@ private slots:
         }
         {
             auto window = OpenWindow();
+            QSignalSpy stored(window.get(), &TWFTPForm1::PasswordStored);
             connectWindow(*window);
+            QVERIFY(stored.count() > 0 || stored.wait(10000));
         }
         ScopedDialogSeam seam;
         auto window = OpenWindow();
-        QCOMPARE(window->EdPassword->text(), Password); // loaded with the chosen site
+        QTRY_COMPARE(window->EdPassword->text(), Password); // loaded with the chosen site
         window->EdPassword->setText("wrong");
         window->ActConnect->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && !DialogSeam::Boxes().isEmpty(), 30000);
@@ -398,6 +415,136 @@ private slots:
         QVERIFY(!QFileInfo::exists(home() + "/pictures/pic1.html"));
         QVERIFY(window->ActConnect->isEnabled());
         QVERIFY(window->LBFiles->count() >= 5);
+    }
+
+    // A server that goes away inside a file: the window is disconnected at
+    // once, says so, keeps the files that did not arrive, and connects again
+    // without being told it already is.
+    void aServerThatGoesAwayDisconnectsTheWindow()
+    {
+        ScopedDialogSeam seam;
+        FtpTestServer slow(m_env.makeFolder("slowhome"), User, Password, 64 * 1024);
+        QVERIFY2(slow.running(), qPrintable(slow.errorText()));
+        MadeProject project = MakeProject(m_env.makeFolder("lost"), 2);
+        {
+            QFile big(project.first[2]);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(64) << 20)); // 64 MB at 64 KB/s: more than the socket buffers hold
+        }
+        auto window = OpenWindow(project.file);
+        TypeLogin(*window, slow.hostText(), User, Password);
+        window->ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window), 30000);
+        QSignalSpy progress(&window->Client(), &FtpClient::Progress);
+        window->ActUpload->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->TraceLines().contains("Uploading " + project.first[2]) && !progress.isEmpty()
+                                     && progress.last().at(0).toLongLong() > 0
+                                     && progress.last().at(0).toLongLong() < progress.last().at(1).toLongLong(),
+                                 30000);
+        slow.kill();
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Client().IsConnected() && Idle(*window) && !DialogSeam::Boxes().isEmpty(),
+                                 20000);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(window->EdCurrent->text().isEmpty());
+        QCOMPARE(window->LV1->topLevelItemCount(), 0);
+        QVERIFY(!window->ActUpload->isEnabled());
+        QVERIFY(!window->ActNewFolder->isEnabled());
+        QVERIFY(window->ActConnect->isEnabled());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        const QString box = DialogSeam::Boxes()[0].text;
+        QVERIFY2(box.contains("the connection to the server was lost while tn_pic1.jpg was sent"), qPrintable(box));
+        QVERIFY2(box.contains("5 of the files were not sent; they stay in the list"), qPrintable(box));
+        QCOMPARE(Names(*window->LBFiles),
+                 QStringList({ "tn_pic1.jpg", "pic0.jpg", "pic1.jpg", "pic0.html", "pic1.html" }));
+        QVERIFY(window->StatusBar1->currentMessage().startsWith("The upload was stopped"));
+        QCOMPARE(window->TraceLines().filter("Error uploading").size(), 1);
+
+        // Connect goes to the server again at once (it is gone: refused).
+        window->ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && window->TraceLines().filter("Connect failed").size() == 1, 30000);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+    }
+
+    // A server that stops taking a file: the batch stops after that file's
+    // wait, says why, and every file stays listed.
+    void aStalledServerStopsTheBatch()
+    {
+        ScopedDialogSeam seam;
+        HostileFtpServer server("stall");
+        QVERIFY2(server.running(), qPrintable(server.errorText()));
+        MadeProject project = MakeProject(m_env.makeFolder("stalled"), 2);
+        QVERIFY(WriteWholeFile(project.first[0], QByteArray(4 << 20, 'i')));
+        auto window = OpenWindow(project.file);
+        window->Client().SetTimeouts(5, 2);
+        TypeLogin(*window, server.hostText(), User, Password);
+        window->ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window), 30000);
+        QElapsedTimer clock;
+        clock.start();
+        window->ActUpload->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && !DialogSeam::Boxes().isEmpty(), 30000);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(server.log().count("<- STOR"), 1);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY2(DialogSeam::Boxes()[0].text.startsWith("The upload was stopped: the server stopped taking holiday.html"),
+                 qPrintable(DialogSeam::Boxes()[0].text));
+        QCOMPARE(window->LBFiles->count(), 7);
+        QVERIFY(!window->Client().IsConnected());
+        QVERIFY(window->ActConnect->isEnabled());
+    }
+
+    // A listing line with a 10 MB name is skipped and counted; the other
+    // entries are listed and a small upload stays quick.
+    void aListingLineOfTenMegabytesIsSkipped()
+    {
+        HostileFtpServer server("long-line");
+        QVERIFY2(server.running(), qPrintable(server.errorText()));
+        const MadeProject project = MakeProject(m_env.makeFolder("longline"), 1);
+        auto window = OpenWindow(project.file);
+        QElapsedTimer clock;
+        clock.start();
+        TypeLogin(*window, server.hostText(), User, Password);
+        window->ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window) && window->LV1->topLevelItemCount() > 0,
+                                 30000);
+        QCOMPARE(Captions(*window->LV1), QStringList({ "good0.jpg", "good1.jpg", "good2.jpg" }));
+        QVERIFY(window->TraceLines().contains("1 line(s) of the listing could not be read and are not shown"));
+        upload(*window, "4 uploaded, 0 failed");
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // "Close" and "Help" stand on the menu bar as their captions, and
+    // clicking "Close" there closes the window; so do "O.K." and "Cancel" of
+    // the new-folder dialog.
+    void menuBarCommandsShowTheirCaptions()
+    {
+        const auto captionsOf = [](QMenuBar* bar) {
+            QStringList captions;
+            for (QAction* item : bar->actions()) {
+                captions << item->text();
+                const QString shown = QString(item->text()).remove('&');
+                if (!item->icon().isNull() || bar->actionGeometry(item).width() < bar->fontMetrics().horizontalAdvance(shown))
+                    captions << "(no caption shown)";
+            }
+            return captions;
+        };
+        auto window = OpenWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* bar = window->findChild<QMenuBar*>("MainMenu1");
+        QCOMPARE(captionsOf(bar), QStringList({ "&Close", "&Host", "&Folder", "&Upload", "Help" }));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
+        QTRY_VERIFY(!window->isVisible());
+
+        TWFTPForm2 dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* dialogBar = dialog.findChild<QMenuBar*>("MainMenu1");
+        QCOMPARE(captionsOf(dialogBar), QStringList({ "&O.K.", "&Cancel" }));
+        QTest::mouseClick(dialogBar, Qt::LeftButton, {}, dialogBar->actionGeometry(dialogBar->actions().last()).center());
+        QTRY_VERIFY(!dialog.isVisible());
+        QVERIFY(dialog.Cancelled);
     }
 
     // Closing the window ends the session with QUIT.

@@ -31,8 +31,13 @@ private slots:
             TypeLogin(*window, server.hostText(), "web", password);
             window->ActConnect->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window), 60000);
-            QVERIFY(window->TraceLines().filter("The password is not remembered").size() == 1);
-            QVERIFY(window->StatusBar1->currentMessage().startsWith("The password is not remembered"));
+            // One sentence that fits the status line; the store's own words
+            // go to the trace only.
+            const QString sentence = "The password is not remembered because no secret store is running.";
+            QTRY_COMPARE_WITH_TIMEOUT(window->StatusBar1->currentMessage(), sentence, 40000);
+            QVERIFY(window->StatusBar1->fontMetrics().horizontalAdvance(sentence) < window->StatusBar1->width());
+            QVERIFY(window->TraceLines().filter(sentence).size() == 1);
+            QVERIFY(window->TraceLines().filter("Secret store: ").size() == 1);
         }
         QCOMPARE(ListFtpSites(), QStringList { server.hostText() });
         QCOMPARE(ReadFtpSiteUser(server.hostText()), QString("web"));
@@ -46,8 +51,9 @@ private slots:
 
         auto again = OpenWindow();
         QCOMPARE(again->EdUser->text(), QString("web"));
+        QTRY_COMPARE_WITH_TIMEOUT(again->StatusBar1->currentMessage(),
+                                  QString("Saved passwords cannot be filled in because no secret store is running."), 40000);
         QVERIFY(again->EdPassword->text().isEmpty());
-        QVERIFY(again->StatusBar1->currentMessage().startsWith("Passwords are not remembered"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <limits>
 
@@ -37,6 +38,55 @@ private slots:
         QFETCH(QString, picture);
         QFETCH(QString, expected);
         QCOMPARE(ProposedSaveName(prefix, include, "20", picture), expected);
+    }
+
+    // Every picture of a list gets names of its own: the usual ones where
+    // they are unique, a readable variant for a later picture that would
+    // repeat an earlier one (letter case not counting).
+    void albumNamesAreUniqueInAList_data()
+    {
+        QTest::addColumn<QStringList>("pictures");
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("thumbnails");
+        QTest::newRow("all unique: the usual names")
+            << QStringList { "/f/a.jpg", "/f/b.png" } << QStringList { "a.jpg", "b.png" }
+            << QStringList { "a.html", "b.html" } << QStringList { "th20_a", "th20_b" };
+        QTest::newRow("same name, other extension")
+            << QStringList { "/f/a.jpg", "/f/a.png" } << QStringList { "a.jpg", "a_png.png" }
+            << QStringList { "a.html", "a_png.html" } << QStringList { "th20_a", "th20_a_png" };
+        QTest::newRow("same name in two folders")
+            << QStringList { "/f/a.jpg", "/g/a.jpg", "/h/a.jpg" } << QStringList { "a.jpg", "a_jpg.jpg", "a_jpg_2.jpg" }
+            << QStringList { "a.html", "a_jpg.html", "a_jpg_2.html" } << QStringList { "th20_a", "th20_a_jpg", "th20_a_jpg_2" };
+        QTest::newRow("letter case only")
+            << QStringList { "/f/A.JPG", "/f/a.jpg" } << QStringList { "A.JPG", "a_jpg.jpg" }
+            << QStringList { "A.html", "a_jpg.html" } << QStringList { "th20_A", "th20_a_jpg" };
+        QTest::newRow("a variant never takes a later picture's own name")
+            << QStringList { "/f/a.jpg", "/f/a.png", "/f/a_png.gif" } << QStringList { "a.jpg", "a_png_2.png", "a_png.gif" }
+            << QStringList { "a.html", "a_png_2.html", "a_png.html" } << QStringList { "th20_a", "th20_a_png_2", "th20_a_png" };
+        QTest::newRow("thumbnails that would meet though the names differ")
+            << QStringList { "/f/a.jpg.b.jpg", "/f/a.png" } << QStringList { "a.jpg.b.jpg", "a.png" }
+            << QStringList { "a.jpg.b.html", "a.html" } << QStringList { "th20_a", "th20_a_2" };
+    }
+    void albumNamesAreUniqueInAList()
+    {
+        QFETCH(QStringList, pictures);
+        QFETCH(QStringList, copies);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, thumbnails);
+        const QVector<TAlbumNames> names = AlbumNames(pictures, "th", true, "20");
+        QStringList gotCopies, gotPages, gotThumbnails, all;
+        for (const TAlbumNames& made : names) {
+            gotCopies << made.copyName;
+            gotPages << made.pageName;
+            gotThumbnails << made.thumbnailStem;
+            all << made.copyName.toLower() << made.pageName.toLower() << made.viewName.toLower();
+        }
+        QCOMPARE(gotCopies, copies);
+        QCOMPARE(gotPages, pages);
+        QCOMPARE(gotThumbnails, thumbnails);
+        // Copies, pages and the JPEGs for browsers share the pictures folder.
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), all.size());
     }
 
     void typedPictureExtensionsGoOtherDotsStay_data()

@@ -1,19 +1,25 @@
 #include "dialogs.h"
 #include "regstore.h"
 #include "spinedit.h"
+#include "statusbar.h"
 #include "testenv.h"
 #include "text.h"
 #include "thumbform2.h"
 #include "thumbform3.h"
+#include "thumbnames.h"
 #include "thumbproject.h"
 #include "thumbsalbum.h"
 #include "thumbsfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <sys/stat.h>
 
 namespace {
@@ -272,6 +278,25 @@ private slots:
         QCOMPARE(form->PageStyle.columns, 29);
     }
 
+    // At a Linux desktop's font size the picker is still wide enough for its
+    // caption in a title bar (bold, beside an icon and three buttons).
+    void pickerIsWideEnoughForItsCaption()
+    {
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSize(12);
+        QApplication::setFont(large);
+        QGuiApplication::setApplicationDisplayName("Morvell!");
+        TThumbForm3 picker(ProjectFolder());
+        QApplication::setFont(before);
+        QGuiApplication::setApplicationDisplayName(QString());
+        QFont title = large;
+        title.setBold(true);
+        // The title bar reads "Select thumbnail project — Morvell!".
+        QVERIFY(picker.width()
+                >= QFontMetrics(title).horizontalAdvance(QString("Select thumbnail project \u2014 Morvell!")) + 150);
+    }
+
     void pickerListsProjectsAndPreviewOpensTheProjectsPage()
     {
         ScopedDialogSeam seam;
@@ -338,6 +363,196 @@ private slots:
         QCOMPARE(host.previews.size(), 2);
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(DialogSeam::Boxes()[0].text.contains("nothing"));
+    }
+
+    // Pictures whose names differ only in their extension each get their
+    // own thumbnail, copy and page, and the index links every one of them;
+    // the status says what was written where. Save all keeps both
+    // thumbnails too.
+    void picturesSharingANameKeepTheirOwnFiles()
+    {
+        ScopedDialogSeam seam;
+        const QString source = m_env.makeFolder("shared-name");
+        const QString dest = m_env.makeFolder("shared-site");
+        QVERIFY(WriteTestPicture(source + "/a.jpg", 100, 50, 1));
+        QVERIFY(WriteTestPicture(source + "/a.png", 60, 90, 5));
+        TestToolHost host;
+        auto form = ShownThumbWindow(host);
+        QVERIFY(form->OpenAlbumPictures({ source + "/a.jpg", source + "/a.png" }));
+        form->EdDest->setText(dest);
+        QVERIFY(BuildAlbum(*form, "Twins"));
+        QCOMPARE(DialogSeam::Boxes().size(), 0);
+
+        QCOMPARE(FilesIn(dest), QStringList({ "th20_a.jpg", "th20_a_png.jpg", "twins.html" }));
+        QCOMPARE(PictureSizeOf(dest + "/th20_a.jpg"), QSize(20, 10));
+        QCOMPARE(PictureSizeOf(dest + "/th20_a_png.jpg"), QSize(12, 18));
+        QCOMPARE(FilesIn(dest + "/pictures"), QStringList({ "a.html", "a.jpg", "a_png.html", "a_png.png" }));
+        QCOMPARE(ReadBytes(dest + "/pictures/a.jpg"), ReadBytes(source + "/a.jpg"));
+        QCOMPARE(ReadBytes(dest + "/pictures/a_png.png"), ReadBytes(source + "/a.png"));
+        const QString index = QString::fromUtf8(ReadBytes(dest + "/twins.html"));
+        for (const QString& link : QStringList { "pictures/a.html", "pictures/a_png.html", "th20_a.jpg", "th20_a_png.jpg" })
+            QCOMPARE(index.count(link), link.startsWith("pictures") ? 2 : 1);
+        QVERIFY(QString::fromUtf8(ReadBytes(dest + "/pictures/a_png.html")).contains("<h1>a.png</h1>"));
+        QStringList broken = BrokenLinks(dest + "/twins.html");
+        broken << BrokenLinks(dest + "/pictures/a.html") << BrokenLinks(dest + "/pictures/a_png.html");
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
+
+        TThumbProject project;
+        QVERIFY(ReadProjectFile(ProjectFilePath(ProjectFolder(), "twins"), project));
+        QCOMPARE(project.pictures, QStringList({ dest + "/pictures/a.jpg", dest + "/pictures/a_png.png" }));
+        QCOMPARE(project.pages, QStringList({ dest + "/pictures/a.html", dest + "/pictures/a_png.html" }));
+        QCOMPARE(project.thumbnails.size(), 2);
+        QVERIFY(project.thumbnails[0].second != project.thumbnails[1].second);
+
+        QVERIFY(form->SB1->SimpleText().startsWith("Wrote 3 pages (twins.html and 2 picture pages) in " + dest));
+        // The next picture shown brings the panels back.
+        form->ActFirst->trigger();
+        QCOMPARE(form->SB1->PanelText(0), QString("Picture 1 of 2"));
+        QCOMPARE(form->EdSaveName->text(), QString("th20_a"));
+        form->ActNext->trigger();
+        QCOMPARE(form->EdSaveName->text(), QString("th20_a_png"));
+
+        const QString thumbs = m_env.makeFolder("shared-thumbs");
+        form->EdDest->setText(thumbs);
+        form->CBSave->setCurrentIndex(4);
+        form->ActSaveAll->trigger();
+        QVERIFY(WaitUntilIdle(*form));
+        QCOMPARE(FilesIn(thumbs), QStringList({ "th20_a.png", "th20_a_png.png" }));
+        QCOMPARE(PictureSizeOf(thumbs + "/th20_a_png.png"), QSize(12, 18));
+    }
+
+    // Whatever the save type, every picture of every page of the album is a
+    // file browsers show; a picture browsers cannot show is shown as a JPEG
+    // made for it, with its original linked for download. Why the
+    // thumbnails are not of the save type is told once.
+    void albumShowsInBrowsersWhateverTheSaveType_data()
+    {
+        QTest::addColumn<int>("saveType");
+        QTest::addColumn<QString>("thumbnailExt");
+        for (int row = 0; row < SaveTypeCount; ++row) {
+            const TSaveType& type = SaveTypeRow(row);
+            const bool shown = type.typeCode == 0 || type.typeCode == 1 || type.typeCode == 5;
+            QTest::newRow(type.itemText) << row << (shown ? QString(type.extension) : QString(".jpg"));
+        }
+    }
+    void albumShowsInBrowsersWhateverTheSaveType()
+    {
+        QFETCH(int, saveType);
+        QFETCH(QString, thumbnailExt);
+        ScopedDialogSeam seam;
+        const QString source = m_env.makeFolder("types");
+        const QString dest = m_env.makeFolder(QString("types-site-%1").arg(saveType));
+        const QStringList names { "scan.tif", "photo.jpg", "old.pcx", "art.tga" };
+        const int types[] = { 2, 1, 4, 6 };
+        QStringList pictures;
+        for (int i = 0; i < names.size(); ++i) {
+            pictures << source + "/" + names[i];
+            QVERIFY(WriteTestPicture(pictures.last(), 60 + 10 * i, 40, types[i]));
+        }
+        TestToolHost host;
+        auto form = ShownThumbWindow(host);
+        QVERIFY(form->OpenAlbumPictures(pictures));
+        form->EdDest->setText(dest);
+        form->CBSave->setCurrentIndex(saveType);
+        QVERIFY(BuildAlbum(*form, "Types"));
+        const bool converted = thumbnailExt != SaveTypeRow(saveType).extension;
+        QCOMPARE(DialogSeam::Boxes().size(), converted ? 1 : 0);
+        if (converted) {
+            QVERIFY(DialogSeam::Boxes()[0].text.startsWith("Web browsers cannot show"));
+            QVERIFY(QString(form->SB1->SimpleText()).endsWith("thumbnails as JPEG"));
+            // Told once: the next build says it on the status line only.
+            QVERIFY(BuildAlbum(*form, "Types"));
+            QCOMPARE(DialogSeam::Boxes().size(), 1);
+        }
+
+        TThumbProject project;
+        QVERIFY(ReadProjectFile(ProjectFilePath(ProjectFolder(), "types"), project));
+        QStringList pages { project.htmlName };
+        pages << project.pages;
+        static const QRegularExpression image("<Img src=\"([^\"]*)\"", QRegularExpression::CaseInsensitiveOption);
+        int images = 0;
+        for (const QString& page : pages) {
+            const QString text = QString::fromUtf8(ReadBytes(page));
+            auto found = image.globalMatch(text);
+            while (found.hasNext()) {
+                const QString src = QUrl::fromPercentEncoding(found.next().captured(1).toUtf8());
+                const QString path = QFileInfo(page).absolutePath() + "/" + src;
+                const int type = ContentType(path);
+                QVERIFY2(type == 0 || type == 1 || type == 5, qPrintable(page + ": " + src));
+                ++images;
+            }
+        }
+        QCOMPARE(images, 8);
+        for (const auto& thumbnail : project.thumbnails)
+            QVERIFY2(thumbnail.second.endsWith(thumbnailExt), qPrintable(thumbnail.second));
+        // The TIFF's page shows a JPEG and offers the TIFF itself.
+        const QString scan = QString::fromUtf8(ReadBytes(dest + "/pictures/scan.html"));
+        QVERIFY(scan.contains("<Img src=\"scan_view.jpg\""));
+        QVERIFY(scan.contains("<A href=\"scan.tif\" download>"));
+        QCOMPARE(ReadBytes(dest + "/pictures/scan.tif"), ReadBytes(source + "/scan.tif"));
+        QCOMPARE(PictureSizeOf(dest + "/pictures/scan_view.jpg"), QSize(60, 40));
+        QVERIFY(!QFile::exists(dest + "/pictures/photo_view.jpg"));
+        // The upload takes the JPEGs made for browsers along.
+        QVERIFY(project.pictures.contains(dest + "/pictures/scan_view.jpg"));
+        QVERIFY(project.pictures.contains(dest + "/pictures/art_view.jpg"));
+        QCOMPARE(project.pictures.size(), 7);
+    }
+
+    // Preview shows only a project's own index page in a folder albums are
+    // made in; Upload takes the same rule; a typed name cannot leave the
+    // project folder.
+    void previewAndUploadRefuseStrangePages_data()
+    {
+        QTest::addColumn<QString>("typed");    // the name typed into the picker
+        QTest::addColumn<QString>("htmlName"); // the project's Htmlname; ALBUM stands for an album folder
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("uploaded");    // Upload, which sends only files of the web folder, goes on
+        QTest::newRow("a system folder") << "sys" << "/etc/sys.html" << "is a folder of the system" << false;
+        QTest::newRow("outside the album folders") << "out" << "OUTSIDE/out.html" << "neither in your home folder" << false;
+        QTest::newRow("a device named as the page") << "zero" << "/dev/zero" << "a folder of the system" << false;
+        QTest::newRow("another page of the album") << "other" << "ALBUM/pictures/a.html" << "not its own index page" << true;
+        QTest::newRow("a FIFO as the index page") << "fifo" << "ALBUM/fifo.html" << "no regular file" << true;
+        QTest::newRow("up out of the project folder") << "../../outside" << "" << "may not hold" << false;
+    }
+    void previewAndUploadRefuseStrangePages()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, htmlName);
+        QFETCH(QString, message);
+        QFETCH(bool, uploaded);
+        ScopedDialogSeam seam;
+        const QString album = m_env.makeFolder("strange-album");
+        const QString outside = m_env.makeFolder("strange-outside");
+        QVERIFY(WriteBytes(outside + "/out.html", "<script>alert(1)</script>"));
+        QDir().mkpath(album + "/pictures");
+        QVERIFY(WriteBytes(album + "/pictures/a.html", "<html>"));
+        QFile::remove(album + "/fifo.html");
+        QCOMPARE(mkfifo(QFile::encodeName(album + "/fifo.html").constData(), 0600), 0);
+        RememberAlbumFolder(album);
+        htmlName.replace("ALBUM", album).replace("OUTSIDE", outside);
+        const QByteArray outsideProject = "[HTML]\r\nHtmlname=" + outside.toUtf8() + "/outside.html\r\n";
+        QVERIFY(WriteBytes(ProjectFilePath(ProjectFolder(), typed),
+                           htmlName.isEmpty() ? outsideProject : "[HTML]\r\nHtmlname=" + htmlName.toUtf8() + "\r\n"));
+
+        TestToolHost host;
+        auto form = ShownThumbWindow(host);
+        for (QAction* command : { form->ActPreview, form->ActUpload }) {
+            DialogSeam::QueueModalHandler([typed](QDialog& dialog) {
+                auto& picker = static_cast<TThumbForm3&>(dialog);
+                picker.CBProjects->setEditText(QString());
+                QTest::keyClicks(picker.CBProjects->lineEdit(), typed);
+                picker.ToolOk->click();
+            });
+            QElapsedTimer clock;
+            clock.start();
+            command->trigger();
+            QVERIFY(clock.elapsed() < 2000);
+        }
+        QVERIFY(host.previews.isEmpty());
+        QCOMPARE(host.uploads.size(), uploaded ? 1 : 0);
+        QCOMPARE(DialogSeam::Boxes().size(), uploaded ? 1 : 2);
+        for (const ShownBox& box : DialogSeam::Boxes())
+            QVERIFY2(box.text.contains(message), qPrintable(box.text));
     }
 
 private:

@@ -14,10 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -310,6 +313,38 @@ private slots:
         DialogSeam::QueueFileNames({});
         form->ActOpen->trigger();
         QCOMPARE(form->Count, 2);
+    }
+
+    // The real box: each of its lines broken by hand stays one line.
+    void theWarningKeepsItsLinesWhole()
+    {
+        const QString folder = m_env.makeFolder("warning");
+        QVERIFY(WriteTestPicture(folder + "/p.png", 40, 20, 5));
+        TestToolHost host;
+        auto form = ShownThumbWindow(host);
+        QVERIFY(form->OpenPicture(folder + "/p.png"));
+        QStringList wrapped;
+        bool seen = false;
+        QTimer inspect;
+        inspect.setInterval(50);
+        connect(&inspect, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen = true;
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : WarningText.split('\n'))
+                if (metrics.horizontalAdvance(line) > label->contentsRect().width())
+                    wrapped << line;
+            box->button(QMessageBox::No)->click();
+        });
+        inspect.start();
+        form->TPC->selectAll();
+        QTest::keyClicks(form->TPC, "150");
+        QTRY_VERIFY(seen);
+        inspect.stop();
+        QVERIFY2(wrapped.isEmpty(), qPrintable(wrapped.join('\n')));
     }
 
     void percentageAboveHundredAsksOnceTypingPauses()
