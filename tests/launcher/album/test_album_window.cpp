@@ -210,7 +210,7 @@ private slots:
     void cellLabelsShowTheirWholeText()
     {
         QTemporaryDir dir;
-        MakePictures(dir.path(), { "img_12.jpg" }, QSize(400, 300));
+        MakePictures(dir.path(), { "img_12.jpg" }, QSize(300, 400)); // as tall as its box
         TestToolHost host;
         auto album = OpenAlbum(host, dir.path());
         QVERIFY(album);
@@ -220,8 +220,9 @@ private slots:
                 const QFontMetrics metrics(label->font());
                 QVERIFY2(label->height() >= metrics.height(), qPrintable(label->text()));
                 QVERIFY(album->CellPanels[cell]->rect().contains(label->geometry()));
-                // The picture stands clear of both labels.
-                QVERIFY(!label->geometry().intersects(album->Thumbs[cell]->geometry()));
+                // The picture and its frame (which is drawn over the labels)
+                // stand clear of both labels.
+                QVERIFY(!label->geometry().intersects(album->CellFrames[cell]->geometry()));
             }
         }
     }
