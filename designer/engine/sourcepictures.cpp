@@ -26,11 +26,12 @@ TSourcePictureList ScanPictureFolder(const QString& folder, const QLocale& local
         entries.next();
         const QFileInfo info = entries.fileInfo();
         const QString name = info.fileName();
-        if (!IsListedPictureName(name))
+        // Only regular files are pictures: a folder "x.y.jpg", a FIFO or a
+        // dangling link named like one is not.
+        if (!IsListedPictureName(name) || !info.isFile())
             continue;
         const QDateTime modified = info.lastModified();
-        pictures.push_back(
-            { name, info.isDir() ? 0 : info.size(), modified.toMSecsSinceEpoch(), FormatDateText(modified, locale) });
+        pictures.push_back({ name, info.size(), modified.toMSecsSinceEpoch(), FormatDateText(modified, locale) });
     }
     std::sort(pictures.begin(), pictures.end(), [](const TSourcePicture& a, const TSourcePicture& b) {
         const int folded = a.Name.compare(b.Name, Qt::CaseInsensitive);

@@ -106,6 +106,10 @@ void TAlbumForm1::EnableTasks(bool enable)
     ToolBar1->setVisible(enable);
     for (QAction* action : std::as_const(ActTask))
         action->setEnabled(enable);
+    // The picture commands (also "Set as wallpaper" on the Selection menu)
+    // work on the full view's picture: off while the grid shows.
+    for (QAction* action : std::as_const(ActionList1))
+        action->setEnabled(!enable);
 }
 
 void TAlbumForm1::EnablePaging()

@@ -41,7 +41,10 @@ class TAlbumForm2;
 class TAlbumForm5;
 
 // A cell's panel. Its caption carries the real file name of its picture (it
-// is never drawn); its Tag is the cell index.
+// is never drawn); its Tag is the cell index. A click on its own surface
+// counts only once the double-click time has passed without a second one,
+// so a double-click opens the picture and never pops the cell menu (which
+// would swallow the second click) nor toggles the selection on the way.
 class TCellPanel : public QFrame {
     Q_OBJECT
 public:
@@ -55,9 +58,15 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QTimer* m_clickTimer;
+    Qt::MouseButton m_clickButton = Qt::NoButton;
+    QPoint m_clickPosition;
 };
 
-// A cell's name or date label; a double-click opens the cell's picture.
+// A cell's name or date label. It takes its own mouse input: a click on it
+// does nothing, a double-click opens the cell's picture.
 class TCellLabel : public QLabel {
     Q_OBJECT
 public:
@@ -67,6 +76,7 @@ signals:
     void DoubleClicked(int tag);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
@@ -216,6 +226,8 @@ public:
     bool CreateAlbum(bool showMessage);
     bool ChooseAlbumFolder();
     void ReadAnnotationFont();
+    // The box each cell's picture is fitted into, clear of the cell's labels.
+    QSize ThumbnailBoxSize() const;
     // The full path of a picture of the photo source.
     QString PicturePath(const QString& name) const;
     // The picture index each cell of the page on screen shows (-1: none).
@@ -266,6 +278,8 @@ private:
     // albumselection.cpp
     void CellMouseDown(TCellPanel* panel, Qt::MouseButton button, QPoint position);
     void CellDoubleClick(int cell);
+    // Takes a picture that has left the folder off the list and the page.
+    void RemoveFromGrid(const QString& name);
     void ShowSelectionStatus();
     // album1.cpp
     void FormActivate();

@@ -224,6 +224,7 @@ void TAlbumForm1::CreatePictureActions()
         QAction* action = MakeAction(this, row);
         const QString name = action->objectName();
         connect(action, &QAction::triggered, this, [this, name] { PictureCommand(name); });
+        action->setEnabled(false); // until a picture opens in the full view
         ActionList1.append(action);
         if (name == QLatin1String("ActWallpaper"))
             ActWallpaper = action;

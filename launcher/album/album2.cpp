@@ -129,7 +129,8 @@ TAlbumForm2::TAlbumForm2(QWidget* parent)
     CBSave = new QCheckBox(QStringLiteral("Save start file"), this);
     CBSave->setObjectName(QStringLiteral("CBSave"));
     CBSave->setLayoutDirection(Qt::RightToLeft); // text on the left
-    grid->addWidget(CBSave, row++, 1, Qt::AlignLeft);
+    // (AlignAbsolute below: left of the dialog, not mirrored by the box's own direction)
+    grid->addWidget(CBSave, row++, 1, Qt::AlignLeft | Qt::AlignAbsolute);
 
     auto colour = [this, grid, &row, &label](const char* name, const QString& text) {
         label(text);

@@ -50,8 +50,9 @@ TAlbumForm4::TAlbumForm4(const QString& programDir, QWidget* parent)
     CBDoIt = new QCheckBox(QStringLiteral("Sequential rename"), this);
     CBDoIt->setObjectName(QStringLiteral("CBDoIt"));
     CBDoIt->setLayoutDirection(Qt::RightToLeft); // text on the left
+    // (AlignAbsolute below: left of the dialog, not mirrored by the box's own direction)
     CBDoIt->setChecked(true);
-    grid->addWidget(CBDoIt, 0, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(CBDoIt, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
     auto* label = new QLabel(QStringLiteral("New name"), this);
     EdNewName = new QLineEdit(this);
     EdNewName->setObjectName(QStringLiteral("EdNewName"));

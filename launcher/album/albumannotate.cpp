@@ -16,12 +16,15 @@
 void TAlbumForm1::CreateAnnotationPanel()
 {
     PanAnnotate->setFrameShape(QFrame::Panel);
+    // Opaque: the cell's picture and labels must not show through.
+    PanAnnotate->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(PanAnnotate);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     ToolBar2 = new QToolBar(PanAnnotate);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setIconSize(QSize(16, 16));
+    ToolBar2->setAutoFillBackground(true);
     static const struct {
         const char* name;
         const char* hint;

@@ -32,6 +32,7 @@ void TAlbumForm1::ActMorvellExecute()
     SaveDialog1->DefaultExt = QStringLiteral("ssh");
     // The program folder is not the user's to write in.
     SaveDialog1->InitialDir = HomeFolder();
+    SaveDialog1->OverwritePrompt = false; // the album asks its own question below
     if (!SaveDialog1->Execute())
         return;
     int answer = IDCANCEL;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <stdexcept>
@@ -115,19 +116,30 @@ void TAlbumForm1::LayoutFullView()
     // The view first takes the whole room, so that its zoom mode finds its
     // percentage; then it shrinks to the picture at that zoom, centred.
     const QSize room(std::max(PanIS1->width() - 20, 1), std::max(PanIS1->height() - statusHeight - barHeight - 20, 1));
+    IS1->SetScrollBarsVisible(false);
     IS1->resize(room);
     IS1->Redraw(true);
     const TDibGraphic& picture = IS1->Graphic();
     const double zoom = IS1->ZoomPercent();
     const int width = std::max(1, int(picture.Width() * zoom / 100));
     const int height = std::max(1, int(picture.Height() * zoom / 100));
+    const bool larger = width > room.width() || height > room.height();
     const QSize shown(std::min(width, room.width()), std::min(height, room.height()));
     const int top = barHeight + 10 + (room.height() - shown.height()) / 2;
     IS1->setGeometry((PanIS1->width() - shown.width()) / 2, top, shown.width(), shown.height());
     Bevel1->setGeometry(IS1->x() - 1, IS1->y() - 1, IS1->width() + 2, IS1->height() + 2);
     Bevel1->lower();
     IS1->raise();
+    // A picture larger than the room shows its middle, and scroll bars reach
+    // every part of it.
+    IS1->SetScrollBarsVisible(larger);
     IS1->Redraw(true);
+    if (larger) {
+        QScrollBar* across = IS1->horizontalScrollBar();
+        QScrollBar* down = IS1->verticalScrollBar();
+        across->setValue((across->minimum() + across->maximum()) / 2);
+        down->setValue((down->minimum() + down->maximum()) / 2);
+    }
 }
 
 void TAlbumForm1::CloseFullView()

@@ -9,6 +9,7 @@
 #include "statusbar.h"
 #include "thumbnailloader.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
 #include <new>
@@ -22,24 +23,42 @@ QFont CellFont()
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
+
+// The labels are as tall as their font needs; the thumbnail keeps clear of
+// them (2 pixels from the cell's edge, a pixel's gap and the frame).
+int CellLabelHeight()
+{
+    return QFontMetrics(CellFont()).height();
+}
+
+int ThumbnailMargin()
+{
+    return std::max(15, 2 + CellLabelHeight() + 2);
+}
 } // namespace
 
 TCellPanel::TCellPanel(QWidget* parent)
     : QFrame(parent)
+    , m_clickTimer(new QTimer(this))
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setLineWidth(2);
     setAutoFillBackground(true);
+    m_clickTimer->setSingleShot(true);
+    connect(m_clickTimer, &QTimer::timeout, this, [this] { emit MouseDown(this, m_clickButton, m_clickPosition); });
 }
 
 void TCellPanel::mousePressEvent(QMouseEvent* event)
 {
-    emit MouseDown(this, event->button(), event->position().toPoint());
+    m_clickButton = event->button();
+    m_clickPosition = event->position().toPoint();
+    m_clickTimer->start(QApplication::doubleClickInterval());
 }
 
 void TCellPanel::mouseDoubleClickEvent(QMouseEvent*)
 {
+    m_clickTimer->stop();
     emit DoubleClicked(Tag);
 }
 
@@ -47,6 +66,11 @@ TCellLabel::TCellLabel(QWidget* parent)
     : QLabel(parent)
 {
     setFont(CellFont());
+}
+
+void TCellLabel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept(); // not the panel's: no cell menu from a label
 }
 
 void TCellLabel::mouseDoubleClickEvent(QMouseEvent*)
@@ -124,12 +148,17 @@ void TAlbumForm1::FreeGrid()
     CellsBuilt = 0;
 }
 
+QSize TAlbumForm1::ThumbnailBoxSize() const
+{
+    return ThumbnailBox(QSize(CellWidth, CellHeight), ThumbnailMargin());
+}
+
 void TAlbumForm1::PlaceThumbnail(int cell)
 {
     TCellPanel* panel = CellPanels[cell];
     TImageScrollBox* view = Thumbs[cell];
     const QSize pictureSize(view->Graphic().Width(), view->Graphic().Height());
-    const QRect place = ThumbnailPlace(panel->size(), pictureSize);
+    const QRect place = ThumbnailPlace(panel->size(), pictureSize, ThumbnailMargin());
     view->setGeometry(place);
     CellFrames[cell]->setGeometry(place.adjusted(-1, -1, 1, 1));
 }
@@ -147,8 +176,10 @@ void TAlbumForm1::LayoutGrid()
         panel->Tag = i;
         PlaceThumbnail(i);
         Thumbs[i]->SetColor(palette().color(QPalette::Button));
-        NameLabels[i]->setGeometry(2, 2, std::max(1, CellWidth - 4), 13);
-        DateLabels[i]->setGeometry(2, CellHeight - 15, std::max(1, CellWidth - 4), 13);
+        // As tall as their font needs, so descenders and underscores show.
+        const int labelHeight = CellLabelHeight();
+        NameLabels[i]->setGeometry(2, 2, std::max(1, CellWidth - 4), labelHeight);
+        DateLabels[i]->setGeometry(2, CellHeight - 2 - labelHeight, std::max(1, CellWidth - 4), labelHeight);
         panel->lower();
         Thumbs[i]->raise();
     }
@@ -181,7 +212,7 @@ void TAlbumForm1::LoadPage()
     CG1->SetProgress(0);
 
     const TAlbumPage page = FillAlbumPage(PageStart, CellsBuilt, int(Pictures.size()));
-    const QSize box = ThumbnailBox(QSize(CellWidth, CellHeight));
+    const QSize box = ThumbnailBoxSize();
     QList<ThumbnailRequest> requests;
     for (int i = 0; i < CellsBuilt; ++i) {
         const int index = page.Pictures[i];
@@ -242,7 +273,7 @@ void TAlbumForm1::ReloadThumbnailsForSize()
 {
     if (!GridShown || CellsBuilt == 0 || m_cellPictures.size() != CellsBuilt || m_cellPictures.contains(-1))
         return;
-    const QSize box = ThumbnailBox(QSize(CellWidth, CellHeight));
+    const QSize box = ThumbnailBoxSize();
     if (box == m_loadedBox)
         return;
     // The cells keep their pictures, zoomed, until the sharper ones arrive.
@@ -262,10 +293,15 @@ bool TAlbumForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GridArea && event->type() == QEvent::Resize) {
         GridResized();
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
+    } else if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress
+        || event->type() == QEvent::MouseButtonRelease) {
+        // The thumbnail takes its own mouse input: a press on it is not the
+        // panel's, a double-click opens the cell's picture.
         const QVariant cell = watched->property(CellProperty);
         if (cell.isValid()) {
-            CellDoubleClick(cell.toInt());
+            event->accept();
+            if (event->type() == QEvent::MouseButtonDblClick)
+                CellDoubleClick(cell.toInt());
             return true;
         }
     }

@@ -3,9 +3,13 @@
 #include "album1.h"
 
 #include "dialogs.h"
+#include "imagescrollbox.h"
+#include "picturetrash.h"
 #include "statusbar.h"
+#include "thumbnailloader.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 
 bool TAlbumForm1::CellIsSelected(int cell) const
@@ -92,16 +96,45 @@ void TAlbumForm1::Removepicture1Click()
             MB_YESNO | MB_ICONQUESTION)
         != IDYES)
         return;
-    if (!QFile::remove(path)) {
-        MessageBox(QStringLiteral("Unable to delete this picture"), QStringLiteral("Morvell!"), MB_OK);
+    // Into the desktop's trash, as file managers do, so that a wrong click
+    // can be undone; a picture that cannot go there stays where it is.
+    QString error;
+    if (!MovePictureToTrash(path, &error)) {
+        MessageBox(QStringLiteral("Unable to delete this picture\n\n") + error, QStringLiteral("Morvell!"), MB_OK);
         return;
     }
     // A picture that is gone can no longer be handed to anything.
     Selection.RemoveAll(path);
-    for (int i = 0; i < CellsBuilt; ++i)
-        if (CellPanels[i]->Caption == CurrentPicName)
-            ColourUnselected(i);
+    RemoveFromGrid(CurrentPicName);
     ShowSelectionStatus();
+}
+
+void TAlbumForm1::RemoveFromGrid(const QString& name)
+{
+    const int index = int(Pictures.indexOf(name));
+    if (index < 0)
+        return;
+    int pageFirst = std::max(0, m_cellPictures.value(0, 0));
+    Pictures.removeAt(index);
+    PictureDates.removeAt(index);
+    if (Pictures.isEmpty()) {
+        m_loader->Cancel();
+        for (int i = 0; i < CellsBuilt; ++i) {
+            CellPanels[i]->Caption.clear();
+            NameLabels[i]->clear();
+            DateLabels[i]->clear();
+            Thumbs[i]->Clear();
+            Thumbs[i]->Redraw(true);
+            ColourUnselected(i);
+            m_cellPictures[i] = -1;
+        }
+        PageStart = 0;
+        return;
+    }
+    if (index < pageFirst)
+        --pageFirst;
+    PageStart = pageFirst < int(Pictures.size()) ? pageFirst : 0;
+    LoadPage();
 }
 
 void TAlbumForm1::ActSelectAllExecute()

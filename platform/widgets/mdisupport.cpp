@@ -54,12 +54,41 @@ bool TMinimizingSubWindow::eventFilter(QObject* watched, QEvent* event)
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
+namespace {
+// "&Search" as "Search" (a literal "&&" stays).
+QString WithoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            if (text[i + 1] == u'&')
+                plain += text[++i];
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The bar's item text. Where the command's own shortcut is the key the
+// item's mnemonic would take (Alt+S for "&Search"), the shortcut owns the key:
+// both would make it ambiguous, and it would do nothing.
+QString BarItemText(const QAction* command)
+{
+    const QString text = command->text();
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+    if (!mnemonic.isEmpty() && command->shortcuts().contains(mnemonic))
+        return WithoutMnemonic(text);
+    return text;
+}
+} // namespace
+
 QAction* AddMenuBarCommand(QMenuBar* bar, QAction* command)
 {
-    auto* item = new QAction(command->text(), command);
+    auto* item = new QAction(BarItemText(command), command);
     item->setObjectName(command->objectName() + QStringLiteral("Item"));
     const auto follow = [item, command] {
-        item->setText(command->text());
+        item->setText(BarItemText(command));
         item->setToolTip(command->toolTip());
         item->setStatusTip(command->statusTip());
         item->setEnabled(command->isEnabled());

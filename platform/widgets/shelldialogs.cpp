@@ -61,7 +61,7 @@ QString DialogStartFolder(const QString& folder)
     return QDir::homePath();
 }
 
-bool TPTFileDialog::run(bool save)
+bool TPTFileDialog::run(bool save, bool overwritePrompt)
 {
     const QStringList nameFilters = ToNameFilters(ParseFileFilter(Filter));
     QString startFolder = InitialDir.isEmpty() ? ExtractFilePath(FileName) : InitialDir;
@@ -85,6 +85,7 @@ bool TPTFileDialog::run(bool save)
         QFileDialog dialog(QApplication::activeWindow(), Title, startFolder);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
         dialog.setNameFilters(nameFilters);
         if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
             dialog.selectNameFilter(nameFilters[FilterIndex - 1]);

@@ -43,7 +43,7 @@ public:
     QStringList Files; // the chosen files after Execute
 
 protected:
-    bool run(bool save);
+    bool run(bool save, bool overwritePrompt = true);
 };
 
 class TPTOpenDlg : public TPTFileDialog {
@@ -58,7 +58,11 @@ class TPTSaveDlg : public TPTFileDialog {
     Q_OBJECT
 public:
     using TPTFileDialog::TPTFileDialog;
-    bool Execute() { return run(true); }
+    // The dialog asks before an existing file is chosen. Off where the
+    // program asks its own question about an existing file (replace, append,
+    // cancel), so that the user is not asked twice.
+    bool OverwritePrompt = true;
+    bool Execute() { return run(true, OverwritePrompt); }
 };
 
 class TPTFolderBrowseDlg : public QObject {

@@ -33,6 +33,7 @@ TForm3::TForm3(QWidget* parent)
     SaveDialog1->DefaultExt = "jpg";
     SaveDialog1->Filter = "tif files (*.tif)|*.tif|jpeg files(*.jpg)|*.jpg|bitmap files(*.bmp)|*.bmp";
     SaveDialog1->FilterIndex = 2;
+    SaveDialog1->OverwritePrompt = false; // the dialog asks its own question
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
     connect(ButOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -8,6 +8,8 @@
 #include "testenv.h"
 #include "thumbnailpicture.h"
 
+#include <sys/stat.h>
+
 namespace {
 QStringList Names(const TSourcePictureList& pictures)
 {
@@ -59,16 +61,23 @@ private slots:
         QCOMPARE(IsListedPictureName(name), listed);
     }
 
-    void scanListsFilesAndFoldersByRuleInNameOrder()
+    void scanListsRegularFilesByRuleInNameOrder()
     {
         ScratchFolder scratch;
         const QString folder = scratch.folder("pics");
         for (const char* name : { "b.Tga", "a.JPG", "notes.txt", "c.jp", "ab", "noext", ".hidden.bmp", "D.bmp" })
             MakeFile(folder + '/' + name, 3);
-        QDir(folder).mkdir("album.jpg"); // a folder named like a picture is listed too
+        // Named like pictures but no regular files: a folder, a FIFO, a dangling
+        // link. A link to a picture is one.
+        QDir(folder).mkdir("x.y.jpg");
         QDir(folder).mkdir("other");
+        QCOMPARE(mkfifo(QFile::encodeName(folder + "/pipe.png").constData(), 0600), 0);
+        QVERIFY(QFile::link(folder + "/gone.bmp", folder + "/dangling.bmp"));
+        QVERIFY(QFile::link(folder + "/D.bmp", folder + "/e.bmp"));
         const TSourcePictureList pictures = ScanPictureFolder(folder);
-        QCOMPARE(Names(pictures), QStringList({ ".hidden.bmp", "a.JPG", "album.jpg", "b.Tga", "c.jp", "D.bmp" }));
+        QCOMPARE(Names(pictures), QStringList({ ".hidden.bmp", "a.JPG", "b.Tga", "c.jp", "D.bmp", "e.bmp" }));
+        for (const TSourcePicture& picture : pictures)
+            QCOMPARE(picture.Size, qint64(3));
     }
 
     void scanRecordsSizeTimeAndDateText()

@@ -3,6 +3,7 @@
 #include "enddialog.h"
 #include "exportdialog.h"
 #include "linklabel.h"
+#include "modaldriver.h"
 #include "morvell_version.h"
 #include "optionsdialog.h"
 #include "printoptions.h"
@@ -279,6 +280,28 @@ private slots:
             QCOMPARE(boxes[0].icon, BoxIcon::Question);
             QCOMPARE(boxes[0].buttons, (QList<int> { IDYES, IDNO }));
         }
+    }
+
+    // Through the real save dialog an existing file is asked about once, by
+    // the export dialog's own question.
+    void exportAsksOnceAboutAnExistingFile()
+    {
+        QTemporaryDir pictures;
+        const QString old = pictures.filePath("old.bmp");
+        QVERIFY(WriteFile(old, "BM"));
+        TForm3 dialog;
+        dialog.PicturesFolder = pictures.path();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ModalDriver driver([&](QWidget& top) {
+            if (auto* files = qobject_cast<QFileDialog*>(&top))
+                ModalDriver::ChooseFile(*files, old);
+            else if (auto* box = qobject_cast<QMessageBox*>(&top))
+                ModalDriver::Press(*box, QMessageBox::Yes);
+        });
+        QTest::mouseClick(dialog.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(driver.Seen, (QStringList { "file dialog", "File already exists.  Are you sure ?" }));
+        QCOMPARE(dialog.ExportName(), old);
     }
 
     void exportNameStaysBetweenShowings()

@@ -59,14 +59,14 @@ TAlbumGridLayout LayoutAlbumGrid(QSize clientSize, int toolBarHeight, int panelH
     return layout;
 }
 
-QSize ThumbnailBox(QSize cell)
+QSize ThumbnailBox(QSize cell, int margin)
 {
-    return QSize(std::max(1, cell.width() - 30), std::max(1, cell.height() - 30));
+    return QSize(std::max(1, cell.width() - 2 * margin), std::max(1, cell.height() - 2 * margin));
 }
 
-QRect ThumbnailPlace(QSize cell, QSize pictureSize)
+QRect ThumbnailPlace(QSize cell, QSize pictureSize, int margin)
 {
-    const QSize box = ThumbnailBox(cell);
+    const QSize box = ThumbnailBox(cell, margin);
     QSize shown = box;
     if (pictureSize.width() > 0 && pictureSize.height() > 0) {
         const double zoom = std::min(double(box.width()) / pictureSize.width(),

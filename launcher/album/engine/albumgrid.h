@@ -36,9 +36,10 @@ struct TAlbumGridLayout {
 // of toolBarHeight and above a bottom panel of panelHeight, 2 pixels apart.
 TAlbumGridLayout LayoutAlbumGrid(QSize clientSize, int toolBarHeight, int panelHeight, int rows, int columns);
 
-// The box a cell's picture is fitted into: the cell less 15 pixels all round.
-QSize ThumbnailBox(QSize cell);
+// The box a cell's picture is fitted into: the cell less margin pixels all
+// round (15, more where the cell's labels need it).
+QSize ThumbnailBox(QSize cell, int margin = 15);
 
 // Where a picture of pictureSize, fitted whole into the cell's box
 // (truncated to whole pixels), stands in the cell: centred.
-QRect ThumbnailPlace(QSize cell, QSize pictureSize);
+QRect ThumbnailPlace(QSize cell, QSize pictureSize, int margin = 15);

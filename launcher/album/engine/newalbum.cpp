@@ -19,12 +19,30 @@ QString NumberedVariant(const QString& name, int n)
     return name.left(name.size() - ext.size()) + QStringLiteral("_%1").arg(n) + ext;
 }
 
-QString FreeTarget(const QString& folder, const QString& name)
+bool NameTaken(const QString& path)
 {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink(); // a dangling link takes its name too
+}
+
+// A free name for the picture, and for its companion beside it when it has one.
+QString FreeTarget(const QString& folder, const QString& name, bool withCompanion)
+{
+    auto taken = [withCompanion](const QString& target) {
+        return NameTaken(target) || (withCompanion && NameTaken(target + QStringLiteral(".rtf")));
+    };
     QString target = JoinPath(folder, name);
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+    for (int n = 2; taken(target); ++n)
         target = JoinPath(folder, NumberedVariant(name, n));
     return target;
+}
+
+// A companion goes along only when it is a regular file of the picture's own
+// folder, never a link to a file of somebody else's.
+bool HasCompanion(const QString& companion)
+{
+    const QFileInfo info(companion);
+    return info.isFile() && !info.isSymLink();
 }
 } // namespace
 
@@ -109,7 +127,9 @@ TAlbumCopyResult CopyIntoAlbum(const QStringList& pictures, const QString& folde
             result.Failures.append(QStringLiteral("%1: the picture is already in this album.").arg(source));
             continue;
         }
-        const QString target = FreeTarget(folder, name);
+        const QString companion = source + QStringLiteral(".rtf");
+        const bool withCompanion = HasCompanion(companion);
+        const QString target = FreeTarget(folder, name, withCompanion);
         QFile file(source);
         if (!file.copy(target)) {
             result.Failures.append(QStringLiteral("%1: %2").arg(source, file.errorString()));
@@ -117,14 +137,10 @@ TAlbumCopyResult CopyIntoAlbum(const QStringList& pictures, const QString& folde
         }
         ++result.Copied;
         result.Copies.append(target);
-        const QString companion = source + QStringLiteral(".rtf");
-        if (QFileInfo(companion).isFile()) {
-            const QString companionTarget = target + QStringLiteral(".rtf");
+        if (withCompanion) {
             QFile rtf(companion);
-            if (QFileInfo::exists(companionTarget) || !rtf.copy(companionTarget))
-                result.Failures.append(QStringLiteral("%1: %2").arg(
-                    companion, QFileInfo::exists(companionTarget) ? QStringLiteral("a file of that name exists.")
-                                                                  : rtf.errorString()));
+            if (!rtf.copy(target + QStringLiteral(".rtf")))
+                result.Failures.append(QStringLiteral("%1: %2").arg(companion, rtf.errorString()));
         }
     }
     return result;

@@ -29,9 +29,10 @@ struct TAlbumCopyResult {
     QStringList Copies; // the album's new files, in selection order
 };
 
-// Copies each picture (and its "<picture>.rtf" companion when there is one)
-// into the folder: under its own name when prefix is empty, else as
-// SequenceName(prefix, first + i, its extension). A name already taken gets
-// "_2", "_3", ... before its extension; a picture that already is that file
-// is not copied onto itself.
+// Copies each picture (and its "<picture>.rtf" companion when that is a
+// regular file, not a link) into the folder: under its own name when prefix
+// is empty, else as SequenceName(prefix, first + i, its extension). A name
+// already taken, for the picture or its companion (a dangling link takes a
+// name too), gets "_2", "_3", ... before its extension; a picture that
+// already is that file is not copied onto itself.
 TAlbumCopyResult CopyIntoAlbum(const QStringList& pictures, const QString& folder, const QString& prefix, int first);

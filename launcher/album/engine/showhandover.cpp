@@ -33,11 +33,12 @@ QString UniqueSectionName(const QString& name, const QStringList& taken)
     auto isTaken = [&taken](const QString& candidate) { return taken.contains(candidate, Qt::CaseInsensitive); };
     if (!isTaken(name))
         return name;
-    const int dot = name.indexOf(QLatin1Char('.'));
-    const QString stem = dot < 0 ? QString() : name.left(dot);
-    const QString rest = dot < 0 ? name : name.mid(dot);
-    for (int n = 1;; ++n) {
-        const QString candidate = dot < 0 ? QString::number(n) + rest : stem + QString::number(n) + rest;
+    // "pic_03 (2).jpg": a digit put into the name would read as another
+    // picture ("pic_031.jpg").
+    const QString ext = ExtractFileExt(name);
+    const QString stem = name.left(name.size() - ext.size());
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
         if (!isTaken(candidate))
             return candidate;
     }

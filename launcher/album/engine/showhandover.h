@@ -17,7 +17,7 @@ TShowDefaults ReadShowDefaults();
 // The section names already in a show file's lines.
 QStringList ShowSectionNames(const QStringList& lines);
 // A section name no taken name equals without regard to case: the name
-// itself, else with 1, 2, ... before its first ".".
+// itself, else "name (2).ext", "name (3).ext", ...
 QString UniqueSectionName(const QString& name, const QStringList& taken);
 
 // The lines for the pictures, appended after existingLines' sections: each

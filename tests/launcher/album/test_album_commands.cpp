@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "dockplacement.h"
 #include "imagescrollbox.h"
+#include "modaldriver.h"
 #include "messagebus.h"
 #include "paths.h"
 #include "../../widgets/pdfraster.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -235,8 +237,13 @@ private slots:
                 QVERIFY(!MakeFlat(path(name), { 60, 40 }, Colours[2]).isEmpty());
             }
         }
+        // "Set as wallpaper" (also on the Selection menu) works on the full
+        // view's picture: off while the grid shows.
+        QVERIFY(m_album->Selection1->actions().contains(m_album->ActWallpaper));
+        QVERIFY(!m_album->ActWallpaper->isEnabled());
         m_album->ShowFullView(path(name));
         QCOMPARE(m_album->PanIS1->isVisible(), opens);
+        QCOMPARE(m_album->ActWallpaper->isEnabled(), opens);
         QCOMPARE(m_album->ToolBar1->isVisible(), !opens);
         QCOMPARE(m_album->ActMorvell->isEnabled(), !opens);
         QCOMPARE(m_album->Image1->isEnabled(), opens);
@@ -253,6 +260,38 @@ private slots:
         QVERIFY(m_album->ToolBar1->isVisible());
         QVERIFY(m_album->ActMorvell->isEnabled());
         QVERIFY(!m_album->Image1->isEnabled());
+        QVERIFY(!m_album->ActWallpaper->isEnabled());
+    }
+
+    // A picture larger than the full view shows its middle first, and its
+    // scroll bars reach every part of it.
+    void aLargerPictureIsCentredAndScrolls()
+    {
+        m_album->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
+        m_album->ShowFullView(MakeFlat(path("big.png"), { 2400, 1800 }, Colours[1]));
+        QVERIFY(m_album->PanIS1->isVisible());
+        QTest::mouseClick(m_album->TBIO->findChild<QToolButton*>("ToolOriginalSize"), Qt::LeftButton);
+        TImageScrollBox* view = m_album->IS1;
+        QCOMPARE(view->ZoomPercent(), 100.0);
+        QVERIFY(m_album->PanIS1->rect().contains(view->geometry()));
+        QScrollBar* across = view->horizontalScrollBar();
+        QScrollBar* down = view->verticalScrollBar();
+        QVERIFY(across->isVisible() && down->isVisible());
+        const QRect shown = view->viewport()->rect();
+        const QPoint middle = view->ViewportToPicture(QPointF(shown.center()));
+        QVERIFY2(qAbs(middle.x() - 1200) <= 2 && qAbs(middle.y() - 900) <= 2,
+            qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
+        QTest::keyClick(across, Qt::Key_End);
+        QTest::keyClick(down, Qt::Key_End);
+        QCOMPARE(view->ViewportToPicture(QPointF(shown.bottomRight())), QPoint(2399, 1799));
+        QTest::keyClick(across, Qt::Key_Home);
+        QTest::keyClick(down, Qt::Key_Home);
+        QCOMPARE(view->ViewportToPicture(QPointF(0, 0)), QPoint(0, 0));
+        // Fitted again, the picture needs no scroll bars.
+        QTest::mouseClick(m_album->TBIO->findChild<QToolButton*>("ToolWindow"), Qt::LeftButton);
+        QVERIFY(!across->isVisible() && !down->isVisible());
+        QCOMPARE(view->size(), view->ZoomedSize());
     }
 
     void fullViewClosesOnADoubleClick()
@@ -327,6 +366,39 @@ private slots:
         QVERIFY(m_album->PanAnnotate->isVisible());
         QCOMPARE(DialogSeam::Boxes().size(), 2);
         QVERIFY(DialogSeam::Boxes()[1].text.startsWith("The annotation could not be saved."));
+    }
+
+    // The annotation panel and its tool bar hide the cell under them.
+    void annotationPanelIsOpaque()
+    {
+        const QString folder = path("pics");
+        QDir().mkpath(folder);
+        const QRgb magenta = Colours[4];
+        MakeFlat(folder + "/tall.png", { 100, 400 }, magenta);
+        TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
+        key.WriteString(QString(), "Photo source", folder);
+        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
+        QSignalSpy loaded(m_album.get(), &TAlbumForm1::PageLoaded);
+        m_album->ActViewPics->trigger();
+        QVERIFY(!loaded.isEmpty() || loaded.wait(20000));
+        TCellPanel* panel = m_album->CellPanels[0];
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, panel->height() / 2));
+        QTRY_VERIFY(m_album->PanMenu->isVisible());
+        QTest::mouseClick(m_album->PanMenu, Qt::LeftButton, {},
+            m_album->PanMenu->actionGeometry(m_album->Annotate1).center());
+        QTRY_VERIFY(m_album->PanAnnotate->isVisible());
+        // The picture reaches up under the tool bar.
+        const QRect bar(m_album->ToolBar2->mapTo(m_album->GridArea, QPoint(0, 0)), m_album->ToolBar2->size());
+        QVERIFY(bar.intersects(m_album->Thumbs[0]->geometry().translated(panel->pos())));
+        const QImage shot = m_album->GridArea->grab().toImage();
+        int showingThrough = 0;
+        for (int y = bar.top(); y <= bar.bottom(); ++y)
+            for (int x = bar.left(); x <= bar.right(); ++x)
+                showingThrough += Near(shot.pixel(x, y), magenta);
+        QCOMPARE(showingThrough, 0);
+        Click(*m_album->PanAnnotate, "ToolCloseAnnotation");
     }
 
     void annotationFontIsKeptForEveryAnnotation()
@@ -532,6 +604,35 @@ private slots:
         const WindowHandle standIn = FindWindow("Create slide show");
         if (standIn.IsValid())
             PostMessage(standIn, WM_CLOSE, 0, 0);
+    }
+
+    // The real save dialog asks nothing about an existing show: the album asks
+    // its own question (replace, append, cancel), and its No appends.
+    void anExistingShowIsAskedAboutOnce()
+    {
+        DialogSeam::Disable();
+        const QString picture = MakeFlat(path("pic_03.jpg"), { 10, 10 }, Colours[0]);
+        m_album->Selection.Append(picture);
+        const QString show = path("holiday.ssh");
+        QVERIFY(WriteShowLines(show, ShowLinesFor({ picture }, {}, {})));
+        m_album->DesignerProgram = "/nonexistent/kestrum";
+        ModalDriver driver([&](QWidget& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                ModalDriver::ChooseFile(*files, show);
+            } else if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                const bool ours = box->text().startsWith("Show ");
+                ModalDriver::Press(*box, ours ? QMessageBox::No : box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+            }
+        });
+        m_album->ActMorvell->trigger();
+        QVERIFY2(driver.Seen.size() == 3, qPrintable(driver.Seen.join(" | ")));
+        QCOMPARE(driver.Seen[0], QStringLiteral("file dialog"));
+        QVERIFY(driver.Seen[1].startsWith("Show holiday.ssh already exists"));
+        // (Seen[2]: the designer that could not be started.)
+        const std::vector<TFrameContent> frames = ReadShowFile(show);
+        QCOMPARE(int(frames.size()), 2);
+        QCOMPARE(frames[1].Name, QStringLiteral("pic_03 (2).jpg"));
+        QCOMPARE(frames[1].SourcePath, picture);
     }
 
     void designerCommandLineKeepsThePathWhole_data()

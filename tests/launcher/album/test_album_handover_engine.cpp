@@ -404,6 +404,33 @@ private slots:
         QVERIFY(result.Failures[1].contains("missing.jpg"));
     }
 
+    // A companion name taken by a dangling link in the album moves the picture
+    // to a free name; a companion that is a link is somebody else's file.
+    void newAlbumCompanionsAreTheAlbumsOwnRegularFiles()
+    {
+        QTemporaryDir dir;
+        for (const char* folder : { "src", "album", "elsewhere" })
+            QDir(dir.path()).mkpath(folder);
+        const QString album = dir.filePath("album");
+        const QString foreign = dir.filePath("elsewhere/foreign.rtf");
+        QVERIFY(QFile::link(foreign, album + "/a.jpg.rtf")); // dangling
+        WriteBytes(dir.filePath("src/a.jpg"), "a");
+        WriteBytes(dir.filePath("src/a.jpg.rtf"), "a's own");
+        WriteBytes(dir.filePath("src/b.jpg"), "b");
+        WriteBytes(dir.filePath("elsewhere/secret.rtf"), "not b's");
+        QVERIFY(QFile::link(dir.filePath("elsewhere/secret.rtf"), dir.filePath("src/b.jpg.rtf")));
+
+        const TAlbumCopyResult result
+            = CopyIntoAlbum({ dir.filePath("src/a.jpg"), dir.filePath("src/b.jpg") }, album, QString(), 1);
+        QVERIFY2(result.Failures.isEmpty(), qPrintable(result.Failures.join('\n')));
+        QCOMPARE(result.Copies, QStringList({ album + "/a_2.jpg", album + "/b.jpg" }));
+        QCOMPARE(ReadBytes(album + "/a_2.jpg.rtf"), QByteArray("a's own"));
+        QVERIFY(!QFileInfo::exists(album + "/a.jpg"));
+        QVERIFY(!QFileInfo::exists(foreign));
+        QVERIFY(QFileInfo(album + "/a.jpg.rtf").isSymLink());
+        QVERIFY(!QFileInfo(album + "/b.jpg.rtf").exists() && !QFileInfo(album + "/b.jpg.rtf").isSymLink());
+    }
+
     void newAlbumReportsATargetThatCannotBeWritten()
     {
         QTemporaryDir dir;
@@ -454,9 +481,13 @@ private slots:
         QTest::addColumn<QStringList>("taken");
         QTest::addColumn<QString>("expected");
         QTest::newRow("free") << "a.jpg" << QStringList { "b.jpg" } << "a.jpg";
-        QTest::newRow("taken in another case") << "A.JPG" << QStringList { "a.jpg" } << "A1.JPG";
-        QTest::newRow("next free number") << "a.jpg" << QStringList { "a.jpg", "A1.jpg" } << "a2.jpg";
-        QTest::newRow("no dot") << "pic" << QStringList { "PIC" } << "1pic";
+        QTest::newRow("taken in another case") << "A.JPG" << QStringList { "a.jpg" } << "A (2).JPG";
+        // Never a digit that reads as another picture ("pic_031.jpg").
+        QTest::newRow("numbered picture") << "pic_03.jpg" << QStringList { "pic_03.jpg" } << "pic_03 (2).jpg";
+        QTest::newRow("next free number")
+            << "a.jpg" << QStringList { "a.jpg", "A (2).jpg" } << "a (3).jpg";
+        QTest::newRow("dots in the name") << "x.y.jpg" << QStringList { "x.y.jpg" } << "x.y (2).jpg";
+        QTest::newRow("no dot") << "pic" << QStringList { "PIC" } << "pic (2)";
     }
     void uniqueSectionNames()
     {
@@ -477,36 +508,41 @@ private slots:
         const QString a = dir.filePath("x/Sun.jpg");
         const QString b = dir.filePath("y/sun.JPG");
         const QString c = dir.filePath("y/with blank \"quoted\".png");
+        const QString numbered = dir.filePath("x/pic_03.jpg");
+        const QString numberedElsewhere = dir.filePath("y/pic_03.jpg");
         const QString broken = dir.filePath("y/two\nlines.jpg");
-        for (const QString& p : { old, a, b, c })
+        for (const QString& p : { old, a, b, c, numbered, numberedElsewhere })
             WriteBytes(p, "x");
         WriteBytes(a + ".txt", "Warm day\r\nat the lake\r\n");
         const QString show = dir.filePath("show.ssh");
-        QVERIFY(WriteShowLines(show, ShowLinesFor({ old }, {}, {})));
+        QVERIFY(WriteShowLines(show, ShowLinesFor({ old, numbered }, {}, {})));
 
         QStringList existing;
         QVERIFY(ReadShowLines(show, existing));
         QStringList skipped;
-        const QStringList added = ShowLinesFor({ a, b, broken, c, old }, { 3, 40 }, existing, &skipped);
+        const QStringList added
+            = ShowLinesFor({ a, b, broken, c, old, numberedElsewhere }, { 3, 40 }, existing, &skipped);
         QCOMPARE(skipped, QStringList { broken });
         QVERIFY(WriteShowLines(show, existing + added));
         QVERIFY(ReadBytes(show).contains("\r\n[Sun.jpg]\r\n"));
+        QVERIFY(ReadBytes(show).contains("\r\n[pic_03 (2).jpg]\r\n"));
 
         QString error;
         const std::vector<TFrameContent> frames = ReadShowFile(show, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(int(frames.size()), 5);
-        const QStringList sources { old, a, b, c, old };
-        for (int i = 0; i < 5; ++i)
+        QCOMPARE(int(frames.size()), 7);
+        const QStringList sources { old, numbered, a, b, c, old, numberedElsewhere };
+        for (int i = 0; i < 7; ++i)
             QCOMPARE(frames[size_t(i)].SourcePath, sources[i]);
-        QCOMPARE(frames[1].Description, (QStringList { "Warm day", "at the lake" }));
-        QCOMPARE(frames[1].Transition, 3);
-        QCOMPARE(frames[1].Speed, 40);
+        QCOMPARE(frames[2].Description, (QStringList { "Warm day", "at the lake" }));
+        QCOMPARE(frames[2].Transition, 3);
+        QCOMPARE(frames[2].Speed, 40);
+        QCOMPARE(frames[6].Name, QStringLiteral("pic_03 (2).jpg"));
         QStringList names;
         for (const TFrameContent& frame : frames)
             names.append(frame.Name.toLower());
         names.removeDuplicates();
-        QCOMPARE(names.size(), 5);
+        QCOMPARE(names.size(), 7);
     }
 
     void showFileWriteFailureKeepsTheOldFile()

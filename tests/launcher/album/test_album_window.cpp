@@ -3,6 +3,7 @@
 // preferences, the start file and the folder search.
 #include "album1.h"
 #include "album2.h"
+#include "album4.h"
 #include "album5.h"
 #include "albumgrid.h"
 #include "dialogs.h"
@@ -17,7 +18,11 @@
 #include "thumbnailloader.h"
 #include "toolset.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTreeView>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -60,6 +65,19 @@ std::unique_ptr<TAlbumForm1> OpenAlbum(TestToolHost& host, const QString& folder
     return album;
 }
 
+// A click as the window system delivers it: press and release (twice for a
+// double-click) through the window, so that an open popup and the
+// double-click detection act as they do for a person.
+void ClickThroughWindow(QWidget* target, QPoint pos, Qt::MouseButton button, bool twice)
+{
+    QWindow* window = target->window()->windowHandle();
+    const QPoint at = window->mapFromGlobal(target->mapToGlobal(pos));
+    if (twice)
+        QTest::mouseDClick(window, button, {}, at);
+    else
+        QTest::mouseClick(window, button, {}, at);
+}
+
 // Triggers a command that loads a page and waits until its pictures are in.
 bool LoadAndWait(TAlbumForm1& album, const std::function<void()>& command)
 {
@@ -94,7 +112,7 @@ private slots:
 
         QCOMPARE(album->CellsBuilt, 12);
         const QStringList real { "a.png", "B.bmp", "c.jpg", "d.png", "IMG_01.JPG" };
-        const QSize box = ThumbnailBox(QSize(album->CellWidth, album->CellHeight));
+        const QSize box = album->ThumbnailBoxSize();
         QVERIFY(box.width() > 20 && box.height() > 20);
         for (int i = 0; i < 12; ++i) {
             const QString name = real[i % 5];
@@ -126,12 +144,86 @@ private slots:
         QVERIFY(LoadAndWait(*album, [&] { album->ActViewPics->trigger(); }));
         const int before = album->Thumbs[0]->Graphic().Width();
         QVERIFY(LoadAndWait(*album, [&] { album->resize(album->width() * 2, album->height() * 2); }));
-        const QSize box = ThumbnailBox(QSize(album->CellWidth, album->CellHeight));
+        const QSize box = album->ThumbnailBoxSize();
         for (int i = 0; i < album->CellsBuilt; ++i) {
             const TDibGraphic& picture = album->Thumbs[i]->Graphic();
             QVERIFY(picture.Width() > before);
             QVERIFY(picture.Width() <= box.width() && picture.Height() <= box.height());
             QCOMPARE(album->Thumbs[i]->size(), QSize(picture.Width(), picture.Height()));
+        }
+    }
+
+    void mouseOnACell_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<QString>("outcome");
+        for (const char* part : { "panel", "name label", "date label", "thumbnail" }) {
+            QTest::addRow("left double-click on the %s", part) << part << Qt::LeftButton << true << "full view";
+            QTest::addRow("right double-click on the %s", part) << part << Qt::RightButton << true << "full view";
+        }
+        QTest::newRow("left click on the panel") << "panel" << Qt::LeftButton << false << "cell menu";
+        QTest::newRow("right click on the panel") << "panel" << Qt::RightButton << false << "selected";
+        for (const char* part : { "name label", "date label", "thumbnail" }) {
+            QTest::addRow("left click on the %s", part) << part << Qt::LeftButton << false << "nothing";
+            QTest::addRow("right click on the %s", part) << part << Qt::RightButton << false << "nothing";
+        }
+    }
+    // A double-click anywhere on a cell opens its picture: the first click
+    // neither pops the cell menu (which swallowed the second) nor toggles
+    // the selection. Only a single click on the panel's own surface acts.
+    void mouseOnACell()
+    {
+        QFETCH(QString, part);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, twice);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        MakePictures(dir.path(), { "img_12.jpg", "b.png" }, QSize(320, 240));
+        TestToolHost host;
+        auto album = OpenAlbum(host, dir.path());
+        QVERIFY(album);
+        QVERIFY(LoadAndWait(*album, [&] { album->ActViewPics->trigger(); }));
+        const int cell = 2;
+        TCellPanel* panel = album->CellPanels[cell];
+        QWidget* target = part == "panel" ? static_cast<QWidget*>(panel)
+            : part == "name label"        ? album->NameLabels[cell]
+            : part == "date label"        ? album->DateLabels[cell]
+                                          : album->Thumbs[cell]->viewport();
+        const QPoint at = part == "panel" ? QPoint(5, panel->height() / 2) : target->rect().center();
+        if (part == "panel")
+            QCOMPARE(panel->childAt(at), nullptr); // the panel's own surface
+
+        ClickThroughWindow(target, at, button, twice);
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        QCOMPARE(album->FullViewShown(), outcome == "full view");
+        QCOMPARE(album->PanMenu->isVisible(), outcome == "cell menu");
+        QCOMPARE(album->Selection.Paths(),
+            outcome == "selected" ? QStringList { dir.path() + '/' + panel->Caption } : QStringList());
+        if (outcome == "full view")
+            QCOMPARE(album->SBPan->SimpleText(), album->NameLabels[cell]->text() + "  " + album->DateLabels[cell]->text());
+        album->PanMenu->close();
+    }
+
+    // Labels are as tall as their font needs: "img_12.jpg" keeps its underscore.
+    void cellLabelsShowTheirWholeText()
+    {
+        QTemporaryDir dir;
+        MakePictures(dir.path(), { "img_12.jpg" }, QSize(300, 400)); // as tall as its box
+        TestToolHost host;
+        auto album = OpenAlbum(host, dir.path());
+        QVERIFY(album);
+        QVERIFY(LoadAndWait(*album, [&] { album->ActViewPics->trigger(); }));
+        for (int cell = 0; cell < album->CellsBuilt; ++cell) {
+            for (QLabel* label : { static_cast<QLabel*>(album->NameLabels[cell]), static_cast<QLabel*>(album->DateLabels[cell]) }) {
+                const QFontMetrics metrics(label->font());
+                QVERIFY2(label->height() >= metrics.height(), qPrintable(label->text()));
+                QVERIFY(album->CellPanels[cell]->rect().contains(label->geometry()));
+                // The picture and its frame (which is drawn over the labels)
+                // stand clear of both labels.
+                QVERIFY(!label->geometry().intersects(album->CellFrames[cell]->geometry()));
+            }
         }
     }
 
@@ -244,13 +336,15 @@ private slots:
         // A right click on the cell's free area toggles its picture.
         TCellPanel* cell = album->CellPanels[2];
         QCOMPARE(cell->Caption, QStringLiteral("IMG_01.JPG"));
+        // (A click counts once the double-click time has passed.)
         QTest::mouseClick(cell, Qt::RightButton, {}, QPoint(5, cell->height() / 2));
-        QVERIFY(album->Selection.Contains(dir.path() + QStringLiteral("/IMG_01.JPG")));
+        QTRY_VERIFY(album->Selection.Contains(dir.path() + QStringLiteral("/IMG_01.JPG")));
         QCOMPARE(CellColour(*album, 2), album->SelColour);
         QCOMPARE(album->SB1->SimpleText(), QStringLiteral("2 pictures selected"));
         QTest::mouseClick(album->CellPanels[1], Qt::RightButton, {}, QPoint(5, cell->height() / 2)); // 11.png
+        QTRY_VERIFY(album->CellIsSelected(1));
         QTest::mouseClick(cell, Qt::RightButton, {}, QPoint(5, cell->height() / 2));
-        QVERIFY(!album->Selection.Contains(dir.path() + QStringLiteral("/IMG_01.JPG")));
+        QTRY_VERIFY(!album->Selection.Contains(dir.path() + QStringLiteral("/IMG_01.JPG")));
         QCOMPARE(CellColour(*album, 2), album->UnselColour);
         QVERIFY(album->CellIsSelected(1));
 
@@ -269,6 +363,7 @@ private slots:
         album->Removepicture1->trigger();
         QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/IMG_01.JPG")));
         QCOMPARE(album->Selection.Paths(), QStringList({ dir.path() + QStringLiteral("/1.png") }));
+        QTRY_COMPARE(album->CellPanels[1]->Caption, QStringLiteral("11.png"));
         // Select and deselect from the menu; two selects give two entries, one deselect removes both.
         album->MenuCell = 1;
         album->Select1->trigger();
@@ -279,6 +374,50 @@ private slots:
         album->ActClearSelections->trigger();
         QVERIFY(album->Selection.IsEmpty());
         QCOMPARE(album->SB1->SimpleText(), QStringLiteral("0 pictures selected"));
+    }
+
+    // "Remove picture", chosen with the mouse from the cell menu, moves the
+    // picture and the files that belong to it into the desktop's trash and
+    // takes it off the grid at once.
+    void removePictureMovesItToTheTrash()
+    {
+        QTemporaryDir dir;
+        MakePictures(dir.path(), { "a.png", "b.png", "c.png" }, QSize(60, 40));
+        const QString b = dir.path() + "/b.png";
+        QFile::copy(b, dir.path() + "/b.png.txt");
+        QFile::copy(b, dir.path() + "/b.png.rtf");
+        TestToolHost host;
+        auto album = OpenAlbum(host, dir.path());
+        QVERIFY(album);
+        QVERIFY(LoadAndWait(*album, [&] { album->ActViewPics->trigger(); }));
+        album->Selection.Append(b);
+        TCellPanel* panel = album->CellPanels[1];
+        QCOMPARE(panel->Caption, QStringLiteral("b.png"));
+        ClickThroughWindow(panel, QPoint(5, panel->height() / 2), Qt::LeftButton, false);
+        QTRY_VERIFY(album->PanMenu->isVisible());
+        DialogSeam::QueueAnswer(IDYES);
+        QSignalSpy loaded(album.get(), &TAlbumForm1::PageLoaded);
+        QTest::mouseClick(album->PanMenu, Qt::LeftButton, {},
+            album->PanMenu->actionGeometry(album->Removepicture1).center());
+        QTRY_VERIFY(!album->PanMenu->isVisible());
+
+        // In the trash of the user's data folder, with where it came from.
+        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+        for (const QString name : { "b.png", "b.png.txt", "b.png.rtf" }) {
+            QVERIFY2(!QFileInfo::exists(dir.path() + '/' + name), qPrintable(name));
+            QVERIFY2(QFileInfo(trash + "/files/" + name).isFile(), qPrintable(name));
+            QFile info(trash + "/info/" + name + ".trashinfo");
+            QVERIFY(info.open(QIODevice::ReadOnly));
+            QVERIFY(info.readAll().contains("Path=" + QUrl::toPercentEncoding(dir.path() + '/' + name, "/")));
+        }
+        // Off the grid and the selection at once.
+        QVERIFY(album->Selection.IsEmpty());
+        QCOMPARE(album->Pictures, QStringList({ "a.png", "c.png" }));
+        for (int i = 0; i < album->CellsBuilt; ++i)
+            QVERIFY(album->CellPanels[i]->Caption != "b.png");
+        QCOMPARE(album->CellPanels[1]->Caption, QStringLiteral("c.png"));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(20000));
+        QVERIFY(!album->Thumbs[1]->Graphic().IsEmpty());
     }
 
     void preferencesAreAppliedOnOk()
@@ -356,6 +495,52 @@ private slots:
         QCOMPARE(album->PhotoSource, found);
         QCOMPARE(album->CellPanels[0]->Caption, QStringLiteral("p.png"));
         QCOMPARE(album->AlbumForm2->History().value(0), found);
+    }
+
+    // Alt+S has one owner in the search window (the Search command, not also
+    // the mnemonic of its item on the menu bar): it searches.
+    void altSSearchesInTheSearchWindow()
+    {
+        QTemporaryDir dir;
+        MakePictures(dir.path() + QStringLiteral("/trip/day1"), { "p.png" }, QSize(30, 30));
+        TestToolHost host;
+        auto album = OpenAlbum(host, dir.path());
+        QVERIFY(album);
+        TAlbumForm5* search = album->AlbumForm5;
+        search->SelectFolder(dir.path() + QStringLiteral("/trip"));
+        QTRY_COMPARE(search->SelectedFolder(), dir.path() + QStringLiteral("/trip"));
+        search->show();
+        search->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(search));
+        QSignalSpy finished(search, &TAlbumForm5::SearchFinished);
+        QTRY_COMPARE(QApplication::activeWindow(), search);
+        QTest::keyClick(search, Qt::Key_S, Qt::AltModifier);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(search->LB1->count(), 1);
+        QCOMPARE(search->LB1->item(0)->text(), dir.path() + QStringLiteral("/trip/day1/"));
+        search->hide();
+    }
+
+    // The check boxes with their text on the left stand at the left of their
+    // column, beside what they belong to, not at the dialog's far right.
+    void checkBoxesStandBesideTheirFields()
+    {
+        TAlbumForm2 preferences;
+        preferences.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preferences));
+        QCOMPARE(preferences.CBSave->x(), preferences.EdStart->x());
+        QCOMPARE(preferences.CBSave->width(), preferences.CBSave->sizeHint().width());
+
+        TAlbumForm4 options { QString() };
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        QLabel* newName = nullptr;
+        for (QLabel* label : options.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("New name"))
+                newName = label;
+        QVERIFY(newName);
+        QCOMPARE(options.CBDoIt->x(), newName->x());
+        QCOMPARE(options.CBDoIt->width(), options.CBDoIt->sizeHint().width());
     }
 
     void launcherMakesTheAlbumWindow()
