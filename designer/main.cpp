@@ -1,10 +1,13 @@
 // kestrum, the show designer.
 #include "application.h"
+#include "commandline.h"
 #include "mainform.h"
 #include "webenginebrowser.h"
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = AnswerCommandLine("kestrum", argc, argv))
+        return *exitCode;
     // The about box's links open the web view, which needs this before the
     // application object exists.
     PrepareWebEngine();

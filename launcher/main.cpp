@@ -1,11 +1,14 @@
 // morvell, the launcher.
 #include "application.h"
+#include "commandline.h"
 #include "launcherform.h"
 #include "toolset.h"
 #include "webenginebrowser.h"
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = AnswerCommandLine("morvell", argc, argv))
+        return *exitCode;
     // The forum and the about box's links open the web view, which needs
     // this before the application object exists.
     PrepareWebEngine();
