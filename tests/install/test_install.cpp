@@ -284,6 +284,24 @@ private slots:
         // Its library came from the moved tree.
         QVERIFY2(maps.contains(moved + "/lib/morvell/libqbsdll58.so"), qPrintable(maps.left(2000)));
         QVERIFY(!maps.contains(BuildFolder));
+        QVERIFY(QDir().rename(moved, m_prefix));
+    }
+
+    // make uninstall's script, over the list of files this install wrote.
+    void uninstallRemovesWhatWasInstalled()
+    {
+        const QString manifest = BuildFolder + "/install_manifest_morvell.txt";
+        QVERIFY(QFileInfo::exists(manifest));
+        QVERIFY(QDir().mkpath(m_prefix + "/share/applications/other"));
+        const Run uninstall = RunTool("cmake",
+            { "-DMANIFEST=" + manifest, "-P", SourceFolder + "/cmake/Uninstall.cmake" });
+        QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.output));
+        QVERIFY(!QFileInfo::exists(m_programs));
+        QCOMPARE(QDir(m_prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+        for (const QString& file : FilesBelow(m_prefix))
+            QVERIFY2(!file.contains("morvell") && !file.contains("kestrum") && !file.contains("snapgrab"), qPrintable(file));
+        // Folders it did not make itself stay.
+        QVERIFY(QFileInfo(m_prefix + "/share/applications/other").isDir());
     }
 };
 
