@@ -1,21 +1,33 @@
 # The two commands a new user needs:
 #   make run   install what is missing, build, start the suite
 #   make test  install what is missing, build, run every test
+# Installing: make install [PREFIX=...], make uninstall, make package (a .deb).
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 ifdef CI
 CMAKE_FLAGS += -DMORVELL_WERROR=ON
 endif
 
-.PHONY: run test build deps configure install-saver fuzz bench asan clean format
+.PHONY: run test build deps configure install-saver install uninstall package fuzz bench asan clean format
 
 deps:
 	@scripts/install-deps
 
+# cmake runs only for a new build folder or changed arguments; after that
+# ninja runs it again by itself whenever a CMake file changes. The arguments
+# of the last run are kept beside the build, so a changed CMAKE_FLAGS or
+# BUILD_TYPE still reaches the cache.
+export MORVELL_CONFIGURE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+	@if [ ! -f $(BUILD_DIR)/build.ninja ] \
+	    || [ "$$(cat $(BUILD_DIR)/.configure-args 2>/dev/null)" != "$$MORVELL_CONFIGURE_ARGS" ]; then \
+	  rm -f $(BUILD_DIR)/.configure-args; \
+	  cmake -S . -B $(BUILD_DIR) $(MORVELL_CONFIGURE_ARGS) >/dev/null \
+	    && printf '%s\n' "$$MORVELL_CONFIGURE_ARGS" > $(BUILD_DIR)/.configure-args; \
+	fi
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -26,6 +38,19 @@ install-saver: build
 
 run: build install-saver
 	@scripts/run-suite $(BUILD_DIR)
+
+# The programs, their libraries and files into $(PREFIX)/lib/morvell, links in
+# $(PREFIX)/bin, desktop entries, MIME type and icon in $(PREFIX)/share.
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what the last install from this build folder wrote.
+uninstall:
+	@cmake -DMANIFEST=$(BUILD_DIR)/install_manifest.txt -P cmake/Uninstall.cmake
+
+# A Debian package, morvell_<version>_<arch>.deb in this folder.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -20,6 +20,7 @@ add_custom_command(
   VERBATIM
 )
 add_custom_target(player_splash ALL DEPENDS "${CMAKE_BINARY_DIR}/bin/morvell_splash.htm")
+install(FILES "${_morvell_splash}" DESTINATION ${MORVELL_INSTALL_FOLDER})
 
 # The plugins the player loads: both platforms (a desktop and offscreen),
 # OpenGL glue for the desktop one, the picture formats of its page view and
@@ -80,3 +81,6 @@ add_custom_command(
   VERBATIM
 )
 add_custom_target(forsshow ALL DEPENDS "${_morvell_forsshow_marker}")
+# Installed as this target assembled it, so the installed folder and the
+# one in the build folder are the same thing.
+install(DIRECTORY "${_morvell_forsshow}" DESTINATION ${MORVELL_INSTALL_FOLDER} USE_SOURCE_PERMISSIONS)

@@ -1,5 +1,6 @@
 // kestrum, the show designer.
 #include "application.h"
+#include "commandline.h"
 #include "help.h"
 #include "kestrumdialogs.h"
 #include "mainform.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = AnswerCommandLine("kestrum", argc, argv))
+        return *exitCode;
     // The about box's links open the web view, which needs this before the
     // application object exists.
     PrepareWebEngine();

@@ -1,5 +1,6 @@
 // morvell, the launcher.
 #include "application.h"
+#include "commandline.h"
 #include "help.h"
 #include "launcherform.h"
 #include "morvelldialogs.h"
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = AnswerCommandLine("morvell", argc, argv))
+        return *exitCode;
     // The forum and the about box's links open the web view, which needs
     // this before the application object exists.
     PrepareWebEngine();

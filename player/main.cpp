@@ -1,5 +1,6 @@
 // plaviso, the show player: plays the "Pictures" folder beside itself.
 #include "application.h"
+#include "commandline.h"
 #include "form1.h"
 #include "help.h"
 #include "playerbrowse.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = AnswerCommandLine("plaviso", argc, argv))
+        return *exitCode;
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("MorvellSoft Plaviso"));
     SetHelpBrowser(PlayerBrowserCopy());

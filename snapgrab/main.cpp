@@ -1,8 +1,11 @@
 #include "application.h"
+#include "commandline.h"
 #include "snapgrab1.h"
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = AnswerCommandLine("snapgrab", argc, argv))
+        return *exitCode;
     TApplication app(argc, argv);
     TForm1 form;
     form.show();

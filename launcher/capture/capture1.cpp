@@ -177,7 +177,7 @@ void TCaptureForm1::RegisterFileTypes()
         return;
     const QString program = QCoreApplication::applicationFilePath();
     QString error;
-    if (!WriteFileTypeKeys(program, extensions, &error) || !WriteDesktopEntry(program, extensions, &error)
+    if (!WriteFileTypeKeys(program, extensions, &error) || !ProvideDesktopEntry(program, extensions, &error)
         || !MakeDefaultOpener(extensions, &error))
         ShowError(QStringLiteral("Morvell! could not be made the viewer of pictures: %1").arg(error));
 }

@@ -4,12 +4,15 @@
 #include "regstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
 const QString ClassName = QStringLiteral("morvell");
+// The line that tells an entry written by WriteDesktopEntry.
+const QString WrittenEntryComment = QStringLiteral("Comment=Open pictures in the Morvell! launcher");
 const QString ExtensionsKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Extensions");
 constexpr int XdgMimeWaitMs = 20000;
 
@@ -102,16 +105,45 @@ bool WriteDesktopEntry(const QString& program, const QStringList& extensions, QS
                                          "Type=Application\n"
                                          "Name=Morvell!\n"
                                          "GenericName=Picture viewer\n"
-                                         "Comment=Open pictures in the Morvell! launcher\n"
+                                         "%3\n"
                                          "Exec=%1\n"
                                          "Icon=image-x-generic\n"
                                          "Terminal=false\n"
                                          "Categories=Graphics;Viewer;\n"
                                          "MimeType=%2\n")
-                              .arg(exec, types);
+                              .arg(exec, types, WrittenEntryComment);
     const QString path = DesktopEntryPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     return WriteFileAtomically(path, entry.toUtf8(), errorText);
+}
+
+QString InstalledDesktopEntry(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    if (folder.dirName() != QLatin1String("morvell"))
+        return {};
+    const QFileInfo entry(folder.absoluteFilePath(QStringLiteral("../../share/applications/") + DesktopEntryName));
+    return entry.isFile() ? entry.canonicalFilePath() : QString();
+}
+
+bool ProvideDesktopEntry(const QString& program, const QStringList& extensions, QString* errorText)
+{
+    const QString installed = InstalledDesktopEntry(QFileInfo(program).absolutePath());
+    if (installed.isEmpty())
+        return WriteDesktopEntry(program, extensions, errorText);
+    const QFileInfo own(DesktopEntryPath());
+    if (!own.exists() || own.canonicalFilePath() == installed)
+        return true;
+    QFile ownEntry(own.filePath());
+    if (!ownEntry.open(QIODevice::ReadOnly) || !ownEntry.readAll().contains(WrittenEntryComment.toUtf8()))
+        return true; // the user's own entry: left alone
+    ownEntry.close();
+    if (!ownEntry.remove()) {
+        *errorText = QStringLiteral("%1 hides the installed desktop entry and cannot be removed: %2")
+                         .arg(own.filePath(), ownEntry.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool MakeDefaultOpener(const QStringList& extensions, QString* errorText)

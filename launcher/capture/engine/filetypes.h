@@ -30,6 +30,16 @@ inline const QString DesktopEntryName = QStringLiteral("morvell.desktop");
 QString DesktopEntryPath();
 bool WriteDesktopEntry(const QString& program, const QStringList& extensions, QString* errorText);
 
+// The desktop entry installed with the suite, <prefix>/share/applications/
+// morvell.desktop beside the programs' folder <prefix>/lib/morvell/; empty
+// when the program runs from a build folder.
+QString InstalledDesktopEntry(const QString& programFolder);
+// The entry the registration makes the default: the installed one when the
+// suite is installed (an entry this registration wrote earlier into the
+// user's folder would hide it, so that one goes), else the user's own,
+// written for program.
+bool ProvideDesktopEntry(const QString& program, const QStringList& extensions, QString* errorText);
+
 // Makes the desktop entry the user's default for the types (xdg-mime
 // default). False with the reason when xdg-mime is missing or fails.
 bool MakeDefaultOpener(const QStringList& extensions, QString* errorText);

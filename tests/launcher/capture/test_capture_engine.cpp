@@ -182,6 +182,10 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\nExec=\"/opt/My Apps/morvell\" %f\n")));
         QVERIFY(text.contains(QStringLiteral("\nMimeType=image/jpeg;image/tiff;\n")));
 
+        // xdg-mime passes over a default whose program does not exist (and
+        // then answers from the system's mimeinfo.cache), so the entry that
+        // becomes the default names a real one.
+        QVERIFY2(WriteDesktopEntry(QCoreApplication::applicationFilePath(), { "jpg", "tif" }, &error), qPrintable(error));
         QVERIFY2(MakeDefaultOpener({ "jpg", "tif" }, &error), qPrintable(error));
         QFile defaults(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"));
         QVERIFY(defaults.open(QIODevice::ReadOnly));
@@ -194,6 +198,72 @@ private slots:
         query.start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")), { "query", "default", "image/jpeg" });
         QVERIFY(query.waitForFinished(20000));
         QCOMPARE(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), QStringLiteral("morvell.desktop"));
+    }
+
+    // Installed (programs in <prefix>/lib/morvell), the registration uses the
+    // suite's entry in <prefix>/share/applications: an entry it wrote earlier
+    // from a build folder would hide that one and goes; the user's own stays.
+    void installedEntryIsUsed_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("userEntryBefore");
+        QTest::addColumn<QString>("userEntryAfter");
+        QTest::addColumn<QString>("installedEntry");
+        const QString prefix = "prefix";
+        QTest::newRow("build folder") << "build/bin" << "" << "written" << "";
+        QTest::newRow("installed") << prefix + "/lib/morvell" << "" << "" << prefix + "/share/applications/morvell.desktop";
+        QTest::newRow("installed, earlier registration from a build folder")
+            << prefix + "/lib/morvell" << "written" << "" << prefix + "/share/applications/morvell.desktop";
+        QTest::newRow("installed, the user's own entry")
+            << prefix + "/lib/morvell" << "own" << "own" << prefix + "/share/applications/morvell.desktop";
+        QTest::newRow("folder named morvell without an installed entry") << "elsewhere/morvell" << "" << "written" << "";
+    }
+    void installedEntryIsUsed()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, userEntryBefore);
+        QFETCH(QString, userEntryAfter);
+        QFETCH(QString, installedEntry);
+        QTemporaryDir root;
+        const QString folder = root.filePath(programFolder);
+        QVERIFY(QDir().mkpath(folder));
+        QFile::remove(DesktopEntryPath());
+        const QByteArray ownEntry = "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine %f\n";
+        QString error;
+        if (userEntryBefore == "written")
+            QVERIFY2(WriteDesktopEntry("/old/build/bin/morvell", { "jpg" }, &error), qPrintable(error));
+        if (userEntryBefore == "own") {
+            QFile own(DesktopEntryPath());
+            QVERIFY(own.open(QIODevice::WriteOnly));
+            own.write(ownEntry);
+        }
+        const QByteArray installedText = "[Desktop Entry]\nType=Application\nName=Morvell!\n";
+        if (!installedEntry.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(root.filePath(installedEntry)).absolutePath()));
+            QFile installed(root.filePath(installedEntry));
+            QVERIFY(installed.open(QIODevice::WriteOnly));
+            installed.write(installedText);
+        }
+        QCOMPARE(InstalledDesktopEntry(folder),
+            installedEntry.isEmpty() ? QString() : QFileInfo(root.filePath(installedEntry)).canonicalFilePath());
+
+        QVERIFY2(ProvideDesktopEntry(folder + "/morvell", { "jpg", "bmp" }, &error), qPrintable(error));
+        QFile user(DesktopEntryPath());
+        if (userEntryAfter.isEmpty()) {
+            QVERIFY(!user.exists());
+        } else {
+            QVERIFY(user.open(QIODevice::ReadOnly));
+            const QByteArray text = user.readAll();
+            if (userEntryAfter == "own")
+                QCOMPARE(text, ownEntry);
+            else
+                QVERIFY2(text.contains("\nExec=" + folder.toUtf8() + "/morvell %f\n"), text.constData());
+        }
+        if (!installedEntry.isEmpty()) {
+            QFile installed(root.filePath(installedEntry));
+            QVERIFY(installed.open(QIODevice::ReadOnly));
+            QCOMPARE(installed.readAll(), installedText);
+        }
     }
 };
 
