@@ -4,7 +4,9 @@
 #include "capturekeys.h"
 #include "dialogs.h"
 #include "formpref.h"
+#include "icontheme.h"
 #include "imagescrollbox.h"
+#include "mdisupport.h"
 #include "picturefiles.h"
 #include "qbsimg.h"
 #include "regstore.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -104,6 +107,8 @@ class TestCaptureWindow : public QObject {
     {
         m_host->factories[ToolKind::Capture] = [](ToolHost& host) { return new TCaptureForm1(&host); };
         auto* form = static_cast<TCaptureForm1*>(m_host->OpenTool(ToolKind::Capture));
+        // Its start-up steps run once the showing is over.
+        QCoreApplication::processEvents();
         return form;
     }
 
@@ -428,6 +433,99 @@ private slots:
         QVERIFY(!form->ActThumb->isEnabled());
         QCOMPARE(m_host->opened.count(ToolKind::Thumbs), 1);
         QCOMPARE(DialogSeam::Boxes().size(), 0);
+    }
+
+    void pictureViewStaysAboveTheStatusBar_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::newRow("started with a picture") << "argument";
+        QTest::newRow("Open image file") << "open";
+        QTest::newRow("Undo") << "undo";
+    }
+    // However a picture comes, the view fills the room above the status
+    // bar and the gauge, and keeps to it when the window changes size.
+    void pictureViewStaysAboveTheStatusBar()
+    {
+        QFETCH(QString, load);
+        ScopedDialogSeam seam;
+        Configure();
+        QVERIFY(QDir().mkpath(m_scans));
+        const QString picture = m_scans + QStringLiteral("/tall.bmp");
+        QVERIFY(SavePictureFile(TDibGraphic(60, 400, 24), picture, 0));
+        if (load != QStringLiteral("open"))
+            m_host->arguments = { picture };
+        TCaptureForm1* form = OpenWindow();
+        if (load == QStringLiteral("open")) {
+            DialogSeam::QueueFileName(picture);
+            QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("ToolOpen")), Qt::LeftButton);
+        } else if (load == QStringLiteral("undo")) {
+            QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("ToolUndo")), Qt::LeftButton);
+        }
+        QCOMPARE(form->IS1->Graphic().Height(), 400);
+        QVERIFY(form->Panel3->isVisible());
+        for (const QSize size : { form->size(), QSize(700, 500) }) {
+            form->resize(size);
+            QTRY_COMPARE(form->size(), size);
+            QCoreApplication::processEvents();
+            const QRect view = form->IS1->geometry();
+            const QRect status = form->Panel3->geometry();
+            QVERIFY2(view.bottom() < status.top() && view.height() > 100,
+                qPrintable(QStringLiteral("view %1 to %2, status from %3").arg(view.top()).arg(view.bottom()).arg(status.top())));
+            QCOMPARE(view.width(), status.width());
+        }
+    }
+
+    // Every command of the picture operations bar shows a picture of its
+    // own (the built-in icons only, as on a desktop without a theme).
+    void pictureOperationsHaveIconsOfTheirOwn()
+    {
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        InstallFallbackIconTheme();
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        ScopedDialogSeam seam;
+        Configure();
+        TCaptureForm1 form(nullptr);
+        QMap<QString, QString> shownBy; // picture bytes to the command that shows them
+        for (QToolButton* button : form.TBIO->findChildren<QToolButton*>()) {
+            if (!button->defaultAction())
+                continue;
+            const QImage picture = button->icon().pixmap(22, 22).toImage();
+            QVERIFY2(!picture.isNull(), qPrintable(button->objectName()));
+            const QString key = QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()).toBase64());
+            QVERIFY2(!shownBy.contains(key),
+                qPrintable(button->objectName() + QStringLiteral(" looks like ") + shownBy.value(key)));
+            shownBy.insert(key, button->objectName());
+        }
+        QVERIFY(shownBy.values().contains(QStringLiteral("ToolWarp")));
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(theme);
+    }
+
+    // Opened in the launcher for the first time, the window stands at its
+    // own size before the first-run questions come.
+    void firstRunQuestionsComeWithTheWindowAtItsSize()
+    {
+        ScopedDialogSeam seam;
+        TRegIniFile(CaptureKeys::Install).WriteBool(QString(), QStringLiteral("Extensions registered"), true);
+        QMdiArea launcher;
+        launcher.resize(1200, 900);
+        launcher.show();
+        auto* form = new TCaptureForm1(m_host.get());
+        auto* frame = new TMinimizingSubWindow(form);
+        launcher.addSubWindow(frame);
+        QSize sizeAtQuestions;
+        DialogSeam::QueueAnswer(IDYES);
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            sizeAtQuestions = form->size();
+            dialog.reject();
+        });
+        frame->showNormal();
+        QTRY_COMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(sizeAtQuestions, QSize(800, 600));
     }
 
     void activationSetsTheHelpSubstitute()
