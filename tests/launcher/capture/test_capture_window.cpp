@@ -4,6 +4,7 @@
 #include "capturekeys.h"
 #include "dialogs.h"
 #include "formpref.h"
+#include "gauge.h"
 #include "icontheme.h"
 #include "imagescrollbox.h"
 #include "mdisupport.h"
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <tiffio.h>
@@ -308,6 +310,40 @@ private slots:
         QVERIFY(form->ActRot90->isEnabled());
         QVERIFY(!form->ActNext->isEnabled());
         QVERIFY(form->TBIO->isVisible());
+    }
+
+    // The gauge follows the lines read while each page of a batch comes in,
+    // and stands at its end when the batch is in.
+    void gaugeFollowsTheScan()
+    {
+        ScopedDialogSeam seam;
+        Configure(2);
+        TRegIniFile scan(CaptureKeys::ScanOptions);
+        scan.WriteString(QString(), QStringLiteral("X"), QStringLiteral("100"));
+        scan.WriteString(QString(), QStringLiteral("Y"), QStringLiteral("100"));
+        TCaptureForm1* form = OpenWindow();
+        // Reads of 4 KB, each after a pause, as a slow scanner gives them.
+        form->Scanner->DeviceOptions = { { "read-limit", "yes" }, { "read-limit-size", "4096" },
+            { "read-delay", "yes" }, { "read-delay-duration", "10000" } };
+        QList<int> shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const int percent = form->CG1->PercentDone();
+            if (shown.isEmpty() || shown.last() != percent)
+                shown.append(percent);
+        });
+        watch.start(1);
+        QSignalSpy finished(form->Scanner, &TScanner::AcquireFinished);
+        QTest::mouseClick(form->ToolAcquireMultiple, Qt::LeftButton);
+        QVERIFY(finished.wait(120000));
+        watch.stop();
+        QCOMPARE(form->PageFiles.size(), 10);
+        const int moving = int(std::count_if(shown.begin(), shown.end(), [](int p) { return p > 0 && p < 100; }));
+        QString seen;
+        for (int percent : shown)
+            seen += QString::number(percent) + u' ';
+        QVERIFY2(moving >= 1, qPrintable(seen));
+        QCOMPARE(form->CG1->PercentDone(), 100);
     }
 
     // Two single scans in a row replace the same file; Undo reloads it,
