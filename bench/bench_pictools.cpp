@@ -19,9 +19,12 @@ const QPoint WarpEnd(2300, 1900);
 
 StitchPlan TwelveMegapixelPlan(qint64& bytes)
 {
-    // The right view 250 view pixels right of the left one and 10 lower.
+    // The right view 250 view pixels right of the left one and 10 lower,
+    // both showing their picture at 320 x 240.
     StitchRefusal refusal;
-    const StitchPlan plan = PlanStitch({ QRect(56, 64, 320, 240), QRect(306, 74, 320, 240), 2 }, Height, refusal);
+    const QSize picture(Width, Height);
+    const StitchPlan plan
+        = PlanStitch({ { QRect(56, 64, 320, 240), picture }, { QRect(306, 74, 320, 240), picture } }, refusal);
     bytes = qint64(plan.width) * plan.height * 4;
     return plan;
 }

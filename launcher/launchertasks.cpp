@@ -64,6 +64,11 @@ void TForm1::WakeUp(int tag)
         DesignerDocked = false;
     }
     NotifyDesigner();
+    // The screen-capture tool, started now or running already, stands in
+    // front of the launcher.
+    if (tag == 4)
+        if (const WindowHandle shot = FindTaskWindow(TaskCaption(4)); shot.IsValid())
+            PostMessage(shot, WM_BRING_TO_FRONT, 0, 0);
 }
 
 bool TForm1::StartTaskProgram(int tag)

@@ -135,13 +135,15 @@ void TForm1::ShowStep()
         return;
     Image1->hide();
     Label1->hide();
-    Image1->SetStretch(m_settings.RandomSize);
-    Image1->SetAutoSize(!m_settings.RandomSize);
+    // Drawn at the size the layout gives: its own, the random one, or
+    // shrunk to fit the screen.
+    Image1->SetAutoSize(false);
+    Image1->SetStretch(true);
     Image1->SetGraphic(loaded);
     const QSize shownSize = m_settings.RandomSize ? step.StretchSize : QSize(loaded.Width(), loaded.Height());
     Label1->setText(picture.ShownName);
     Label1->adjustSize();
-    const SaverLayout layout = PlaceOnScreen(step.Position, shownSize, client, Label1->height());
+    const SaverLayout layout = PlaceOnScreen(step.Position, shownSize, client, Label1->size());
     Image1->setGeometry(layout.Image);
     Label1->move(layout.Label);
     Image1->show();

@@ -12,11 +12,13 @@
 #include "stretchimage.h"
 #include "windowbus.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,7 +53,6 @@ TForm1::TForm1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Screenshot"));
-    resize(154, 59);
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(16, 16));
     auto* layout = new QVBoxLayout(this);
@@ -84,6 +85,22 @@ TForm1::TForm1(QWidget* parent)
     // The launcher waits for a window of this caption.
     WindowBus::Attach(this);
     FormCreate();
+    PlaceAtStart();
+}
+
+void TForm1::PlaceAtStart()
+{
+    // Wide enough for the title beside the window manager's buttons (its
+    // title font is not known here: a bold application font, with room
+    // for an icon and three buttons), and in the middle of the screen,
+    // clear of the menu bars along the top of the desktop's windows.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int width = std::max(sizeHint().width(), title.horizontalAdvance(windowTitle()) + 10 * title.height());
+    resize(width, sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width / 2, height() / 2));
 }
 
 void TForm1::FormCreate()
@@ -93,9 +110,25 @@ void TForm1::FormCreate()
 
 void TForm1::ToolCatchClick()
 {
+    if (m_grabbing)
+        return;
+    // The tool and its tool tips leave the screen first, so the grab holds
+    // what lies under them.
+    m_grabbing = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowType() == Qt::ToolTip)
+            window->hide();
+    hide();
+    QTimer::singleShot(GrabSettleMs, this, [this] { GrabScreen(); });
+}
+
+void TForm1::GrabScreen()
+{
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QPixmap grab = screen ? screen->grabWindow(0) : QPixmap();
+    m_grabbing = false;
     if (grab.isNull()) {
+        show();
         ShowMessage(QStringLiteral("The screen cannot be captured here"));
         return;
     }
@@ -112,6 +145,7 @@ void TForm1::ToolCatchClick()
     // A file opened before would otherwise stay in front of the new grab.
     IS1->hide();
     showMaximized();
+    activateWindow();
     setWindowTitle(QStringLiteral("Screenshot - active window control"));
     m_fileOpened = false;
 }

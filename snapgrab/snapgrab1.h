@@ -17,6 +17,12 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
+    // How long the windows below are given to paint what the hidden tool
+    // covered before the screen is grabbed.
+    static constexpr int GrabSettleMs = 350;
+    // True from "Capture" until the grab is in and the tool is back.
+    bool Grabbing() const { return m_grabbing; }
+
     QToolBar* ToolBar1;
     QToolButton* ToolCatch;
     QToolButton* ToolCrop;
@@ -31,7 +37,9 @@ public:
 
 private:
     void FormCreate();
+    void PlaceAtStart();
     void ToolCatchClick();
+    void GrabScreen();
     void ToolCropClick();
     void ToolSaveClick();
     void ToolOpenClick();
@@ -48,4 +56,5 @@ private:
     bool m_dragging = false;
     bool m_rectangleDrawn = false;
     bool m_fileOpened = false;
+    bool m_grabbing = false;
 };

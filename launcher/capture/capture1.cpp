@@ -187,7 +187,10 @@ void TCaptureForm1::showEvent(QShowEvent* event)
     TToolForm::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        // Once the showing is over: inside the launcher the window's frame
+        // takes its size only after this, and the first-run questions stand
+        // in front of the window at its own size.
+        QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
     }
 }
 

@@ -152,6 +152,7 @@ private:
     ToolHost* m_host = nullptr;
     bool m_shown = false;
     bool m_batchScan = false;
+    int m_pagesScanned = 0; // pages filed by the scan under way or the last one
     bool m_singleEnabled = false; // the acquire tool buttons, between scans
     bool m_multipleEnabled = false;
     QList<QAction*> m_missingTools; // hand-overs this launcher cannot take

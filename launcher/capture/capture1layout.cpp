@@ -143,7 +143,7 @@ void TCaptureForm1::CreateActions()
     // The hand-overs show the same pictures as in the album.
     ActCard = MakeAction(ActionList1, "ActCard", QStringLiteral("&Card"), "x-office-document");
     ActThumb = MakeAction(ActionList1, "ActThumb", QStringLiteral("&Thumbnail"), "insert-image");
-    ActWarp = MakeAction(ActionList1, "ActWarp", QStringLiteral("&Warp"), "object-flip-horizontal");
+    ActWarp = MakeAction(ActionList1, "ActWarp", QStringLiteral("&Warp"), "morvell-warp");
     for (QAction* action : ActionList1->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         action->setEnabled(false);
 }

@@ -62,6 +62,9 @@ bool TCaptureForm1::StartAcquisition(bool batch)
         return false;
     }
     m_batchScan = batch;
+    m_pagesScanned = 0;
+    CG1->SetMaxValue(100);
+    CG1->SetProgress(0);
     SetScanning(true);
     return true;
 }
@@ -128,13 +131,15 @@ void TCaptureForm1::ScanPage(const TDibGraphic& picture, int xDpi, int yDpi, voi
     Img->CurrentFile = name;
     Img->LoadedType = ltNone;
     CurrentFileName = name;
+    ++m_pagesScanned;
     EnablePictureActions();
 }
 
 void TCaptureForm1::AcquisitionFinished(const QString& errorText)
 {
     SetScanning(false);
-    CG1->SetProgress(0);
+    // A scan that brought pages in shows it went to its end.
+    CG1->SetProgress(m_pagesScanned > 0 && errorText.isEmpty() ? 100 : 0);
     if (m_batchScan && !PageFiles.isEmpty()) {
         CurrentPage = 0;
         ShowBatchPage();

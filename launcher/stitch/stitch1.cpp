@@ -55,7 +55,6 @@ TStitchForm1::TStitchForm1(ToolHost* host, QWidget* parent)
     Img = new TQBSImg(IS1, SB1, CG1);
     Selected = 1;
     FirstActivation = true;
-    ViewScale = 2;
     PanoramaMade = false;
 }
 

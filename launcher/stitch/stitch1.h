@@ -29,7 +29,7 @@ public:
 
     void HelpCommand() override { ActHelpExecute(); }
 
-    // The views' fixed size, and how many picture pixels a view pixel stands for.
+    // The views' fixed size; each stretches its picture to it.
     static constexpr int ViewWidth = 320;
     static constexpr int ViewHeight = 240;
 
@@ -74,7 +74,6 @@ public:
 
     int Selected = 1;
     bool FirstActivation = true;
-    int ViewScale = 2;
     QString LeftFile;
     QString RightFile;
     QString PictureFolder;

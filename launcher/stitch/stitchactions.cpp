@@ -146,8 +146,13 @@ void TStitchForm1::ActOkExecute()
     if (!CheckLandscape())
         return;
     StitchRefusal refusal = StitchRefusal::None;
-    const StitchViews views { Image1->geometry(), Image2->geometry(), ViewScale };
-    const StitchPlan plan = PlanStitch(views, Image1->Graphic().Height(), refusal);
+    // Each view shows its picture at a scale of its own: the seam and the
+    // offset are measured where the pictures are really drawn.
+    const auto drawnAt = [](const TStretchImage* view) {
+        return StitchView { view->PictureRect().translated(view->pos()),
+            QSize(view->Graphic().Width(), view->Graphic().Height()) };
+    };
+    const StitchPlan plan = PlanStitch({ drawnAt(Image1), drawnAt(Image2) }, refusal);
     switch (refusal) {
     case StitchRefusal::None:
         break;

@@ -17,3 +17,7 @@ constexpr qint64 CloseRefused = 1;
 constexpr quint32 WM_DOCK_NOTIFY = WM_USER + 3;
 constexpr quint32 WM_DOCK_REQUEST = WM_USER + 4;
 constexpr quint32 WM_DOCK_LAYOUT = WM_USER + 5;
+
+// Brings a program's window to the front (restored when minimized), as a
+// program asked to start a second time does with the first one's window.
+constexpr quint32 WM_BRING_TO_FRONT = WM_USER + 6;

@@ -3,6 +3,7 @@
 #include "picturefiles.h"
 #include "picturescaler.h"
 
+#include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -271,6 +272,8 @@ void TImageScrollBox::FollowParent()
 {
     QWidget* parent = parentWidget();
     if (!m_alignClient || !parent)
+        return;
+    if (parent->layout() && parent->layout()->indexOf(this) >= 0)
         return;
     parent->installEventFilter(this);
     setGeometry(parent->contentsRect());

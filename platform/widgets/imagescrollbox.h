@@ -59,7 +59,9 @@ public:
     QColor Color() const { return m_color; }
     void SetColor(const QColor& color);
 
-    // While on, the view covers its parent's whole client area and follows it.
+    // While on, the view covers its parent's whole client area and follows
+    // it. A view placed by its parent's layout keeps the layout's place: the
+    // layout already gives it all the room the other widgets leave.
     void SetAlignClient(bool on);
     bool AlignClient() const { return m_alignClient; }
 

@@ -54,6 +54,13 @@ qint64 WindowBus::HandleMessage(const WindowMessage& message)
     }
     if (message.Message == WM_CLOSE && m_window)
         m_window->close();
+    if (message.Message == WM_BRING_TO_FRONT && m_window) {
+        if (m_window->isMinimized())
+            m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
     return 0;
 }
 

@@ -16,7 +16,8 @@ class WindowBus : public QObject, private BusWindow {
 public:
     // The window's own handler: a result when it handled the message, nothing
     // to leave it to the default handling (WM_CLOSE closes the window as its
-    // close box would; other messages answer 0).
+    // close box would, WM_BRING_TO_FRONT restores, raises and activates it;
+    // other messages answer 0).
     using MessageHandler = std::function<std::optional<qint64>(const WindowMessage&)>;
 
     // Registers `window` (once; a second call returns the same object, which

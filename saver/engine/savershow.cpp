@@ -45,17 +45,25 @@ SaverStep SaverShow::Next(const QSize& client)
     return step;
 }
 
-SaverLayout PlaceOnScreen(const QPoint& position, const QSize& imageSize, const QSize& client, int labelHeight)
+SaverLayout PlaceOnScreen(const QPoint& position, const QSize& imageSize, const QSize& client, const QSize& labelSize)
 {
+    const int labelHeight = labelSize.height();
+    QSize size = imageSize;
+    const QSize room(client.width(), std::max(1, client.height() - labelHeight));
+    if (size.width() > room.width() || size.height() > room.height())
+        size = size.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     int top = position.y();
     int left = position.x();
-    if (top + imageSize.height() > client.height())
-        top = std::max(0, client.height() - imageSize.height());
-    if (left + imageSize.width() > client.width())
-        left = client.width() - imageSize.width();
+    if (top + size.height() > client.height())
+        top = std::max(0, client.height() - size.height());
+    if (left + std::max(size.width(), labelSize.width()) > client.width())
+        left = std::max(0, client.width() - std::max(size.width(), labelSize.width()));
     if (top - labelHeight < 0)
         top += labelHeight;
-    return { QRect(QPoint(left, top), imageSize), QPoint(left, top - labelHeight) };
+    // Moved down for its name, it may have left the bottom again.
+    if (top + size.height() > client.height())
+        top = std::max(labelHeight, client.height() - size.height());
+    return { QRect(QPoint(left, top), size), QPoint(left, top - labelHeight) };
 }
 
 int SaverTimerInterval(int delaySeconds)

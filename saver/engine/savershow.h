@@ -44,10 +44,13 @@ struct SaverLayout {
     QPoint Label; // top-left of the name above the picture
 };
 
-// Where a picture of imageSize goes for a wished top-left corner: pulled
-// back so it ends at the right and bottom edges, never above the top, and
-// moved down when its name would leave the screen above it.
-SaverLayout PlaceOnScreen(const QPoint& position, const QSize& imageSize, const QSize& client, int labelHeight);
+// Where a picture of imageSize goes for a wished top-left corner, with its
+// name (of labelSize) above it. A picture larger than the room the screen
+// leaves below the name is shrunk to fit, keeping its proportions. It is
+// pulled back so that it and its name end at the right and bottom edges,
+// and moved down when its name would leave the screen above it: the
+// picture and its name stay wholly on the screen.
+SaverLayout PlaceOnScreen(const QPoint& position, const QSize& imageSize, const QSize& client, const QSize& labelSize);
 
 // The timer interval for a delay in seconds; 0 (no changes at all) for a
 // delay of 0 or less, and at most what the timer can hold.

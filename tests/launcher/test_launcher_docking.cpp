@@ -219,10 +219,15 @@ private slots:
             QVERIFY2(boxes[0].text.contains(box) || boxes[0].caption == box, qPrintable(boxes[0].caption + boxes[0].text));
         }
         if (windowShown) {
-            // A second press finds it running and starts nothing.
-            form->SpeedShot->click();
+            // Started, it is brought in front of the launcher.
+            const QString toFront = QStringLiteral("message %1").arg(WM_BRING_TO_FRONT);
+            QTRY_COMPARE_WITH_TIMEOUT(LogLines().count(toFront), 1, 10000);
+            // A second press finds it running, says so, starts nothing and
+            // brings the running tool to the front again.
+            QTest::mouseClick(form->SpeedShot, Qt::LeftButton);
             QCOMPARE(DialogSeam::Boxes().size(), 1);
             QCOMPARE(DialogSeam::Boxes()[0].text, QStringLiteral("Morvell! screen shot is already running"));
+            QTRY_COMPARE_WITH_TIMEOUT(LogLines().count(toFront), 2, 10000);
             SendMessage(shot, WM_CLOSE, 0, 0);
             QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(QStringLiteral("Screenshot")).IsValid(), 10000);
         }

@@ -92,14 +92,17 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QRect>("image");
         QTest::addColumn<QPoint>("label");
-        // Screen 1024 x 768, label 13 high.
+        // Screen 1024 x 768, name 60 x 13.
         // clang-format off
         QTest::newRow("fits") << QPoint(100, 100) << QSize(200, 100) << QRect(100, 100, 200, 100) << QPoint(100, 87);
         QTest::newRow("past right and bottom") << QPoint(900, 700) << QSize(200, 100) << QRect(824, 668, 200, 100) << QPoint(824, 655);
         QTest::newRow("exactly at the edges") << QPoint(824, 668) << QSize(200, 100) << QRect(824, 668, 200, 100) << QPoint(824, 655);
         QTest::newRow("name would leave the top") << QPoint(10, 5) << QSize(100, 100) << QRect(10, 18, 100, 100) << QPoint(10, 5);
-        QTest::newRow("taller than the screen") << QPoint(50, 400) << QSize(300, 1000) << QRect(50, 13, 300, 1000) << QPoint(50, 0);
-        QTest::newRow("wider than the screen ends at the right edge") << QPoint(0, 100) << QSize(2000, 100) << QRect(-976, 100, 2000, 100) << QPoint(-976, 87);
+        QTest::newRow("name wider than the picture, at the right") << QPoint(1000, 300) << QSize(20, 20) << QRect(964, 300, 20, 20) << QPoint(964, 287);
+        QTest::newRow("as high as the screen: shrunk below its name") << QPoint(50, 400) << QSize(300, 768) << QRect(50, 13, 294, 755) << QPoint(50, 0);
+        QTest::newRow("taller than the screen") << QPoint(50, 400) << QSize(300, 1510) << QRect(50, 13, 150, 755) << QPoint(50, 0);
+        QTest::newRow("wider than the screen") << QPoint(500, 100) << QSize(2048, 100) << QRect(0, 100, 1024, 50) << QPoint(0, 87);
+        QTest::newRow("larger both ways") << QPoint(700, 700) << QSize(4000, 3000) << QRect(18, 13, 1006, 755) << QPoint(18, 0);
         // clang-format on
     }
     void placement()
@@ -108,24 +111,35 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QRect, image);
         QFETCH(QPoint, label);
-        const SaverLayout layout = PlaceOnScreen(wished, size, QSize(1024, 768), 13);
+        const SaverLayout layout = PlaceOnScreen(wished, size, QSize(1024, 768), QSize(60, 13));
         QCOMPARE(layout.Image, image);
         QCOMPARE(layout.Label, label);
     }
 
+    // Random places and sizes, and pictures of every shape up to twice the
+    // screen: the picture and its name stay wholly on the screen.
     void randomPlacesStayOnScreen()
     {
-        SaverSettings settings;
-        settings.RandomSize = true;
         const QSize screen(640, 480);
-        SaverShow show(5, settings);
-        for (int i = 0; i < 2000; ++i) {
-            const SaverStep step = show.Next(screen);
-            const SaverLayout layout = PlaceOnScreen(step.Position, step.StretchSize, screen, 13);
-            QVERIFY(layout.Image.left() >= 0 && layout.Label.y() >= 0);
-            QVERIFY2(layout.Image.x() + layout.Image.width() <= screen.width()
-                    && layout.Image.y() + layout.Image.height() <= screen.height() + 13,
-                qPrintable(QStringLiteral("%1 at %2").arg(i).arg(layout.Image.y())));
+        const QRect whole(QPoint(0, 0), screen);
+        const QSize label(90, 13);
+        for (const bool randomSize : { true, false }) {
+            SaverSettings settings;
+            settings.RandomSize = randomSize;
+            SaverShow show(5, settings);
+            for (int i = 0; i < 2000; ++i) {
+                const SaverStep step = show.Next(screen);
+                const QSize picture = randomSize ? step.StretchSize : QSize(1 + CRandom(1280), 1 + CRandom(960));
+                const SaverLayout layout = PlaceOnScreen(step.Position, picture, screen, label);
+                QVERIFY2((layout.Image.isEmpty() || whole.contains(layout.Image)) && whole.contains(QRect(layout.Label, label)),
+                    qPrintable(QStringLiteral("%1: %2 x %3 at %4, %5").arg(i).arg(picture.width()).arg(picture.height())
+                            .arg(layout.Image.x()).arg(layout.Image.y())));
+                // Shrunk pictures keep their proportions (to the pixel).
+                if (layout.Image.size() != picture && !picture.isEmpty())
+                    QVERIFY(qAbs(qint64(layout.Image.width()) * picture.height()
+                                - qint64(layout.Image.height()) * picture.width())
+                        <= qMax(picture.width(), picture.height()));
+            }
         }
     }
 

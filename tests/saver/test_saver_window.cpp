@@ -130,6 +130,54 @@ private slots:
         QCOMPARE(saver.Image1->size(), QSize(400, 400));
     }
 
+    void largePictureShrinksToFitWithItsName_data()
+    {
+        QTest::addColumn<bool>("randomPosition");
+        QTest::addColumn<int>("draw"); // what every random draw gives, as a part of its range
+        QTest::newRow("top-left corner") << false << 0;
+        QTest::newRow("random place, far right and down") << true << 9;
+        QTest::newRow("random place, middle") << true << 5;
+    }
+    // A picture twice the screen's size (800 x 800 offscreen) is shown
+    // whole, shrunk to fit and in its proportions, and it and its name
+    // stay on the screen wherever the random place falls.
+    void largePictureShrinksToFitWithItsName()
+    {
+        QFETCH(bool, randomPosition);
+        QFETCH(int, draw);
+        QTemporaryDir dir;
+        // Red, with a blue corner at the bottom right.
+        QImage picture(1600, 1000, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (int y = 900; y < 1000; ++y)
+            for (int x = 1500; x < 1600; ++x)
+                picture.setPixel(x, y, qRgb(0, 0, 255));
+        QVERIFY(picture.save(dir.filePath("a long name for a wide picture.bmp"), "BMP"));
+        SaverSettings settings = fixedShow(dir.path());
+        settings.RandomPosition = randomPosition;
+        QVERIFY(WriteSaverSettings(settings));
+        TForm2 options;
+        TForm1 saver({ "/s" }, &options);
+        saver.SetRandom([draw](int n) { return n * draw / 10; });
+        QVERIFY(saver.Start());
+
+        const QRect screen = saver.rect();
+        const QRect shown = saver.Image1->geometry();
+        const QRect name = saver.Label1->geometry();
+        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1, %2 %3 x %4").arg(shown.x()).arg(shown.y())
+                                                         .arg(shown.width()).arg(shown.height())));
+        QVERIFY2(screen.contains(name), qPrintable(QStringLiteral("%1, %2").arg(name.x()).arg(name.y())));
+        QCOMPARE(name.bottom() + 1, shown.top());
+        QCOMPARE(shown.width(), screen.width());
+        QCOMPARE(shown.height(), screen.width() * 1000 / 1600);
+        // What is drawn is the whole picture: its blue corner is on screen.
+        const QImage screenShot = saver.grab().toImage();
+        const QRgb corner = screenShot.pixel(shown.right() - 2, shown.bottom() - 2);
+        QVERIFY2(qBlue(corner) > 200 && qRed(corner) < 50, qPrintable(QString::number(corner, 16)));
+        const QRgb middle = screenShot.pixel(shown.center());
+        QVERIFY2(qRed(middle) > 200 && qBlue(middle) < 50, qPrintable(QString::number(middle, 16)));
+    }
+
     void delayZeroKeepsTheFirstPicture()
     {
         QTemporaryDir dir;

@@ -1,6 +1,7 @@
 // Drives the capture tool on a real X screen: shows the test pattern at
-// (300, 200), captures the screen, drags from one point of the screen to
-// another and saves the crop under the name given.
+// (300, 200), puts the tool and one of its tool tips over it, captures the
+// screen with a click, drags from one point of the screen to another and
+// saves the crop under the name given.
 //   snapgrab_driver <name> <from x> <from y> <to x> <to y>
 // Exit 0 when the tool saved and closed; boxes it showed go to stderr.
 #include "dialogs.h"
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -41,10 +43,24 @@ int main(int argc, char** argv)
 
     ScopedDialogSeam seam;
     TForm1 form;
+    form.move(320, 210);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 3;
-    form.ToolCatch->click();
+    QToolTip::showText(QPoint(380, 300), QStringLiteral("Capture"), form.ToolCatch);
+    const bool covered = QTest::qWaitFor([&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, 300, 200, 200, 150).toImage();
+        return QToolTip::isVisible() && screen.convertToFormat(QImage::Format_RGB32) != pattern;
+    });
+    if (!covered) {
+        std::fprintf(stderr, "the tool did not cover the pattern\n");
+        return 3;
+    }
+    QTest::mouseClick(form.ToolCatch, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !form.Grabbing() && form.isVisible(); }, 10000)) {
+        std::fprintf(stderr, "the tool did not come back after the grab\n");
+        return 3;
+    }
     form.ToolCrop->click();
     // The grab stands at the top-left of Image1, so screen and image points agree.
     QTest::mousePress(form.Image1, Qt::LeftButton, {}, from);

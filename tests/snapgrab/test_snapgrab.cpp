@@ -7,6 +7,7 @@
 #include "stretchimage.h"
 #include "testenv.h"
 #include "testpattern.h"
+#include "windowbus.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,40 @@ private slots:
         QVERIFY(found.IsValid());
         QVERIFY(PostMessage(found, WM_CLOSE, 0, 0));
         QTRY_VERIFY(!form.isVisible());
+    }
+
+    // It opens away from the menu bars along the top of the desktop's
+    // windows, wide enough for its title beside the window's buttons.
+    void opensInTheMiddleWideEnoughForItsTitle()
+    {
+        TForm1 form;
+        form.show();
+        const QRect desktop = form.screen()->availableGeometry();
+        const QRect frame = form.frameGeometry();
+        QVERIFY(desktop.contains(frame));
+        QVERIFY2(frame.top() > desktop.top() + desktop.height() / 4, qPrintable(QString::number(frame.top())));
+        QVERIFY2(frame.left() > desktop.left() + 65, qPrintable(QString::number(frame.left())));
+        QFont titleFont = form.font();
+        titleFont.setBold(true);
+        QVERIFY(form.width() >= QFontMetrics(titleFont).horizontalAdvance(form.windowTitle()) + 100);
+    }
+
+    // Another program's WM_BRING_TO_FRONT restores and activates it.
+    void broughtToTheFront()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget other;
+        other.setGeometry(form.geometry());
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form.showMinimized();
+        QTRY_VERIFY(form.isMinimized());
+        QVERIFY(PostMessage(WindowBus::Of(&form)->Handle(), WM_BRING_TO_FRONT, 0, 0));
+        QTRY_VERIFY(!form.isMinimized() && form.isVisible());
+        QTRY_VERIFY(form.isActiveWindow());
     }
 
     void saveBeforeCropSaysNothingToSave()
@@ -160,7 +195,10 @@ private slots:
         DialogSeam::QueueFileName(m_picture);
         form.ToolOpen->click();
         QVERIFY(form.IS1->isVisible());
-        form.ToolCatch->click();
+        QTest::mouseClick(form.ToolCatch, Qt::LeftButton);
+        // Out of the way while the screen is grabbed, then back.
+        QVERIFY(!form.isVisible());
+        QTRY_VERIFY(!form.Grabbing() && form.isVisible());
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QVERIFY(!form.IS1->isVisible());
         QCOMPARE(form.windowTitle(), QString("Screenshot - active window control"));

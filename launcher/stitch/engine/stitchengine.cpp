@@ -1,7 +1,7 @@
 #include "stitchengine.h"
 
+#include <algorithm>
 #include <cstring>
-#include <cstdlib>
 
 namespace {
 // Pixels [from, from + count) of row y as 32-bit values (B, G, R, X).
@@ -49,34 +49,49 @@ bool ViewsOverlap(const QRect& left, const QRect& right)
     return left.x() + left.width() >= right.x();
 }
 
-StitchPlan PlanStitch(const StitchViews& views, int leftPictureHeight, StitchRefusal& refusal)
+StitchPlan PlanStitch(const StitchViews& views, StitchRefusal& refusal)
 {
     StitchPlan plan;
     refusal = StitchRefusal::None;
-    if (!ViewsOverlap(views.left, views.right)) {
+    const QRect& left = views.left.shown;
+    const QRect& right = views.right.shown;
+    if (!ViewsOverlap(left, right)) {
         refusal = StitchRefusal::Apart;
         return plan;
     }
-    const qint64 s = views.scale;
-    const qint64 dy = s * std::llabs(qint64(views.left.y()) - views.right.y());
-    const qint64 seam = s * (qint64(views.right.x()) - views.left.x());
-    const qint64 rightWidth = s * views.right.width();
-    const qint64 height = leftPictureHeight - dy;
-    if (seam < 0) {
+    const qint64 dx = qint64(right.x()) - left.x();
+    if (dx < 0) {
         refusal = StitchRefusal::RightBeforeLeft;
         return plan;
     }
+    if (left.isEmpty() || right.isEmpty() || views.left.picture.isEmpty() || views.right.picture.isEmpty()) {
+        refusal = StitchRefusal::NoCommonRows;
+        return plan;
+    }
+    // View pixels to picture pixels at the scale the view draws at, to the
+    // nearest pixel.
+    const auto toPicture = [](qint64 viewPixels, qint64 pictureSize, qint64 shownSize) {
+        return (2 * viewPixels * pictureSize + shownSize) / (2 * shownSize);
+    };
+    const qint64 seam = toPicture(dx, views.left.picture.width(), left.width());
+    // The picture that stands higher is read from the row level with the
+    // other's top.
+    const qint64 dy = qint64(right.y()) - left.y();
+    const qint64 leftStart = dy > 0 ? toPicture(dy, views.left.picture.height(), left.height()) : 0;
+    const qint64 rightStart = dy < 0 ? toPicture(-dy, views.right.picture.height(), right.height()) : 0;
+    const qint64 height
+        = std::min(views.left.picture.height() - leftStart, views.right.picture.height() - rightStart);
+    const qint64 rightWidth = views.right.picture.width();
     if (height <= 0) {
         refusal = StitchRefusal::NoCommonRows;
         return plan;
     }
-    if (!TDibGraphic::SizeAllowed(seam + rightWidth, height) || rightWidth <= 0) {
+    if (!TDibGraphic::SizeAllowed(seam + rightWidth, height)) {
         refusal = StitchRefusal::TooLarge;
         return plan;
     }
-    // The higher view's picture is read from row dy, the other from row 0.
-    plan.leftStartRow = views.left.y() < views.right.y() ? int(dy) : 0;
-    plan.rightStartRow = views.right.y() < views.left.y() ? int(dy) : 0;
+    plan.leftStartRow = int(leftStart);
+    plan.rightStartRow = int(rightStart);
     plan.seam = int(seam);
     plan.rightWidth = int(rightWidth);
     plan.width = int(seam + rightWidth);

@@ -4,7 +4,10 @@
 #include "capturekeys.h"
 #include "dialogs.h"
 #include "formpref.h"
+#include "gauge.h"
+#include "icontheme.h"
 #include "imagescrollbox.h"
+#include "mdisupport.h"
 #include "picturefiles.h"
 #include "qbsimg.h"
 #include "regstore.h"
@@ -19,10 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <tiffio.h>
@@ -104,6 +109,8 @@ class TestCaptureWindow : public QObject {
     {
         m_host->factories[ToolKind::Capture] = [](ToolHost& host) { return new TCaptureForm1(&host); };
         auto* form = static_cast<TCaptureForm1*>(m_host->OpenTool(ToolKind::Capture));
+        // Its start-up steps run once the showing is over.
+        QCoreApplication::processEvents();
         return form;
     }
 
@@ -305,6 +312,40 @@ private slots:
         QVERIFY(form->TBIO->isVisible());
     }
 
+    // The gauge follows the lines read while each page of a batch comes in,
+    // and stands at its end when the batch is in.
+    void gaugeFollowsTheScan()
+    {
+        ScopedDialogSeam seam;
+        Configure(2);
+        TRegIniFile scan(CaptureKeys::ScanOptions);
+        scan.WriteString(QString(), QStringLiteral("X"), QStringLiteral("100"));
+        scan.WriteString(QString(), QStringLiteral("Y"), QStringLiteral("100"));
+        TCaptureForm1* form = OpenWindow();
+        // Reads of 4 KB, each after a pause, as a slow scanner gives them.
+        form->Scanner->DeviceOptions = { { "read-limit", "yes" }, { "read-limit-size", "4096" },
+            { "read-delay", "yes" }, { "read-delay-duration", "10000" } };
+        QList<int> shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const int percent = form->CG1->PercentDone();
+            if (shown.isEmpty() || shown.last() != percent)
+                shown.append(percent);
+        });
+        watch.start(1);
+        QSignalSpy finished(form->Scanner, &TScanner::AcquireFinished);
+        QTest::mouseClick(form->ToolAcquireMultiple, Qt::LeftButton);
+        QVERIFY(finished.wait(120000));
+        watch.stop();
+        QCOMPARE(form->PageFiles.size(), 10);
+        const int moving = int(std::count_if(shown.begin(), shown.end(), [](int p) { return p > 0 && p < 100; }));
+        QString seen;
+        for (int percent : shown)
+            seen += QString::number(percent) + u' ';
+        QVERIFY2(moving >= 1, qPrintable(seen));
+        QCOMPARE(form->CG1->PercentDone(), 100);
+    }
+
     // Two single scans in a row replace the same file; Undo reloads it,
     // dropping the edits made since.
     void secondSingleScanReplacesTheFirst()
@@ -428,6 +469,99 @@ private slots:
         QVERIFY(!form->ActThumb->isEnabled());
         QCOMPARE(m_host->opened.count(ToolKind::Thumbs), 1);
         QCOMPARE(DialogSeam::Boxes().size(), 0);
+    }
+
+    void pictureViewStaysAboveTheStatusBar_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::newRow("started with a picture") << "argument";
+        QTest::newRow("Open image file") << "open";
+        QTest::newRow("Undo") << "undo";
+    }
+    // However a picture comes, the view fills the room above the status
+    // bar and the gauge, and keeps to it when the window changes size.
+    void pictureViewStaysAboveTheStatusBar()
+    {
+        QFETCH(QString, load);
+        ScopedDialogSeam seam;
+        Configure();
+        QVERIFY(QDir().mkpath(m_scans));
+        const QString picture = m_scans + QStringLiteral("/tall.bmp");
+        QVERIFY(SavePictureFile(TDibGraphic(60, 400, 24), picture, 0));
+        if (load != QStringLiteral("open"))
+            m_host->arguments = { picture };
+        TCaptureForm1* form = OpenWindow();
+        if (load == QStringLiteral("open")) {
+            DialogSeam::QueueFileName(picture);
+            QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("ToolOpen")), Qt::LeftButton);
+        } else if (load == QStringLiteral("undo")) {
+            QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("ToolUndo")), Qt::LeftButton);
+        }
+        QCOMPARE(form->IS1->Graphic().Height(), 400);
+        QVERIFY(form->Panel3->isVisible());
+        for (const QSize size : { form->size(), QSize(700, 500) }) {
+            form->resize(size);
+            QTRY_COMPARE(form->size(), size);
+            QCoreApplication::processEvents();
+            const QRect view = form->IS1->geometry();
+            const QRect status = form->Panel3->geometry();
+            QVERIFY2(view.bottom() < status.top() && view.height() > 100,
+                qPrintable(QStringLiteral("view %1 to %2, status from %3").arg(view.top()).arg(view.bottom()).arg(status.top())));
+            QCOMPARE(view.width(), status.width());
+        }
+    }
+
+    // Every command of the picture operations bar shows a picture of its
+    // own (the built-in icons only, as on a desktop without a theme).
+    void pictureOperationsHaveIconsOfTheirOwn()
+    {
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        InstallFallbackIconTheme();
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        ScopedDialogSeam seam;
+        Configure();
+        TCaptureForm1 form(nullptr);
+        QMap<QString, QString> shownBy; // picture bytes to the command that shows them
+        for (QToolButton* button : form.TBIO->findChildren<QToolButton*>()) {
+            if (!button->defaultAction())
+                continue;
+            const QImage picture = button->icon().pixmap(22, 22).toImage();
+            QVERIFY2(!picture.isNull(), qPrintable(button->objectName()));
+            const QString key = QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()).toBase64());
+            QVERIFY2(!shownBy.contains(key),
+                qPrintable(button->objectName() + QStringLiteral(" looks like ") + shownBy.value(key)));
+            shownBy.insert(key, button->objectName());
+        }
+        QVERIFY(shownBy.values().contains(QStringLiteral("ToolWarp")));
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(theme);
+    }
+
+    // Opened in the launcher for the first time, the window stands at its
+    // own size before the first-run questions come.
+    void firstRunQuestionsComeWithTheWindowAtItsSize()
+    {
+        ScopedDialogSeam seam;
+        TRegIniFile(CaptureKeys::Install).WriteBool(QString(), QStringLiteral("Extensions registered"), true);
+        QMdiArea launcher;
+        launcher.resize(1200, 900);
+        launcher.show();
+        auto* form = new TCaptureForm1(m_host.get());
+        auto* frame = new TMinimizingSubWindow(form);
+        launcher.addSubWindow(frame);
+        QSize sizeAtQuestions;
+        DialogSeam::QueueAnswer(IDYES);
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            sizeAtQuestions = form->size();
+            dialog.reject();
+        });
+        frame->showNormal();
+        QTRY_COMPARE(DialogSeam::Dialogs().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(sizeAtQuestions, QSize(800, 600));
     }
 
     void activationSetsTheHelpSubstitute()

@@ -37,9 +37,10 @@ QRgb RightPixel(int row)
     return qRgb(0, row & 255, 200) & 0xFFFFFF;
 }
 
-StitchViews Views(int rightLeft, int rightTop)
+// Two views of 320 x 240 stretching their pictures, the left one at 56, 64.
+StitchViews Views(int rightLeft, int rightTop, QSize left = QSize(640, 480), QSize right = QSize(640, 480))
 {
-    return { QRect(56, 64, 320, 240), QRect(rightLeft, rightTop, 320, 240), 2 };
+    return { { QRect(56, 64, 320, 240), left }, { QRect(rightLeft, rightTop, 320, 240), right } };
 }
 } // namespace
 
@@ -71,7 +72,7 @@ private slots:
         QFETCH(int, leftStartRow);
         QFETCH(int, rightStartRow);
         StitchRefusal refusal = StitchRefusal::Apart;
-        const StitchPlan plan = PlanStitch(Views(rightLeft, rightTop), 480, refusal);
+        const StitchPlan plan = PlanStitch(Views(rightLeft, rightTop), refusal);
         QCOMPARE(refusal, StitchRefusal::None);
         QCOMPARE(plan.seam, seam);
         QCOMPARE(plan.width, seam + 640);
@@ -87,6 +88,48 @@ private slots:
             QCOMPARE(Pixel(panorama, seam, y), RightPixel(y + rightStartRow));
             QCOMPARE(Pixel(panorama, seam + 639, y), RightPixel(y + rightStartRow));
         }
+    }
+
+    void scaleOfEachView_data()
+    {
+        QTest::addColumn<QSize>("left");
+        QTest::addColumn<QSize>("right");
+        QTest::addColumn<QPoint>("rightView");
+        QTest::addColumn<int>("seam");
+        QTest::addColumn<int>("leftStartRow");
+        QTest::addColumn<int>("rightStartRow");
+        QTest::addColumn<int>("height");
+        // Views of 320 x 240 at 56, 64; each stretches its own picture.
+        // clang-format off
+        QTest::newRow("1400 x 800: 35/8 across, 10/3 down") << QSize(1400, 800) << QSize(1400, 800) << QPoint(280, 73) << 980 << 30 << 0 << 770;
+        QTest::newRow("4000 x 3000, right view higher") << QSize(4000, 3000) << QSize(4000, 3000) << QPoint(306, 58) << 3125 << 0 << 75 << 2925;
+        QTest::newRow("portrait 600 x 800") << QSize(600, 800) << QSize(600, 800) << QPoint(216, 64) << 300 << 0 << 0 << 800;
+        QTest::newRow("9.375 columns round down") << QSize(1000, 700) << QSize(1000, 700) << QPoint(59, 64) << 9 << 0 << 0 << 700;
+        QTest::newRow("15.6 columns, 2.9 rows round up") << QSize(1000, 700) << QSize(1000, 700) << QPoint(61, 65) << 16 << 3 << 0 << 697;
+        // The right picture is twice as large: its rows count at its scale.
+        QTest::newRow("pictures of two sizes") << QSize(640, 480) << QSize(1280, 960) << QPoint(206, 54) << 300 << 0 << 40 << 480;
+        // clang-format on
+    }
+    // The seam and the offsets in each picture's own pixels, at the scale
+    // its view really draws it; the whole right picture after the seam.
+    void scaleOfEachView()
+    {
+        QFETCH(QSize, left);
+        QFETCH(QSize, right);
+        QFETCH(QPoint, rightView);
+        QFETCH(int, seam);
+        QFETCH(int, leftStartRow);
+        QFETCH(int, rightStartRow);
+        QFETCH(int, height);
+        StitchRefusal refusal = StitchRefusal::Apart;
+        const StitchPlan plan = PlanStitch(Views(rightView.x(), rightView.y(), left, right), refusal);
+        QCOMPARE(refusal, StitchRefusal::None);
+        QCOMPARE(plan.seam, seam);
+        QCOMPARE(plan.leftStartRow, leftStartRow);
+        QCOMPARE(plan.rightStartRow, rightStartRow);
+        QCOMPARE(plan.height, height);
+        QCOMPARE(plan.rightWidth, right.width());
+        QCOMPARE(plan.width, seam + right.width());
     }
 
     void refused_data()
@@ -105,17 +148,17 @@ private slots:
         QFETCH(int, rightTop);
         QFETCH(StitchRefusal, refusal);
         StitchRefusal found = StitchRefusal::None;
-        const StitchPlan plan = PlanStitch(Views(rightLeft, rightTop), 480, found);
+        const StitchPlan plan = PlanStitch(Views(rightLeft, rightTop), found);
         QCOMPARE(found, refusal);
         QCOMPARE(plan.width, 0);
         QVERIFY(StitchPictures(RowPicture(640, 480, false), RowPicture(640, 480, true), plan).IsEmpty());
     }
 
-    // Pictures smaller than the views assume: what they lack stays black.
+    // Pictures smaller than the plan made for them: what they lack stays black.
     void smallerPicturesLeaveBlank()
     {
         StitchRefusal refusal;
-        const StitchPlan plan = PlanStitch(Views(306, 64), 480, refusal);
+        const StitchPlan plan = PlanStitch(Views(306, 64), refusal);
         const TDibGraphic left = RowPicture(300, 480, false); // narrower than the seam
         const TDibGraphic right = RowPicture(400, 200, true); // narrower and shorter
         const TDibGraphic panorama = StitchPictures(left, right, plan);
@@ -137,7 +180,7 @@ private slots:
         TDibGraphic grey(640, 480, 8);
         grey.ScanLine(5)[3] = 77;
         StitchRefusal refusal;
-        const StitchPlan plan = PlanStitch(Views(306, 64), 480, refusal);
+        const StitchPlan plan = PlanStitch(Views(306, 64), refusal);
         const TDibGraphic panorama = StitchPictures(grey, RowPicture(640, 480, true).ConvertedTo32(), plan);
         QCOMPARE(Pixel(panorama, 3, 5), qRgb(77, 77, 77) & 0xFFFFFF);
         QCOMPARE(Pixel(panorama, 600, 5), RightPixel(5));

@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 const QRgb Red = qRgb(220, 20, 20);
@@ -28,6 +31,55 @@ TDibGraphic ReadPicture(const QString& path)
 bool Near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12;
+}
+
+// A scene whose every pixel tells its column and row.
+QRgb ScenePixel(int x, int y)
+{
+    return qRgb(x & 255, y & 255, ((x >> 8) * 16 + (y >> 8)) & 255) & 0xFFFFFF;
+}
+
+// The part of the scene from (left, top) of the given size.
+TDibGraphic ScenePart(int left, int top, QSize size)
+{
+    TDibGraphic picture(size.width(), size.height(), 24);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* p = picture.ScanLine(y);
+        for (int x = 0; x < size.width(); ++x, p += 3) {
+            const QRgb c = ScenePixel(left + x, top + y);
+            p[0] = uchar(qBlue(c));
+            p[1] = uchar(qGreen(c));
+            p[2] = uchar(qRed(c));
+        }
+    }
+    return picture;
+}
+
+// Clicks a scroll bar's arrow (the one that adds, or the one that takes
+// away) as often as asked.
+void ClickArrow(QScrollBar* bar, bool add, int times)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = bar->style()->subControlRect(
+        QStyle::CC_ScrollBar, &option, add ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine, bar);
+    for (int i = 0; i < times; ++i)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, arrow.center());
+}
+
+// Moves the selected view by `by` view pixels with the bars' arrows: the
+// coarse bar in steps of 10, the fine bar for the rest.
+void MoveWithArrows(QScrollBar* coarse, QScrollBar* fine, int by)
+{
+    ClickArrow(coarse, by > 0, qAbs(by) / 10);
+    ClickArrow(fine, by > 0, qAbs(by) % 10);
 }
 } // namespace
 
@@ -134,6 +186,64 @@ private slots:
         QVERIFY(Near(written.pixel(1130, 240), Blue));
         QVERIFY(!form->Panorama);
         QVERIFY(!form->ActSave->isEnabled());
+    }
+
+    void panoramaOfAnySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("viewOffset"); // the right view from the left one, in view pixels
+        QTest::addColumn<QPoint>("sceneOffset"); // the right picture from the left one, in its pixels
+        // Views of 320 x 240 stretch their pictures: 640 x 480 at 1/2,
+        // 1400 x 800 at 8/35 across and 3/10 down, 4000 x 3000 at 2/25,
+        // 600 x 800 at 8/15 across and 3/10 down.
+        QTest::newRow("640 x 480") << QSize(640, 480) << QPoint(250, 10) << QPoint(500, 20);
+        QTest::newRow("1400 x 800") << QSize(1400, 800) << QPoint(224, -9) << QPoint(980, -30);
+        QTest::newRow("4000 x 3000") << QSize(4000, 3000) << QPoint(250, 6) << QPoint(3125, 75);
+        QTest::newRow("portrait pair") << QSize(600, 800) << QPoint(160, 3) << QPoint(300, 10);
+    }
+    // Two pictures cut from one scene and lined up on screen with the bars'
+    // arrows: the panorama is the scene, the left picture up to the seam and
+    // the whole right one after it.
+    void panoramaOfAnySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, viewOffset);
+        QFETCH(QPoint, sceneOffset);
+        const int leftTop = qMax(0, -sceneOffset.y());
+        const int rightTop = qMax(0, sceneOffset.y());
+        const QString left = m_dir.filePath(QStringLiteral("scene-left.bmp"));
+        const QString right = m_dir.filePath(QStringLiteral("scene-right.bmp"));
+        QVERIFY(SavePictureFile(ScenePart(0, leftTop, size), left, 0));
+        QVERIFY(SavePictureFile(ScenePart(sceneOffset.x(), rightTop, size), right, 0));
+
+        ScopedDialogSeam seam;
+        auto form = LoadedForm(left, right);
+        QTest::mouseClick(form->Image2, Qt::LeftButton);
+        const QPoint target = form->Image1->pos() + viewOffset;
+        MoveWithArrows(form->SBHorz1, form->SBHorz2, target.x() - form->Image2->x());
+        MoveWithArrows(form->SBVert1, form->SBVert2, target.y() - form->Image2->y());
+        QCOMPARE(form->Image2->pos(), target);
+
+        if (size.width() < size.height())
+            DialogSeam::QueueAnswer(IDYES); // the portrait question
+        QTest::mouseClick(form->ToolBar1->widgetForAction(form->ActOk), Qt::LeftButton);
+        QVERIFY(form->Panorama);
+        const TDibGraphic& panorama = form->Panorama->Graphic();
+        const QSize expected(sceneOffset.x() + size.width(), size.height() - qAbs(sceneOffset.y()));
+        QCOMPARE(QSize(panorama.Width(), panorama.Height()), expected);
+        const int sceneTop = qMax(leftTop, rightTop);
+        for (int y = 0; y < expected.height(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(panorama.ConstScanLine(y));
+            for (int x = 0; x < expected.width(); ++x)
+                if ((row[x] & 0xFFFFFF) != ScenePixel(x, y + sceneTop))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is not the scene's").arg(x).arg(y)));
+        }
+
+        const QString saved = m_dir.filePath(QStringLiteral("scene-panorama.jpg"));
+        DialogSeam::QueueFileName(saved);
+        QTest::mouseClick(form->ToolBar1->widgetForAction(form->ActSave), Qt::LeftButton);
+        const TDibGraphic written = ReadPicture(saved);
+        QCOMPARE(QSize(written.Width(), written.Height()), expected);
     }
 
     // Neither a cancelled save nor a failed one loses the panorama.
