@@ -166,7 +166,9 @@ std::function<bool()> Ours(Operation operation, TDibGraphic& warm)
 // touch of memory that the turn and the halving pay for their result.
 std::function<bool()> FreshResult(Operation operation)
 {
-    const QSize size = operation == Operation::Rotate90 ? QSize(Height, Width) : QSize(Width / 2, Height / 2);
+    const QSize size = operation == Operation::Rotate90 ? QSize(Height, Width)
+        : operation == Operation::Halve                 ? QSize(Width / 2, Height / 2)
+                                                        : QSize(Width, Height);
     return [size] {
         TDibGraphic picture;
         if (!picture.NewImageForOverwrite(size.width(), size.height(), 24))
@@ -221,6 +223,27 @@ void Arguments(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_Compare)->Apply(Arguments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The first write to a picture whose pixels another copy shares (an undo
+// copy, a preview): the copy made on write, against a fresh picture of the
+// same size with every row written, in the same rounds. One thread.
+static void BM_WriteToSharedPicture(benchmark::State& state)
+{
+    TDibGraphic keeper = SourcePicture();
+    keeper.Bits();
+    bench::SameRound()
+        .Side("shared_write",
+            [&] {
+                TDibGraphic copy = keeper; // shares keeper's pixels
+                copy.ScanLine(0)[0] ^= 1; // the copy made on write
+                benchmark::DoNotOptimize(copy.ConstBits());
+                return !copy.SharesPixelsWith(keeper);
+            })
+        .Side("fresh", FreshResult(Operation::Sharpen))
+        .Ratio("shared_write/fresh", "shared_write", "", "fresh")
+        .Run(state);
+}
+BENCHMARK(BM_WriteToSharedPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 int main(int argc, char** argv)
 {

@@ -60,6 +60,16 @@ bool TDibGraphic::NewImageForOverwrite(int width, int height, int bitCount)
     return true;
 }
 
+void TDibGraphic::DetachPixels()
+{
+    if (m_pixels.isEmpty())
+        return;
+    QByteArray own(m_pixels.size(), Qt::Uninitialized);
+    adviseHugePages(own.data(), own.size());
+    std::memcpy(own.data(), m_pixels.constData(), size_t(own.size()));
+    m_pixels = std::move(own);
+}
+
 void TDibGraphic::Clear()
 {
     m_width = m_height = m_bitCount = m_stride = 0;

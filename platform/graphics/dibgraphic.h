@@ -39,13 +39,13 @@ public:
     void Assign(const TDibGraphic& other) { *this = other; }
 
     // Row y from the top. The non-const form detaches a shared buffer.
-    uchar* ScanLine(int y) { return reinterpret_cast<uchar*>(m_pixels.data()) + qsizetype(y) * m_stride; }
+    uchar* ScanLine(int y) { return WritablePixels() + qsizetype(y) * m_stride; }
     const uchar* ScanLine(int y) const { return ConstScanLine(y); }
     const uchar* ConstScanLine(int y) const
     {
         return reinterpret_cast<const uchar*>(m_pixels.constData()) + qsizetype(y) * m_stride;
     }
-    uchar* Bits() { return reinterpret_cast<uchar*>(m_pixels.data()); }
+    uchar* Bits() { return WritablePixels(); }
     const uchar* ConstBits() const { return reinterpret_cast<const uchar*>(m_pixels.constData()); }
     qsizetype ByteCount() const { return m_pixels.size(); }
     // True while this picture shares its pixels with another copy.
@@ -89,6 +89,17 @@ public:
     static TDibGraphic FromQImage(const QImage& image);
 
 private:
+    uchar* WritablePixels()
+    {
+        if (!m_pixels.isDetached())
+            DetachPixels();
+        return reinterpret_cast<uchar*>(m_pixels.data());
+    }
+    // The copy made on the first write to shared pixels, taken the way a new
+    // picture takes its memory (large pages for big pictures): QByteArray's
+    // own copy would touch a 72 MB buffer in 18,000 small pages.
+    void DetachPixels();
+
     int m_width = 0;
     int m_height = 0;
     int m_bitCount = 0;

@@ -1,23 +1,25 @@
 #pragma once
 // The full web view behind TCppWebBrowser in the designer and the launcher,
-// on Qt WebEngine. Only those programs link it: the player travels inside
+// on Qt WebEngine. Only those programs use it: the player travels inside
 // show folders and carries no web engine.
+//
+// The engine lives in the module "libmorvellwebengine.so" beside the
+// program, loaded when the first web view is made; nothing of it is loaded
+// at start-up.
 #include "cppwebbrowser.h"
 
-class QWebEngineView;
-
-// Call before the QApplication is made: the web engine shares OpenGL
-// contexts between its views, and Chromium's sandbox refuses to start for
-// root, so it is turned off for a program run as root (and only then).
+// Call before the QApplication is made: Chromium's sandbox refuses to start
+// for root, so it is turned off for a program run as root (and only then).
 void PrepareWebEngine();
-// True when the web engine's helper process is installed.
+// True when the web engine's module and its helper process are installed.
 bool WebEngineAvailable();
+// Loads the module and gives the engine the shared graphics context it
+// needs; false (and nothing loaded) when either cannot be had. Made once.
+bool StartWebEngine();
 
 class TWebEngineBrowser : public TCppWebBrowser {
     Q_OBJECT
 public:
-    explicit TWebEngineBrowser(QWidget* parent = nullptr);
-
     void Navigate(const QString& address) override;
     void GoBack() override;
     void GoForward() override;
@@ -26,14 +28,21 @@ public:
     QUrl LocationURL() const override;
     bool Busy() const override { return m_loading; }
 
-    QWebEngineView* View() const { return m_view; }
+    // The engine's own view (a QWebEngineView).
+    QWidget* View() const { return m_view; }
 
-    // A maker for forms: nullptr when the web engine is not installed.
+    // A maker for forms: nullptr when the web engine cannot be started.
     static TCppWebBrowser* Make(QWidget* parent);
 
+private slots:
+    void onLoadStarted();
+    void onLoadProgress(int percent);
+    void onLoadFinished();
+
 private:
+    TWebEngineBrowser(QWidget* view, QWidget* parent);
     void finish();
 
-    QWebEngineView* m_view = nullptr;
+    QWidget* m_view = nullptr;
     bool m_loading = false;
 };

@@ -18,3 +18,12 @@ void DrawLayer(QImage& target, const QImage& layer, const QRect& place, std::vec
 
 // Like DrawLayer, but mixes the layer over the target at alpha 0..255.
 void BlendLayer(QImage& target, const QImage& layer, const QRect& place, int alpha, std::vector<int>& columnTable);
+
+// Fills the target except `hole` (what a layer drawn next covers anyway).
+void FillAround(QImage& target, const QRect& hole, QRgb colour);
+
+// The fade in one pass: `over` mixed at alpha over `under`, both laid at
+// `place` at their own size, written straight to the target. False (and
+// nothing drawn) when a layer would need stretching or alpha is 0 or 255;
+// the caller then draws and blends the layers one after the other.
+bool BlendLayers(QImage& target, const QImage& under, const QImage& over, const QRect& place, int alpha);

@@ -78,11 +78,22 @@ void TransitionRenderer::Render(const TransitionFrame& frame, const QSize& frame
         target = QImage(frameSize, QImage::Format_RGB32);
     if (target.isNull())
         return;
-    FillPixels(target, target.rect(), m_frameColour);
+    const QImage& image1Layer = frame.image1ShowsNew ? m_newLayer : m_oldLayer;
+    // Image1, drawn in every case, covers its place: the frame colour is
+    // filled only around it.
+    const bool image1Covers = frame.image1Visible && !image1Layer.isNull();
+    if (image1Covers)
+        FillAround(target, frame.image1, m_frameColour);
+    else
+        FillPixels(target, target.rect(), m_frameColour);
     if (frame.bevelVisible)
         DrawBevel(target, frame.bevel);
 
-    const QImage& image1Layer = frame.image1ShowsNew ? m_newLayer : m_oldLayer;
+    // A fade over Image1 alone, on the same place, is mixed in one pass.
+    if (image1Covers && !frame.image2Visible && !frame.curtainsVisible && frame.fade == frame.image1
+        && BlendLayers(target, image1Layer, m_newLayer, frame.image1, frame.fadeAlpha))
+        return;
+
     const auto drawImage1 = [&] {
         if (frame.image1Visible)
             DrawLayer(target, image1Layer, frame.image1, m_columnTable);

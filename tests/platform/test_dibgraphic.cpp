@@ -1,6 +1,8 @@
 #include "dibgraphic.h"
 #include "testenv.h"
 
+#include <cstring>
+
 class TestDibGraphic : public QObject {
     Q_OBJECT
 private slots:
@@ -45,6 +47,16 @@ private slots:
         QVERIFY(!b.SharesPixelsWith(a));
         QCOMPARE(a.ConstScanLine(0)[0], uchar(7));
         QCOMPARE(b.ConstScanLine(0)[0], uchar(9));
+        // A big picture's copy (made in large pages) holds every byte too.
+        TDibGraphic big(2000, 1500, 24);
+        for (int y = 0; y < big.Height(); ++y)
+            for (int i = 0; i < big.Stride(); ++i)
+                big.ScanLine(y)[i] = uchar(y * 31 + i);
+        TDibGraphic written = big;
+        written.Bits()[0] ^= 0xFF;
+        QVERIFY(!written.SharesPixelsWith(big));
+        QCOMPARE(written.Bits()[0], uchar(big.ConstBits()[0] ^ 0xFF));
+        QVERIFY(std::memcmp(written.ConstBits() + 1, big.ConstBits() + 1, size_t(big.ByteCount() - 1)) == 0);
     }
 
     void qimageViewSharesPixels()

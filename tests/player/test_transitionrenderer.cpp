@@ -179,6 +179,61 @@ private slots:
         QCOMPARE(panel.pixel(5, 5) & 0xFFFFFF, QRgb(0x9E9E9E)); // the frame colour
     }
 
+    // Pictures of one shape fade on one place, mixed in a single pass: every
+    // pixel of the place is the exact mix of the two pictures' pixels, and
+    // every pixel outside it is what the frame shows before the fade begins.
+    // Odd widths and a place cut by the panel's edge exercise the ends of rows.
+    void fadeOnOnePlaceMixesEveryPixel_data()
+    {
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("even width, alpha 1") << QRect(40, 30, 120, 90) << 1;
+        QTest::newRow("odd width, alpha 77") << QRect(41, 31, 37, 23) << 77;
+        QTest::newRow("one pixel wide, alpha 128") << QRect(60, 40, 1, 9) << 128;
+        QTest::newRow("cut by the panel's edges, alpha 254") << QRect(-13, -7, 223, 171) << 254;
+    }
+    void fadeOnOnePlaceMixesEveryPixel()
+    {
+        QFETCH(QRect, place);
+        QFETCH(int, alpha);
+        QImage oldPicture(place.size(), QImage::Format_RGB32);
+        QImage newPicture(place.size(), QImage::Format_RGB32);
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x) {
+                oldPicture.setPixel(x, y, qRgb((x * 7) & 255, (y * 13) & 255, (x * y) & 255));
+                newPicture.setPixel(x, y, qRgb(255 - ((y * 5) & 255), (x * 3) & 255, (x + y) & 255));
+            }
+        TransitionRenderer renderer;
+        renderer.SetColours(QColor(FrameGrey), QColor(CurtainColour));
+        renderer.SetOldPicture(oldPicture, place.size());
+        renderer.SetNewPicture(newPicture, place.size());
+        TransitionScene s;
+        s.image1 = s.image2 = place;
+        s.bevel = place.adjusted(-2, -2, 2, 2);
+        const TransitionSequence sequence(15, 20, s, true);
+        TransitionFrame frame = sequence.FrameAt(0);
+        QImage before;
+        renderer.Render(frame, PanelSize, before);
+        frame.fadeAlpha = alpha;
+        QImage panel;
+        renderer.Render(frame, PanelSize, panel);
+
+        const int weight = alpha + (alpha >> 7);
+        const auto mix = [weight](int over, int under) { return (over * weight + under * (256 - weight)) >> 8; };
+        for (int y = 0; y < PanelSize.height(); ++y)
+            for (int x = 0; x < PanelSize.width(); ++x) {
+                QRgb want = before.pixel(x, y);
+                if (place.contains(x, y)) {
+                    const QRgb o = oldPicture.pixel(x - place.left(), y - place.top());
+                    const QRgb n = newPicture.pixel(x - place.left(), y - place.top());
+                    want = qRgb(mix(qRed(n), qRed(o)), mix(qGreen(n), qGreen(o)), mix(qBlue(n), qBlue(o)));
+                }
+                if (panel.pixel(x, y) != (want | 0xFF000000u))
+                    QFAIL(QByteArray("at ") + QByteArray::number(x) + "," + QByteArray::number(y) + ": "
+                        + describe(panel.pixel(x, y), want));
+            }
+    }
+
     void emptyPicturesDrawNothing()
     {
         TransitionRenderer renderer;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
 // For each <img> of the page shown: loaded with a picture in it.
@@ -69,12 +70,16 @@ private slots:
         TThumbProject project;
         QVERIFY(ReadProjectFile(ProjectFilePath(ProjectFolder(), "holiday"), project));
 
-        QWebEngineView view;
-        view.resize(800, 600);
-        view.show();
-        QCOMPARE(ImagesLoaded(view, project.htmlName), QVariantList(names.size(), true));
+        // The view the programs show: made by the engine's module, loaded on demand.
+        std::unique_ptr<TCppWebBrowser> browser(TWebEngineBrowser::Make(nullptr));
+        QVERIFY(browser);
+        auto* view = qobject_cast<QWebEngineView*>(static_cast<TWebEngineBrowser*>(browser.get())->View());
+        QVERIFY(view);
+        browser->resize(800, 600);
+        browser->show();
+        QCOMPARE(ImagesLoaded(*view, project.htmlName), QVariantList(names.size(), true));
         for (const QString& page : project.pages)
-            QCOMPARE(ImagesLoaded(view, page), QVariantList { true });
+            QCOMPARE(ImagesLoaded(*view, page), QVariantList { true });
     }
 
 private:
