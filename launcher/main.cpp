@@ -11,8 +11,8 @@ int main(int argc, char** argv)
 {
     if (const auto exitCode = AnswerCommandLine("morvell", argc, argv))
         return *exitCode;
-    // The forum and the about box's links open the web view, which needs
-    // this before the application object exists.
+    // The web view (about box links, pages) is loaded on first use; only the
+    // engine's sandbox setting must come before the application object.
     PrepareWebEngine();
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("Morvell!"));

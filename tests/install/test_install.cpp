@@ -130,12 +130,13 @@ private slots:
             QStringList({ "dunmere", "kestrum", "morvell", "plaviso", "snapgrab" }));
     }
 
-    // The programs' folder holds the programs, their two libraries and the
+    // The programs' folder holds the programs, their two libraries, the web
+    // view's module and the
     // files they read, and nothing else: no test program, helper or fixture.
     void programFolderHoldsWhatTheProgramsRead()
     {
         QStringList expected = Programs;
-        for (const QString library : { "libqbsdll58.so", "libmorvellbits.so" })
+        for (const QString library : { "libqbsdll58.so", "libmorvellbits.so", "libmorvellwebengine.so" })
             for (const QString& name : QDir(BuildFolder + "/bin").entryList({ library + ".*" }, QDir::Files))
                 expected.append(name);
         const QString shipped = SourceFolder + "/launcher/shipped";
@@ -284,6 +285,8 @@ private slots:
         // Its library came from the moved tree.
         QVERIFY2(maps.contains(moved + "/lib/morvell/libqbsdll58.so"), qPrintable(maps.left(2000)));
         QVERIFY(!maps.contains(BuildFolder));
+        // The web engine is loaded only when a window first shows a web page.
+        QVERIFY2(!maps.contains("libQt6WebEngineCore") && !maps.contains("libmorvellwebengine"), qPrintable(maps.left(2000)));
         QVERIFY(QDir().rename(moved, m_prefix));
     }
 
