@@ -117,6 +117,9 @@ endif()
 file(REMOVE_RECURSE "${DESTINATION}/plugins")
 
 strip_into("${DESTINATION}" "${PLAYER}" plaviso)
+# The build's run path is padded with empty entries, which the loader takes
+# as the current folder: a show folder's player looks only beside itself.
+file(RPATH_SET FILE "${DESTINATION}/plaviso" NEW_RPATH "$ORIGIN:$ORIGIN/lib")
 copy_into("${DESTINATION}" "${SPLASH}" morvell_splash.htm)
 if(HELP)
   get_filename_component(help_name "${HELP}" NAME)
