@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -74,9 +75,14 @@ void TFormView::LoadViewFile()
             this, [text] { TApplication::ShowException(text); }, Qt::QueuedConnection);
         return;
     }
+    // Built apart and shown once: written into the shown editor's document,
+    // every paragraph added would lay the document out again.
+    auto* document = new QTextDocument(RichEdit1);
+    document->setDefaultFont(RichEdit1->document()->defaultFont());
     if (file.Rich)
-        ReadRtfDocument(file.Bytes, *RichEdit1->document());
+        ReadRtfDocument(file.Bytes, *document);
     else
-        RichEdit1->setPlainText(file.Plain);
+        document->setPlainText(file.Plain);
+    RichEdit1->setDocument(document); // the old document, the editor's child, goes
     RichEdit1->moveCursor(QTextCursor::Start);
 }

@@ -1,5 +1,6 @@
 #include "viewerfile.h"
 
+#include "outsidefile.h"
 #include "paths.h"
 #include "text.h"
 
@@ -11,28 +12,23 @@ ViewerFile ReadViewerFile(const QString& folder, const QString& name, qint64 max
     ViewerFile result;
     const QString wanted = JoinPath(folder, name);
     const QString path = ResolvePath(folder, name);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty()) {
         result.ErrorText = QStringLiteral("The file \"%1\" was not found.").arg(wanted);
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.ErrorText = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, file.errorString());
-        return result;
-    }
-    if (file.size() > maxBytes) {
+    const TOutsideFile file = ReadOutsideFile(path, maxBytes);
+    if (!file.Ok && file.Size > maxBytes) {
         result.ErrorText = QStringLiteral("The file \"%1\" is too large to show (%2 bytes; at most %3 bytes).")
                                .arg(path)
-                               .arg(file.size())
+                               .arg(file.Size)
                                .arg(maxBytes);
         return result;
     }
-    result.Bytes = file.read(maxBytes + 1);
-    if (result.Bytes.size() > maxBytes) {
-        result.Bytes.clear();
-        result.ErrorText = QStringLiteral("The file \"%1\" is too large to show (at most %2 bytes).").arg(path).arg(maxBytes);
+    if (!file.Ok) {
+        result.ErrorText = QStringLiteral("The file \"%1\" could not be read. %2").arg(path, file.Problem);
         return result;
     }
+    result.Bytes = file.Bytes;
     result.Loaded = true;
     result.Rich = result.Bytes.trimmed().startsWith("{\\rtf");
     if (!result.Rich)

@@ -4,6 +4,7 @@
 // viewer's file reading.
 #include "dockplacement.h"
 #include "hintnavigation.h"
+#include "hostilefiles.h"
 #include "regstore.h"
 #include "testenv.h"
 #include "versionrule.h"
@@ -202,6 +203,26 @@ private slots:
         QCOMPARE(FindTipsFile(folder), folder + "/MorvellTips.TXT");
         QCOMPARE(THintNavigator::FromFile(FindTipsFile(folder)).HintLines(1), QStringList { "Hello" });
         QCOMPARE(FindTipsFile(m_env.makeFolder("empty")), QString());
+    }
+
+    // A tips file that is a pipe, a link to a device or far too large gives
+    // no hints and says why, at once.
+    void hostileTipsFileGivesNoHints_data()
+    {
+        QTest::addColumn<int>("kind");
+        AddHostileRows();
+    }
+    void hostileTipsFileGivesNoHints()
+    {
+        QFETCH(int, kind);
+        const QString folder = m_env.makeFolder(QStringLiteral("tips") + QString::number(kind));
+        const QString tips = folder + "/morvelltips.txt";
+        QVERIFY(MakeHostileFile(tips, HostileKind(kind), qint64(120) << 20));
+        QString error;
+        const THintNavigator hints = THintNavigator::FromFile(FindTipsFile(folder), &error);
+        QVERIFY(!hints.StartingHint(1));
+        QVERIFY2(error.startsWith(QStringLiteral("The hints in \"%1\" cannot be shown. It is ").arg(tips)),
+            qPrintable(error));
     }
 
     void viewerFileReading()

@@ -1,6 +1,8 @@
 #include "thumbproject.h"
 
 #include "atomicfile.h"
+#include "inifile.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "text.h"
 
@@ -142,12 +144,13 @@ TThumbProject ParseProject(const QByteArray& bytes)
 
 bool ReadProjectFile(const QString& path, TThumbProject& project, QString* errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const TOutsideFile file = ReadOutsideFile(path, MaxIniFileBytes);
+    if (!file.Ok) {
         if (errorText)
-            *errorText = file.exists() ? file.errorString() : QStringLiteral("The project file %1 does not exist").arg(path);
+            *errorText = file.Missing ? QStringLiteral("The project file %1 does not exist").arg(path)
+                                      : QStringLiteral("The project file %1 cannot be read. %2").arg(path, file.Problem);
         return false;
     }
-    project = ParseProject(file.readAll());
+    project = ParseProject(file.Bytes);
     return true;
 }
