@@ -210,7 +210,6 @@ void TForm1::OpenShowFile(const QString& fileName)
     // huge file would fill the memory.
     const TOutsideFile file = ReadOutsideFile(fileName, MaxShowFileBytes);
     if (!file.Ok) {
-        SetStatusText(QString());
         TApplication::ShowException(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.Problem));
         return;
     }

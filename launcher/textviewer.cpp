@@ -78,6 +78,7 @@ void TFormView::LoadViewFile()
     // Built apart and shown once: written into the shown editor's document,
     // every paragraph added would lay the document out again.
     auto* document = new QTextDocument(RichEdit1);
+    document->setUndoRedoEnabled(false);
     document->setDefaultFont(RichEdit1->document()->defaultFont());
     if (file.Rich)
         ReadRtfDocument(file.Bytes, *document);

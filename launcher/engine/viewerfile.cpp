@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 ViewerFile ReadViewerFile(const QString& folder, const QString& name, qint64 maxBytes)
 {
@@ -32,6 +33,42 @@ ViewerFile ReadViewerFile(const QString& folder, const QString& name, qint64 max
     result.Loaded = true;
     result.Rich = result.Bytes.trimmed().startsWith("{\\rtf");
     if (!result.Rich)
-        result.Plain = DecodeText(result.Bytes);
+        result.Plain = BreakLongLines(DecodeText(result.Bytes));
     return result;
+}
+
+QString BreakLongLines(const QString& text, int maxLine)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / std::max(maxLine, 1));
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            out += c;
+            lineStart = out.size();
+            continue;
+        }
+        if (out.size() - lineStart >= maxLine && !c.isLowSurrogate()) {
+            if (c == u' ') {
+                out += c;
+                out += u'\n';
+                lineStart = out.size();
+                continue;
+            }
+            // At the last space of the line's tail when there is one, so
+            // words stay whole.
+            qsizetype at = out.size();
+            for (qsizetype j = out.size() - 1; j > lineStart && j >= out.size() - 256; --j) {
+                if (out[j] == u' ') {
+                    at = j + 1;
+                    break;
+                }
+            }
+            out.insert(at, u'\n');
+            lineStart = at + 1;
+        }
+        out += c;
+    }
+    return out;
 }

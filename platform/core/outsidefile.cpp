@@ -178,13 +178,12 @@ QString OutsideFileProblem(const QString& path, qint64 maxBytes, const QString& 
 
 QString FileSizeText(qint64 bytes)
 {
+    // Rounded figures would call a file one byte over the bound "256 KB".
     constexpr qint64 kb = 1024;
     constexpr qint64 mb = 1024 * kb;
     if (bytes >= mb && bytes % mb == 0)
         return QStringLiteral("%1 MB").arg(bytes / mb);
-    if (bytes >= 10 * mb)
-        return QStringLiteral("%1 MB").arg(bytes / mb);
-    if (bytes >= kb && (bytes % kb == 0 || bytes >= 10 * kb))
+    if (bytes >= kb && bytes % kb == 0)
         return QStringLiteral("%1 KB").arg(bytes / kb);
     return QStringLiteral("%1 bytes").arg(bytes);
 }

@@ -225,6 +225,26 @@ private slots:
             qPrintable(error));
     }
 
+    // Lines too long for the editor to lay out at once are broken, at a
+    // space near the end where there is one; nothing is lost or split apart.
+    void longLinesAreBroken_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short lines stay") << "abc\r\nef" << "abc\r\nef";
+        QTest::newRow("no space: at the bound") << "abcdefghij" << "abcd\nefgh\nij";
+        QTest::newRow("after the last space") << "ab cdef gh" << "ab \ncdef \ngh";
+        QTest::newRow("every line on its own") << "abcdef\nabcdef" << "abcd\nef\nabcd\nef";
+        QTest::newRow("a character outside the BMP stays whole")
+            << QStringLiteral("abc\U0001F600d") << QStringLiteral("abc\U0001F600\nd");
+    }
+    void longLinesAreBroken()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(BreakLongLines(text, 4), shown);
+    }
+
     void viewerFileReading()
     {
         const QString folder = m_env.makeFolder("viewer");

@@ -399,7 +399,9 @@ private slots:
         plain.Folder = folder;
         plain.ViewFile = "readme.txt";
         ExecModal(plain);
-        QCOMPARE(plain.RichEdit1->document()->characterCount(), int(line.size()) + 1);
+        const QTextDocument* shown = plain.RichEdit1->document();
+        QVERIFY(shown->blockCount() > 1000);
+        QCOMPARE(shown->toPlainText().remove(u'\n'), QString::fromLatin1(line));
         QVERIFY(DialogSeam::Boxes().isEmpty());
     }
 

@@ -100,13 +100,13 @@ private slots:
         QTest::newRow("3000 nested tables") << "nested.htm"
                                             << "nested";
         QTest::newRow("larger than the bound") << "large.htm"
-                                               << "larger than";
+                                               << "It is too large (262145 bytes; at most 256 KB).";
         QTest::newRow("link to a page elsewhere") << "outside.htm"
                                                   << "outside the folder";
         QTest::newRow("link to a device") << "device.htm"
-                                          << "not a plain file";
+                                          << "It is a device, not a file.";
         QTest::newRow("a fifo") << "fifo.htm"
-                                << "not a plain file";
+                                << "It is a pipe, not a file.";
         QTest::newRow("a good page") << "good.htm"
                                      << "Welcome";
     }
