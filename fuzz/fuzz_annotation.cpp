@@ -38,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(read || (!error.isEmpty() && lines.isEmpty()));
     for (const QString& line : lines)
         require(!line.contains(u'\r') && !line.contains(u'\n'));
-    require(SplitLines(DecodeText(JoinLinesCrlf(lines))) == lines);
+    // Written and read again the lines are the same, but for a byte-order
+    // mark at the very start, which reading takes as the file's own.
+    QStringList again = SplitLines(DecodeText(JoinLinesCrlf(lines)));
+    QStringList expected = lines;
+    if (!expected.isEmpty() && expected.first().startsWith(QChar(0xFEFF)))
+        expected.first().remove(0, 1);
+    require(again == expected);
 
     const QStringList show = ShowLinesFor({ picture }, TShowDefaults(), {}, nullptr);
     int descriptions = 0;

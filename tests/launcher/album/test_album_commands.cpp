@@ -84,6 +84,26 @@ private:
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
+    // A new album window on the photo folder, its pictures shown in cells.
+    void ShowAlbumOn(const QString& folder)
+    {
+        TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
+        key.WriteString(QString(), "Photo source", folder);
+        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
+        m_album->ActViewPics->trigger();
+        QVERIFY(m_album->CellsBuilt > 0);
+    }
+
+    // "Annotate" from the first cell's menu.
+    void AnnotateFirstCell()
+    {
+        m_album->MenuCellPanel = m_album->CellPanels[0];
+        m_album->CurrentPicName = m_album->CellPanels[0]->Caption;
+        m_album->Annotate1->trigger();
+    }
+
 private slots:
     void init()
     {
@@ -272,19 +292,8 @@ private slots:
         const QString folder = path("pics");
         QDir().mkpath(folder);
         MakeFlat(folder + "/Sea View.jpg", { 40, 30 }, Colours[1]);
-        TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
-        key.WriteString(QString(), "Photo source", folder);
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
-        m_album->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
-        m_album->ActViewPics->trigger();
-        QVERIFY(m_album->CellsBuilt > 0);
-        auto openPanel = [this] {
-            m_album->MenuCellPanel = m_album->CellPanels[0];
-            m_album->CurrentPicName = m_album->CellPanels[0]->Caption;
-            m_album->Annotate1->trigger();
-        };
-        openPanel();
+        ShowAlbumOn(folder);
+        AnnotateFirstCell();
         QVERIFY(m_album->PanAnnotate->isVisible());
         QCOMPARE(m_album->PanAnnotate->geometry(), m_album->CellPanels[0]->geometry());
         QVERIFY(m_album->MemAnnotate->toPlainText().isEmpty());
@@ -295,14 +304,14 @@ private slots:
         QCOMPARE(ReadBytes(annotation), QByteArray("Gull on the pier\r\n\xc3\xa9t\xc3\xa9\r\n"));
 
         // Reopened, the text is back; "Close" writes nothing.
-        openPanel();
+        AnnotateFirstCell();
         QCOMPARE(m_album->MemAnnotate->toPlainText(), QStringLiteral("Gull on the pier\n\u00e9t\u00e9"));
         m_album->MemAnnotate->setPlainText("dropped");
         Click(*m_album->PanAnnotate, "ToolCloseAnnotation");
         QCOMPARE(ReadBytes(annotation), QByteArray("Gull on the pier\r\n\xc3\xa9t\xc3\xa9\r\n"));
 
         // "Open file" takes a text file; a binary one is refused and the memo kept.
-        openPanel();
+        AnnotateFirstCell();
         const QString text = path("note.txt");
         QFile note(text);
         QVERIFY(note.open(QIODevice::WriteOnly));
@@ -359,16 +368,8 @@ private slots:
         } else {
             QVERIFY(MakeHostileFile(annotation, HostileKind(kind)));
         }
-        TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
-        key.WriteString(QString(), "Photo source", folder);
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
-        m_album->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
-        m_album->ActViewPics->trigger();
-        QVERIFY(m_album->CellsBuilt > 0);
-        m_album->MenuCellPanel = m_album->CellPanels[0];
-        m_album->CurrentPicName = m_album->CellPanels[0]->Caption;
-        m_album->Annotate1->trigger();
+        ShowAlbumOn(folder);
+        AnnotateFirstCell();
         QVERIFY(m_album->PanAnnotate->isVisible());
         QVERIFY(m_album->MemAnnotate->toPlainText().isEmpty());
         QCOMPARE(DialogSeam::Boxes().size(), 1);
