@@ -10,6 +10,7 @@
 #include "inifile.h"
 #include "kestrumdialogs.h"
 #include "mcdburner.h"
+#include "outsidefile.h"
 #include "panelayout.h"
 #include "paths.h"
 #include "preferencesform.h"
@@ -244,13 +245,14 @@ void TForm1::OpenShowFile(const QString& fileName)
     const QScopedValueRollback reading(m_readingFreshShow, freshShow);
     LongCommand busy(this);
     SetStatusText(QStringLiteral("Loading"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TApplication::ShowException(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    // Checked before it is read: a pipe would wait for ever, a device or a
+    // huge file would fill the memory.
+    const TOutsideFile file = ReadOutsideFile(fileName, MaxShowFileBytes);
+    if (!file.Ok) {
+        TApplication::ShowException(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.Problem));
         return;
     }
-    const IniDocument show = IniDocument::FromBytes(file.readAll());
-    file.close();
+    const IniDocument show = IniDocument::FromBytes(file.Bytes);
 
     // The show's picture folder is the folder of its first picture.
     const QStringList sections = show.SectionNames();

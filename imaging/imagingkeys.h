@@ -24,6 +24,24 @@ inline QString Folder()
     return HomeFolder();
 }
 inline const QString Resolution = QStringLiteral("150");
+inline constexpr int ResolutionDpi = 150;
+// Scan resolutions a scanner may be asked for; a stored value outside (a
+// damaged or hand-edited store) is taken as the default, not handed to the
+// device, which would scan at whatever it comes nearest.
+inline constexpr int MinimumScanDpi = 10;
+inline constexpr int MaximumScanDpi = 19200;
+inline int ScanDpiOrDefault(int dpi)
+{
+    return dpi >= MinimumScanDpi && dpi <= MaximumScanDpi ? dpi : ResolutionDpi;
+}
+// The same for the stored text: a number out of range gives the default; a
+// text that is no number is kept, so the scan says it is not one.
+inline QString ScanDpiTextOrDefault(const QString& text)
+{
+    bool number = false;
+    const int dpi = text.trimmed().toInt(&number);
+    return number && ScanDpiOrDefault(dpi) != dpi ? Resolution : text;
+}
 inline const QString PaperWidthText = QStringLiteral("8.27");
 inline const QString PaperHeightText = QStringLiteral("11.69");
 inline constexpr double PaperWidthInches = 8.27;

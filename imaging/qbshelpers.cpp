@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "help.h"
 #include "lasterror.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "programstart.h"
 #include "regstore.h"
@@ -88,6 +89,9 @@ void OpenDocHelp(const QString& topic, bool classicHelp)
         StartProgram(QStringLiteral("hh.exe dossimo.chm::/") + topic + QStringLiteral(".htm"), false);
 }
 
+// The list of reserved words is a few KB; anything far larger is no such list.
+constexpr qint64 MaxReservedWordsBytes = 1024 * 1024;
+
 unsigned char CheckDBNameIn(const QString& name, const QString& commonFiles)
 {
     if (!commonFiles.isEmpty()) {
@@ -96,11 +100,11 @@ unsigned char CheckDBNameIn(const QString& name, const QString& commonFiles)
         QString path = ResolveInFolder(folder, listName);
         if (path.isEmpty())
             path = JoinPath(folder, listName);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const TOutsideFile file = ReadOutsideFile(path, MaxReservedWordsBytes);
+        if (!file.Ok)
             throw std::runtime_error(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-        const QStringList words = SplitLines(DecodeText(file.readAll()));
+                QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.Problem).toStdString());
+        const QStringList words = SplitLines(DecodeText(file.Bytes));
         for (const QString& word : words)
             if (word.compare(name, Qt::CaseInsensitive) == 0)
                 return 255;

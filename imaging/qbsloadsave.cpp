@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "imagescrollbox.h"
 #include "jpeggraphic.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "picturefiles.h"
 #include "picturetype.h"
@@ -60,6 +61,9 @@ void TQBSImg::DeleteGraphics()
 void TQBSImg::LoadFile(AnsiString file, int shownPage, int shownPageCount, int tiffPage)
 {
     const QString path = ResolveExistingPath(file);
+    const QString problem = OutsideFileProblem(path, MaxPictureFileBytes);
+    if (!problem.isEmpty())
+        Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, problem));
     QFile stream(path);
     if (!stream.open(QIODevice::ReadOnly))
         Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, stream.errorString()));
@@ -173,7 +177,11 @@ void TQBSImg::SaveFile()
 
 int GetTifPages(AnsiString file)
 {
-    QFile stream(ResolveExistingPath(file));
+    const QString path = ResolveExistingPath(file);
+    const QString problem = OutsideFileProblem(path, MaxPictureFileBytes);
+    if (!problem.isEmpty())
+        Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, problem));
+    QFile stream(path);
     if (!stream.open(QIODevice::ReadOnly))
         Throw(QStringLiteral("Cannot open file \"%1\". %2").arg(file, stream.errorString()));
     return CountTiffPages(stream);

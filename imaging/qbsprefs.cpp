@@ -24,8 +24,8 @@ void TQBSImg::ReadRegistry()
     }
     {
         const TRegIniFile scan(ImagingKeys::ScanOptions);
-        ScanX = scan.ReadString(none, QStringLiteral("X"), D::Resolution);
-        ScanY = scan.ReadString(none, QStringLiteral("Y"), D::Resolution);
+        ScanX = D::ScanDpiTextOrDefault(scan.ReadString(none, QStringLiteral("X"), D::Resolution));
+        ScanY = D::ScanDpiTextOrDefault(scan.ReadString(none, QStringLiteral("Y"), D::Resolution));
         PixelType = scan.ReadInteger(none, QStringLiteral("Pixel type"), 0);
         FeederLoaded = scan.ReadBool(none, QStringLiteral("Feeder loaded"), false);
         UseOptions = scan.ReadBool(none, QStringLiteral("Use options"), false);

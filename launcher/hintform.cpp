@@ -155,10 +155,15 @@ void TForm1::ShowHintOfTheDay(bool force)
     const std::optional<int> stored = StoredHintToShow(force);
     if (!stored)
         return;
-    const THintNavigator hints = THintNavigator::FromFile(FindTipsFile(ProgramFolder()));
+    QString error;
+    const THintNavigator hints = THintNavigator::FromFile(FindTipsFile(ProgramFolder()), &error);
     const std::optional<int> first = hints.StartingHint(*stored);
-    if (!first)
+    if (!first) {
+        // Asked for from the menu, a refused file is named; at start it is not.
+        if (force && !error.isEmpty())
+            MessageBox(error, QStringLiteral("Morvell!"), MB_OK | MB_ICONERROR);
         return;
+    }
     // Over the launcher: a dialog with a parent opens centred on it.
     THintForm form(hints, this);
     form.SetHintNo(HintBefore(*first));

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -75,12 +76,18 @@ void TFormView::LoadViewFile()
             this, [text] { TApplication::ShowException(text); }, Qt::QueuedConnection);
         return;
     }
+    // Built apart and shown once: written into the shown editor's document,
+    // every paragraph added would lay the document out again.
+    auto* document = new QTextDocument(RichEdit1);
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(RichEdit1->document()->defaultFont());
     if (file.Rich)
-        ReadRtfDocument(file.Bytes, *RichEdit1->document());
+        ReadRtfDocument(file.Bytes, *document);
     else {
         // Plain text is laid out in columns by its spaces.
-        RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        RichEdit1->setPlainText(file.Plain);
+        document->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        document->setPlainText(file.Plain);
     }
+    RichEdit1->setDocument(document); // the old document, the editor's child, goes
     RichEdit1->moveCursor(QTextCursor::Start);
 }

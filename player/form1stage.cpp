@@ -7,6 +7,7 @@
 #include "imagescrollbox.h"
 #include "statusbar.h"
 #include "stretchimage.h"
+#include "text.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -178,11 +179,14 @@ bool TForm1::LoadPicture(const QString& entry)
 {
     const QString path = m_show.PicturePath(entry);
     if (path.isEmpty()) {
-        TApplication::ShowException(QStringLiteral("Cannot open file \"%1\". No such file.").arg(entry));
+        TApplication::ShowException(QStringLiteral("Cannot open file \"%1\". %2")
+                                        .arg(JoinPath(m_show.Folder(), entry), m_show.FileProblem(entry)));
         return false;
     }
     if (!PanFrame->IS1->LoadFromFile(path)) {
-        TApplication::ShowException(PanFrame->IS1->ErrorText());
+        const QString error = PanFrame->IS1->ErrorText();
+        TApplication::ShowException(
+            error.contains(path) ? error : QStringLiteral("Cannot show the picture \"%1\". %2").arg(path, error));
         return false;
     }
     PanFrame->IS1->Redraw(true);

@@ -1,6 +1,7 @@
 #include "showfile.h"
 
 #include "inifile.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "text.h"
 
@@ -128,13 +129,10 @@ static QString ResolveCompanionSource(const QString& stored, const QString& show
 std::vector<TFrameContent> ReadShowFile(const QString& fileName, QString* errorText)
 {
     std::vector<TFrameContent> frames;
-    const QFileInfo info(fileName);
-    if (info.exists() && (!info.isFile() || info.size() > MaxShowFileBytes)) {
+    const QString problem = OutsideFileProblem(fileName, MaxShowFileBytes);
+    if (!problem.isEmpty() && QFileInfo::exists(fileName)) {
         if (errorText)
-            *errorText
-                = QStringLiteral("%1 is not a show file: %2")
-                      .arg(fileName,
-                          info.isFile() ? QStringLiteral("it is too large") : QStringLiteral("it is not a plain file"));
+            *errorText = QStringLiteral("%1 is not a show file. %2").arg(fileName, problem);
         return frames;
     }
     const TMemIniFile show(fileName);

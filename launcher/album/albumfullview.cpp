@@ -4,6 +4,7 @@
 
 #include "dialogs.h"
 #include "imagescrollbox.h"
+#include "outsidefile.h"
 #include "picturefiles.h"
 #include "qbsimg.h"
 #include "statusbar.h"
@@ -51,7 +52,7 @@ private:
 bool PictureObjectReads(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OutsideFileProblem(path, MaxPictureFileBytes).isEmpty() || !file.open(QIODevice::ReadOnly))
         return true; // let the picture object tell why it cannot be opened
     const int type = DetectPictureType(file);
     return type == 0 || type == 1 || type == 2;

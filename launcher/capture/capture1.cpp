@@ -8,6 +8,7 @@
 #include "gauge.h"
 #include "help.h"
 #include "imagescrollbox.h"
+#include "imagingkeys.h"
 #include "paths.h"
 #include "qbsimg.h"
 #include "regstore.h"
@@ -219,8 +220,9 @@ void TCaptureForm1::FormShow()
 
     const TRegIniFile scan(CaptureKeys::ScanOptions, false);
     if (scan.ReadBool(QString(), QStringLiteral("Use options"), true)) {
-        Scanner->RequestedXDpi = scan.ReadInteger(QString(), QStringLiteral("X"), 150);
-        Scanner->RequestedYDpi = scan.ReadInteger(QString(), QStringLiteral("Y"), 150);
+        namespace D = ImagingDefaults;
+        Scanner->RequestedXDpi = D::ScanDpiOrDefault(scan.ReadInteger(QString(), QStringLiteral("X"), D::ResolutionDpi));
+        Scanner->RequestedYDpi = D::ScanDpiOrDefault(scan.ReadInteger(QString(), QStringLiteral("Y"), D::ResolutionDpi));
         Scanner->RequestedImageFormat = scan.ReadInteger(QString(), QStringLiteral("Pixel type"), 0);
         m_singleEnabled = true;
         m_multipleEnabled = scan.ReadInteger(QString(), QStringLiteral("Feeder loaded"), 0) != 0;

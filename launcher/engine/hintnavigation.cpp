@@ -1,9 +1,9 @@
 #include "hintnavigation.h"
 
+#include "outsidefile.h"
 #include "paths.h"
 #include "regstore.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <climits>
 
@@ -43,12 +43,18 @@ THintNavigator::THintNavigator(const IniDocument& tips)
 {
 }
 
-THintNavigator THintNavigator::FromFile(const QString& tipsFile)
+THintNavigator THintNavigator::FromFile(const QString& tipsFile, QString* errorText)
 {
-    QFile file(tipsFile);
-    if (tipsFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (tipsFile.isEmpty())
         return THintNavigator(IniDocument());
-    return THintNavigator(IniDocument::FromBytes(file.readAll()));
+    // Users edit the file; whatever it became, the launcher still starts.
+    const TOutsideFile file = ReadOutsideFile(tipsFile, MaxTipsFileBytes);
+    if (!file.Ok) {
+        if (errorText)
+            *errorText = QStringLiteral("The hints in \"%1\" cannot be shown. %2").arg(tipsFile, file.Problem);
+        return THintNavigator(IniDocument());
+    }
+    return THintNavigator(IniDocument::FromBytes(file.Bytes));
 }
 
 QStringList THintNavigator::HintLines(int number) const

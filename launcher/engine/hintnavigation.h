@@ -10,6 +10,8 @@
 #include <optional>
 
 inline constexpr char TipsFileName[] = "morvelltips.txt";
+// The shipped file is some 3 KB; a thousand hints would be some 200 KB.
+inline constexpr qint64 MaxTipsFileBytes = 1024 * 1024;
 inline constexpr char LauncherSettingsKey[] = "Software\\Quorbin\\Morvell";
 
 // The tips file in the folder, found without regard to case; empty when none.
@@ -24,7 +26,9 @@ bool IsSafeHelpRef(const QString& helpRef);
 class THintNavigator {
 public:
     explicit THintNavigator(const IniDocument& tips);
-    static THintNavigator FromFile(const QString& tipsFile);
+    // A file that is no regular file or is larger than MaxTipsFileBytes gives
+    // no hints, and errorText says why.
+    static THintNavigator FromFile(const QString& tipsFile, QString* errorText = nullptr);
 
     // The lines of hint n (without "Help Ref"); empty when there is no such
     // hint or it has no lines.

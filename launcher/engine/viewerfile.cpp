@@ -1,41 +1,74 @@
 #include "viewerfile.h"
 
+#include "outsidefile.h"
 #include "paths.h"
 #include "text.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 ViewerFile ReadViewerFile(const QString& folder, const QString& name, qint64 maxBytes)
 {
     ViewerFile result;
     const QString wanted = JoinPath(folder, name);
     const QString path = ResolvePath(folder, name);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty()) {
         result.ErrorText = QStringLiteral("The file \"%1\" was not found.").arg(wanted);
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.ErrorText = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, file.errorString());
-        return result;
-    }
-    if (file.size() > maxBytes) {
+    const TOutsideFile file = ReadOutsideFile(path, maxBytes);
+    if (!file.Ok && file.Size > maxBytes) {
         result.ErrorText = QStringLiteral("The file \"%1\" is too large to show (%2 bytes; at most %3 bytes).")
                                .arg(path)
-                               .arg(file.size())
+                               .arg(file.Size)
                                .arg(maxBytes);
         return result;
     }
-    result.Bytes = file.read(maxBytes + 1);
-    if (result.Bytes.size() > maxBytes) {
-        result.Bytes.clear();
-        result.ErrorText = QStringLiteral("The file \"%1\" is too large to show (at most %2 bytes).").arg(path).arg(maxBytes);
+    if (!file.Ok) {
+        result.ErrorText = QStringLiteral("The file \"%1\" could not be read. %2").arg(path, file.Problem);
         return result;
     }
+    result.Bytes = file.Bytes;
     result.Loaded = true;
     result.Rich = result.Bytes.trimmed().startsWith("{\\rtf");
     if (!result.Rich)
-        result.Plain = DecodeText(result.Bytes);
+        result.Plain = BreakLongLines(DecodeText(result.Bytes));
     return result;
+}
+
+QString BreakLongLines(const QString& text, int maxLine)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / std::max(maxLine, 1));
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            out += c;
+            lineStart = out.size();
+            continue;
+        }
+        if (out.size() - lineStart >= maxLine && !c.isLowSurrogate()) {
+            if (c == u' ') {
+                out += c;
+                out += u'\n';
+                lineStart = out.size();
+                continue;
+            }
+            // At the last space of the line's tail when there is one, so
+            // words stay whole.
+            qsizetype at = out.size();
+            for (qsizetype j = out.size() - 1; j > lineStart && j >= out.size() - 256; --j) {
+                if (out[j] == u' ') {
+                    at = j + 1;
+                    break;
+                }
+            }
+            out.insert(at, u'\n');
+            lineStart = at + 1;
+        }
+        out += c;
+    }
+    return out;
 }

@@ -14,5 +14,10 @@ struct ViewerFile {
     QString ErrorText; // why nothing was loaded, naming the file
 };
 
+// Text with every line longer than maxLine characters broken into lines of
+// about that many (after a space near the end where there is one): the
+// editor lays out a paragraph whole, and one of 8 MB would hold it for long.
+QString BreakLongLines(const QString& text, int maxLine = 4096);
+
 // Reads folder + name (name found without regard to case).
 ViewerFile ReadViewerFile(const QString& folder, const QString& name, qint64 maxBytes = MaxViewerFileBytes);

@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include "atomicfile.h"
+#include "outsidefile.h"
 #include "text.h"
 
 #include <QFile>
@@ -334,18 +335,15 @@ void TCustomIniFile::LoadFile() const
 {
     m_document = IniDocument();
     m_readError.clear();
-    QFile file(m_fileName);
-    if (!file.exists())
+    const TOutsideFile file = ReadOutsideFile(m_fileName, MaxIniFileBytes);
+    if (file.Missing)
         return;
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_readError = QStringLiteral("Cannot read %1: %2").arg(m_fileName, file.errorString());
+    if (!file.Ok) {
+        m_readError = QStringLiteral("Cannot read %1. %2").arg(m_fileName, file.Problem);
         m_error = m_readError;
         return;
     }
-    m_document = IniDocument::FromBytes(bytes);
+    m_document = IniDocument::FromBytes(file.Bytes);
 }
 
 bool TCustomIniFile::WriteFile()

@@ -73,6 +73,10 @@ private:
     QHash<QString, int> m_sectionIndex; // folded section name -> first section of it
 };
 
+// No INI file the suite reads comes near this (a show of 999 pictures is some
+// 50 KB); a larger one, or one that is no regular file, reads as unreadable.
+inline constexpr qint64 MaxIniFileBytes = 16 * 1024 * 1024;
+
 // The reading and writing calls both INI file classes share.
 class TCustomIniFile {
 public:

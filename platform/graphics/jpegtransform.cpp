@@ -2,6 +2,8 @@
 
 #include "atomicfile.h"
 #include "dibgraphic.h"
+#include "outsidefile.h"
+#include "picturefiles.h"
 
 #include <QFile>
 #include <turbojpeg.h>
@@ -48,11 +50,10 @@ struct TransformHandle {
 bool TransformJpegFile(
     const QString& source, const QString& target, TJpegTransform transform, TJpegEdges edges, QString* errorText)
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(errorText, QStringLiteral("Cannot open %1: %2").arg(source, file.errorString()));
-    const QByteArray input = file.readAll();
-    file.close();
+    const TOutsideFile file = ReadOutsideFile(source, MaxPictureFileBytes);
+    if (!file.Ok)
+        return fail(errorText, QStringLiteral("Cannot open %1. %2").arg(source, file.Problem));
+    const QByteArray& input = file.Bytes;
 
     TransformHandle tj;
     if (!tj.handle)

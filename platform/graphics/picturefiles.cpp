@@ -3,6 +3,7 @@
 #include "bmpgraphic.h"
 #include "jpeggraphic.h"
 #include "metafilegraphic.h"
+#include "outsidefile.h"
 #include "pcxgraphic.h"
 #include "pnggraphic.h"
 #include "tgagraphic.h"
@@ -126,6 +127,10 @@ bool LoadPictureFile(const QString& path, TDibGraphic& picture, QString* errorTe
             *errorText = message;
         return false;
     };
+    // Opening a pipe would wait for ever, and a device never ends.
+    const QString problem = OutsideFileProblem(path, MaxPictureFileBytes);
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("Cannot open %1. %2").arg(path, problem));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));

@@ -12,8 +12,13 @@ std::unique_ptr<TGraphicFile> CreateGraphicForType(int typeCode);
 // The type code of a stream's content (its position is restored), or -1.
 int DetectPictureType(QIODevice& in);
 
+// The largest picture file opened: the largest picture a TDibGraphic holds,
+// uncompressed at 16 bits a channel, is some 2 GB.
+inline constexpr qint64 MaxPictureFileBytes = qint64(2) << 30;
+
 // Loads the first picture of a file of any of the seven types into `picture`;
-// on failure `picture` is unchanged and errorText says why.
+// on failure `picture` is unchanged and errorText says why (a pipe, a device
+// or a folder is refused before it is opened).
 bool LoadPictureFile(const QString& path, TDibGraphic& picture, QString* errorText = nullptr);
 
 // Writes `picture` to `path` in the format of `typeCode` with that format's

@@ -1,5 +1,7 @@
 #include "thumbnailloader.h"
 
+#include "outsidefile.h"
+#include "picturefiles.h"
 #include "thumbnailpicture.h"
 
 #include <QFile>
@@ -93,6 +95,9 @@ struct ThumbnailLoader::Shared {
 namespace {
 bool StartsAsJpeg(const QString& path)
 {
+    // The picture readers refuse a pipe or a device themselves.
+    if (!OutsideFileProblem(path, MaxPictureFileBytes).isEmpty())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

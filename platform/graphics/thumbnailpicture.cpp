@@ -1,6 +1,7 @@
 #include "thumbnailpicture.h"
 
 #include "jpeggraphic.h"
+#include "outsidefile.h"
 #include "picturefiles.h"
 #include "picturescaler.h"
 
@@ -23,6 +24,9 @@ namespace {
 // anything else, which then takes the ordinary way.
 bool LoadReducedJpeg(const QString& path, const QSize& box, TDibGraphic& picture, QSize& trueSize)
 {
+    // LoadPictureFile, next, says why a pipe or a device is refused.
+    if (!OutsideFileProblem(path, MaxPictureFileBytes).isEmpty())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || DetectPictureType(file) != 1)
         return false;

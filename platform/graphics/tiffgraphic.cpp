@@ -1,6 +1,8 @@
 #include "tiffgraphic.h"
 
 #include "atomicfile.h"
+#include "outsidefile.h"
+#include "picturefiles.h"
 #include "tiffdevice.h"
 #include "tiffread.h"
 #include "tifpages.h"
@@ -254,10 +256,10 @@ bool TTiffGraphic::AppendToFile(const QString& path) const
     QFile existing(path);
     if (!existing.exists())
         return SavePagesToFile({ Picture() }, path);
-    if (!existing.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("Cannot open %1: %2").arg(path, existing.errorString()));
-    QByteArray bytes = existing.readAll();
-    existing.close();
+    const TOutsideFile read = ReadOutsideFile(path, MaxPictureFileBytes);
+    if (!read.Ok)
+        return Fail(QStringLiteral("Cannot open %1. %2").arg(path, read.Problem));
+    QByteArray bytes = read.Bytes;
     {
         // libtiff walks the page chain to link the new page: make sure the
         // chain is sound (no loop, no bad offset) before it does.

@@ -114,10 +114,31 @@ void KeepHandBrokenLines(QMessageBox& box, const QString& text)
         label->setMinimumWidth(widest + 2);
 }
 
+// A box wraps its text at spaces only, so a long file name without any would
+// widen it past the screen: such runs get a break chance now and then.
+QString BreakableText(const QString& text)
+{
+    constexpr int Run = 32;
+    QString out;
+    out.reserve(text.size() + text.size() / Run);
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > Run && !c.isLowSurrogate()) {
+            out += QChar(0x200B); // zero-width space
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 int runRealBox(const ShownBox& shown, int defaultAnswer)
 {
-    QMessageBox box(
-        toQtIcon(shown.icon), shown.caption, shown.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(toQtIcon(shown.icon), shown.caption, BreakableText(shown.text), QMessageBox::NoButton,
+        QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     KeepHandBrokenLines(box, shown.text);
     for (int result : shown.buttons)
         box.addButton(toStandardButton(result));

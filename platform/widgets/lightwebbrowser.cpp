@@ -1,6 +1,7 @@
 #include "lightwebbrowser.h"
 
 #include "dialogs.h"
+#include "outsidefile.h"
 #include "text.h"
 
 #include <QBuffer>
@@ -23,6 +24,23 @@ bool IsWebLink(const QUrl& url)
     return schemes.contains(url.scheme().toLower());
 }
 
+} // namespace
+
+QImage RefusedPicture()
+{
+    // A small framed grey square, as browsers mark a picture they cannot show.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0xc0, 0xc0, 0xc0));
+    for (int i = 0; i < 16; ++i) {
+        picture.setPixel(i, 0, qRgb(0x80, 0x80, 0x80));
+        picture.setPixel(i, 15, qRgb(0x80, 0x80, 0x80));
+        picture.setPixel(0, i, qRgb(0x80, 0x80, 0x80));
+        picture.setPixel(15, i, qRgb(0x80, 0x80, 0x80));
+    }
+    return picture;
+}
+
+namespace {
 bool IsAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -167,43 +185,28 @@ public:
     // Why the file cannot be shown, or empty.
     QString FileProblem(const QString& path, qint64 maxBytes) const
     {
-        const QFileInfo info(path);
-        if (!info.exists())
-            return QStringLiteral("The file does not exist.");
-        if (!info.isFile())
-            return QStringLiteral("It is not a plain file.");
-        if (!Root.isEmpty()) {
-            const QString real = info.canonicalFilePath();
-            QString root = QFileInfo(Root).canonicalFilePath();
-            if (!root.endsWith(u'/'))
-                root += u'/';
-            if (real.isEmpty() || root.size() < 2 || !real.startsWith(root))
-                return QStringLiteral("It lies outside the folder of the show.");
-        }
-        if (info.size() > maxBytes)
-            return QStringLiteral("It is larger than %1 KB.").arg(maxBytes / 1024);
-        return {};
+        return InShowWords(OutsideFileProblem(path, maxBytes, Root));
+    }
+
+    static QString InShowWords(const QString& problem)
+    {
+        return problem == QStringLiteral("It lies outside its folder.")
+            ? QStringLiteral("It lies outside the folder of the show.")
+            : problem;
     }
 
     QVariant loadResource(int type, const QUrl& name) override
     {
         if (!name.isLocalFile())
-            return type == QTextDocument::ImageResource ? QVariant(QImage()) : QVariant(QByteArray());
+            return type == QTextDocument::ImageResource ? QVariant(RefusedPicture()) : QVariant(QByteArray());
         const QString path = name.toLocalFile();
         const qint64 maxBytes
             = type == QTextDocument::ImageResource ? TLightPageLimits::MaxPictureBytes : TLightPageLimits::MaxPageBytes;
-        QString problem = FileProblem(path, maxBytes);
-        QByteArray bytes;
-        if (problem.isEmpty()) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                problem = file.errorString();
-            bytes = file.read(maxBytes + 1);
-            if (bytes.size() > maxBytes)
-                problem = QStringLiteral("It is larger than %1 KB.").arg(maxBytes / 1024);
-        }
+        const TOutsideFile file = ReadOutsideFile(path, maxBytes, TOversize::Refuse, Root);
+        QString problem = InShowWords(file.Problem);
+        const QByteArray& bytes = file.Bytes;
         if (type == QTextDocument::HtmlResource) {
-            if (!problem.isEmpty())
+            if (!file.Ok)
                 return NotShownPage(path, problem);
             QString html;
             QStringDecoder declared = QStringDecoder::decoderForHtml(bytes);
@@ -220,19 +223,24 @@ public:
         // A refusal is an empty value, never no value: for no value the
         // document reads the file itself, whatever it is.
         if (type != QTextDocument::ImageResource)
-            return problem.isEmpty() ? bytes : QByteArray();
-        if (!problem.isEmpty())
-            return QImage();
+            return file.Ok ? bytes : QByteArray();
+        // A picture that is refused or cannot be decoded is a placeholder,
+        // never a null image: for a null image the text engine loads the
+        // file by its name itself, pipe or private file alike.
+        if (!file.Ok)
+            return RefusedPicture();
         // Decoded here, so a small file cannot claim a huge picture.
-        QBuffer buffer(&bytes);
+        QByteArray data = bytes;
+        QBuffer buffer(&data);
         QImageReader reader(&buffer);
         const QSize size = reader.size();
         const qint64 pixels = qint64(std::max(size.width(), 0)) * std::max(size.height(), 0);
         if (size.isEmpty() || pixels > TLightPageLimits::MaxPicturePixels
             || m_picturePixels + pixels > TLightPageLimits::MaxPagePicturePixels)
-            return QImage();
+            return RefusedPicture();
         m_picturePixels += pixels;
-        return reader.read();
+        const QImage picture = reader.read();
+        return picture.isNull() ? RefusedPicture() : picture;
     }
 
 private:

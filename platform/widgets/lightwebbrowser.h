@@ -7,6 +7,7 @@
 // root folder or passes TLightPageLimits is not shown; a message says why.
 #include "cppwebbrowser.h"
 
+#include <QImage>
 #include <QPointer>
 
 class QTextBrowser;
@@ -32,6 +33,10 @@ struct TLightPageLimits {
 // quoted values and style or script text, so the count never falls short
 // of what the view would build.
 QString LightPageProblem(const QString& html);
+
+// What the view shows in place of a picture it does not show (no plain
+// file, outside the folder, too large, broken).
+QImage RefusedPicture();
 
 class TLightWebBrowser : public TCppWebBrowser {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "showfolder.h"
 
 #include "inifile.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "text.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -77,11 +79,9 @@ bool IsFileInsideFolder(const QString& path, const QString& folder)
 
 QByteArray ReadShowText(const QString& path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.read(maxBytes);
-    if (!file.atEnd() && file.read(1).size() == 1) {
+    const TOutsideFile file = ReadOutsideFile(path, maxBytes, TOversize::ReadHead);
+    QByteArray bytes = file.Bytes;
+    if (file.Cut) {
         const qsizetype lineEnd = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
         bytes.truncate(lineEnd + 1);
     }
@@ -111,6 +111,19 @@ QString TShowFolder::FindFile(const QString& name) const
         return {};
     const QString path = ResolveInFolder(m_folder, name);
     return !path.isEmpty() && IsFileInsideFolder(path, m_folder) ? path : QString();
+}
+
+QString TShowFolder::FileProblem(const QString& name) const
+{
+    if (!IsPlainFileName(name))
+        return QStringLiteral("It is not the name of a file in the show's folder.");
+    const QString path = ResolveInFolder(m_folder, name);
+    if (path.isEmpty())
+        return QStringLiteral("There is no such file.");
+    const QString problem = OutsideFileProblem(path, std::numeric_limits<qint64>::max(), m_folder);
+    return problem == QStringLiteral("It lies outside its folder.")
+        ? QStringLiteral("It is a link to a file outside the show's folder.")
+        : problem;
 }
 
 struct TShowFolder::OptionsCache {
@@ -187,28 +200,23 @@ QString TShowFolder::CompanionFile(const QString& entry, const QString& ext) con
 
 QString TShowFolder::ReadCaption(const QString& entry) const
 {
-    QFile file(CompanionFile(entry, QStringLiteral(".hd")));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.read(MaxCaptionBytes);
+    const TOutsideFile file
+        = ReadOutsideFile(CompanionFile(entry, QStringLiteral(".hd")), MaxCaptionBytes, TOversize::ReadHead, m_folder);
+    QByteArray bytes = file.Bytes;
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    else if (!file.atEnd())
+    else if (file.Cut)
         bytes = DropBrokenUtf8Tail(bytes);
     return DecodeText(bytes);
 }
 
 QStringList TShowFolder::ReadDescription(const QString& entry) const
 {
-    const QString path = CompanionFile(entry, QStringLiteral(".ft"));
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.read(MaxDescriptionBytes);
-    if (!file.atEnd())
+    const TOutsideFile file
+        = ReadOutsideFile(CompanionFile(entry, QStringLiteral(".ft")), MaxDescriptionBytes, TOversize::ReadHead, m_folder);
+    QByteArray bytes = file.Bytes;
+    if (file.Cut)
         bytes = DropBrokenUtf8Tail(bytes);
     return SplitLines(DecodeText(bytes));
 }

@@ -52,6 +52,9 @@ public:
     // is no regular file whose real path lies inside the folder (a link to
     // somewhere else, a device, a pipe).
     QString FindFile(const QString& name) const;
+    // Why FindFile finds nothing for a name, as a sentence ("There is no such
+    // file.", "It is a folder, not a file.", ...); empty when it finds it.
+    QString FileProblem(const QString& name) const;
     // The real path of "rozar.opt", or empty when the show has none.
     QString OptionsFile() const { return FindFile(QStringLiteral("rozar.opt")); }
 

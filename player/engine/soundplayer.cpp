@@ -2,6 +2,7 @@
 
 #include "mediafiles.h"
 #include "mediarelease.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "soundmidi.h"
 
@@ -112,15 +113,15 @@ void SoundPlayer::Stop()
 
 bool SoundPlayer::OpenMidi(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > MaxMidiFileBytes)
+    const TOutsideFile file = ReadOutsideFile(path, MaxMidiFileBytes);
+    if (!file.Ok && file.Size > MaxMidiFileBytes)
         return Fail(QStringLiteral("The MIDI file %1 is too large").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    if (!file.Ok)
+        return Fail(QStringLiteral("Cannot open %1. %2").arg(path, file.Problem));
     if (!m_midi)
         m_midi = std::make_unique<MidiRenderer>();
     QByteArray wave;
-    if (!m_midi->RenderWave(file.readAll(), wave))
+    if (!m_midi->RenderWave(file.Bytes, wave))
         return Fail(QStringLiteral("%1: %2").arg(path, m_midi->ErrorText()));
     // The rendered sound plays from a private file that lives and dies with
     // its player: Qt 6.4's GStreamer player can crash when one that read

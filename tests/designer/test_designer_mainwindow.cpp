@@ -7,6 +7,7 @@
 #include "designerwindow.h"
 #include "dialogs.h"
 #include "gauge.h"
+#include "hostilefiles.h"
 #include "inifile.h"
 #include "paths.h"
 #include "pictureframe.h"
@@ -710,6 +711,49 @@ private slots:
             QVERIFY(DialogSeam::Boxes()[1].text.startsWith(QStringLiteral("This show has not been saved.")));
         QCOMPARE(form->isVisible(), answer == mrNo);
         QCOMPARE(form->Editor()->FrameCount(), 4);
+    }
+
+    // A show file that is a pipe, a link to a device or far too large is
+    // refused at once, opened from the menu or named on the command line,
+    // with a box naming it and saying what it is; the window stays usable.
+    void hostileShowFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("commandLine");
+        QTest::addColumn<QString>("says");
+        for (const bool commandLine : { false, true }) {
+            const QByteArray how = commandLine ? "command line, " : "Open, ";
+            QTest::newRow(how + "FIFO") << int(HostileKind::Fifo) << commandLine << "It is a pipe, not a file.";
+            QTest::newRow(how + "link to /dev/zero")
+                << int(HostileKind::ZeroLink) << commandLine << "It is a device, not a file.";
+            QTest::newRow(how + "sparse 1 GB")
+                << int(HostileKind::Sparse) << commandLine << "It is too large (1024 MB; at most 8 MB).";
+        }
+    }
+    void hostileShowFileIsRefusedAtOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, commandLine);
+        QFETCH(QString, says);
+        ScratchFolder scratch;
+        StoreReturningUser(MakePictureFolder(scratch));
+        const QString show = scratch.file("hostile.ssh");
+        QVERIFY(MakeHostileFile(show, HostileKind(kind)));
+        std::unique_ptr<TForm1> form;
+        if (commandLine) {
+            form = StartDesigner(show);
+        } else {
+            form = StartDesigner();
+            DialogSeam::QueueFileName(show);
+            if (form->Editor())
+                DialogSeam::QueueAnswer(mrYes); // "This will append to the existing show."
+            form->ActOpen->trigger();
+        }
+        QVERIFY(!DialogSeam::Boxes().isEmpty());
+        QCOMPARE(DialogSeam::Boxes().last().text, QStringLiteral("Cannot open file \"%1\". %2").arg(show, says));
+        QVERIFY(!form->Busy());
+        QVERIFY(form->ActOpen->isEnabled());
+        QVERIFY(!form->Editor() || form->Editor()->FrameCount() <= 1);
     }
 
     void secondOpenAppendsAfterConfirmation_data()

@@ -1,10 +1,13 @@
 // Broken, cut and hostile files for the three library formats: each read
 // fails with a message and leaves the picture it was asked to fill as it was.
 #include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "jpeggraphic.h"
 #include "picturekit.h"
+#include "picturefiles.h"
 #include "pnggraphic.h"
 #include "testenv.h"
+#include "thumbnailpicture.h"
 #include "tiffgraphic.h"
 
 #include <QFile>
@@ -211,6 +214,35 @@ private slots:
         }
         QVERIFY(!graphic->ErrorText().isEmpty());
         QCOMPARE(ReadFile(file), old);
+    }
+
+    // A picture name that is a pipe, a link to a device or larger than any
+    // picture is refused before it is opened, by name and as a thumbnail.
+    void picturesThatAreNoFilesAreRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("FIFO") << int(HostileKind::Fifo) << "It is a pipe, not a file.";
+        QTest::newRow("link to /dev/zero") << int(HostileKind::ZeroLink) << "It is a device, not a file.";
+        QTest::newRow("sparse 3 GB") << int(HostileKind::Sparse) << "It is too large";
+        QTest::newRow("folder") << int(HostileKind::Folder) << "It is a folder, not a file.";
+    }
+    void picturesThatAreNoFilesAreRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("photo.jpg");
+        QVERIFY(MakeHostileFile(path, HostileKind(kind), qint64(3) << 30));
+        TDibGraphic picture = Pattern(5, 5, 24);
+        QString error;
+        QVERIFY(!LoadPictureFile(path, picture, &error));
+        QVERIFY2(error.startsWith("Cannot open " + path + ". " + says), qPrintable(error));
+        QCOMPARE(picture.Width(), 5);
+        QSize size;
+        error.clear();
+        QVERIFY(!LoadThumbnailPicture(path, QSize(64, 64), picture, &size, &error));
+        QVERIFY2(error.contains(says), qPrintable(error));
     }
 
     void loopingPagesStillReadTheFirstPage()

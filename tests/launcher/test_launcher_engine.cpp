@@ -4,6 +4,7 @@
 // viewer's file reading.
 #include "dockplacement.h"
 #include "hintnavigation.h"
+#include "hostilefiles.h"
 #include "regstore.h"
 #include "testenv.h"
 #include "versionrule.h"
@@ -202,6 +203,46 @@ private slots:
         QCOMPARE(FindTipsFile(folder), folder + "/MorvellTips.TXT");
         QCOMPARE(THintNavigator::FromFile(FindTipsFile(folder)).HintLines(1), QStringList { "Hello" });
         QCOMPARE(FindTipsFile(m_env.makeFolder("empty")), QString());
+    }
+
+    // A tips file that is a pipe, a link to a device or far too large gives
+    // no hints and says why, at once.
+    void hostileTipsFileGivesNoHints_data()
+    {
+        QTest::addColumn<int>("kind");
+        AddHostileRows();
+    }
+    void hostileTipsFileGivesNoHints()
+    {
+        QFETCH(int, kind);
+        const QString folder = m_env.makeFolder(QStringLiteral("tips") + QString::number(kind));
+        const QString tips = folder + "/morvelltips.txt";
+        QVERIFY(MakeHostileFile(tips, HostileKind(kind), qint64(120) << 20));
+        QString error;
+        const THintNavigator hints = THintNavigator::FromFile(FindTipsFile(folder), &error);
+        QVERIFY(!hints.StartingHint(1));
+        QVERIFY2(error.startsWith(QStringLiteral("The hints in \"%1\" cannot be shown. It is ").arg(tips)),
+            qPrintable(error));
+    }
+
+    // Lines too long for the editor to lay out at once are broken, at a
+    // space near the end where there is one; nothing is lost or split apart.
+    void longLinesAreBroken_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short lines stay") << "abc\r\nef" << "abc\r\nef";
+        QTest::newRow("no space: at the bound") << "abcdefghij" << "abcd\nefgh\nij";
+        QTest::newRow("after the last space") << "ab cdef gh" << "ab \ncdef \ngh";
+        QTest::newRow("every line on its own") << "abcdef\nabcdef" << "abcd\nef\nabcd\nef";
+        QTest::newRow("a character outside the BMP stays whole")
+            << QStringLiteral("abc\U0001F600d") << QStringLiteral("abc\U0001F600\nd");
+    }
+    void longLinesAreBroken()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(BreakLongLines(text, 4), shown);
     }
 
     void viewerFileReading()

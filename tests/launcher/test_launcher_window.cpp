@@ -4,11 +4,13 @@
 #include "dialogs.h"
 #include "faketools.h"
 #include "hintform.h"
+#include "hostilefiles.h"
 #include "mdisupport.h"
 #include "paths.h"
 #include "regstore.h"
 #include "testenv.h"
 #include "textviewer.h"
+#include "viewerfile.h"
 
 #include <QAction>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -403,6 +406,68 @@ private slots:
         QVERIFY2((shown.topLeft() - expected.topLeft()).manhattanLength() <= 2,
             qPrintable(QStringLiteral("%1,%2 not %3,%4").arg(shown.x()).arg(shown.y()).arg(expected.x()).arg(expected.y())));
         QVERIFY(shown.center() != screen.center());
+    }
+
+    // Large files under the viewer's bound show whole: rich text of 100,000
+    // paragraphs and plain text of one 8 MB line (bench_textviewer measures
+    // how soon).
+    void viewerShowsLargeFilesWhole()
+    {
+        const QString folder = m_env.makeFolder("large");
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        for (int i = 0; i < 100'000; ++i)
+            rtf += "Paragraph " + QByteArray::number(i) + "\\par\n";
+        WriteBytes(folder + "/w_stoppress.rtf", rtf + "{\\b last}}");
+        QByteArray line;
+        while (line.size() < MaxViewerFileBytes - 16)
+            line += "word ";
+        WriteBytes(folder + "/readme.txt", line);
+
+        TFormView rich;
+        rich.Folder = folder;
+        rich.ViewFile = "w_stoppress.rtf";
+        ExecModal(rich);
+        const QTextDocument* document = rich.RichEdit1->document();
+        QCOMPARE(document->blockCount(), 100'001);
+        QCOMPARE(document->findBlockByNumber(99'999).text(), QStringLiteral("Paragraph 99999"));
+        QCOMPARE(document->lastBlock().text(), QStringLiteral("last"));
+        QCOMPARE(rich.RichEdit1->textCursor().position(), 0);
+
+        TFormView plain;
+        plain.Folder = folder;
+        plain.ViewFile = "readme.txt";
+        ExecModal(plain);
+        const QTextDocument* shown = plain.RichEdit1->document();
+        QVERIFY(shown->blockCount() > 1000);
+        QCOMPARE(shown->toPlainText().remove(u'\n'), QString::fromLatin1(line));
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // A file that is a pipe or a link to a device is refused at once with a
+    // box that says what it is.
+    void viewerRefusesPipesAndDevices_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("FIFO") << int(HostileKind::Fifo) << "It is a pipe, not a file.";
+        QTest::newRow("link to /dev/zero") << int(HostileKind::ZeroLink) << "It is a device, not a file.";
+        QTest::newRow("sparse 1 GB") << int(HostileKind::Sparse) << "is too large to show";
+    }
+    void viewerRefusesPipesAndDevices()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, says);
+        const QString folder = m_env.makeFolder(QStringLiteral("hostile%1").arg(kind));
+        QVERIFY(MakeHostileFile(folder + "/readme.txt", HostileKind(kind)));
+        TFormView view;
+        view.Folder = folder;
+        view.ViewFile = "readme.txt";
+        ExecModal(view);
+        QCoreApplication::processEvents();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        const QString text = DialogSeam::Boxes()[0].text;
+        QVERIFY2(text.contains(folder + "/readme.txt") && text.contains(says), qPrintable(text));
+        QVERIFY(view.RichEdit1->toPlainText().isEmpty());
     }
 
     void viewerReadsWindowsTextAndTellsAMissingFileOnce()

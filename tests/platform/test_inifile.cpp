@@ -1,10 +1,12 @@
 #include "atomicfile.h"
 #include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "inifile.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -378,6 +380,31 @@ private slots:
         QVERIFY(writer.readAllStandardError().contains("not written over"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readBytes(path), crlf("[General]\nDelay=9\n"));
+    }
+
+    // A show, an options file or a project that is a pipe, a device or far
+    // larger than any INI file reads at once as empty with the reason, and
+    // is never written over.
+    void hostileFileReadsAsUnreadable_data()
+    {
+        QTest::addColumn<int>("kind");
+        AddHostileRows();
+    }
+    void hostileFileReadsAsUnreadable()
+    {
+        QFETCH(int, kind);
+        QVERIFY(MakeHostileFile(m_path, HostileKind(kind), MaxIniFileBytes + 1));
+        TMemIniFile mem(m_path);
+        QVERIFY(mem.ReadSections().isEmpty());
+        QVERIFY2(mem.ErrorText().startsWith(QStringLiteral("Cannot read ") + m_path + QStringLiteral(". It is ")),
+            qPrintable(mem.ErrorText()));
+        TIniFile ini(m_path);
+        QVERIFY(ini.ReadSections().isEmpty());
+        QVERIFY(!ini.WriteString("a", "b", "c"));
+        QVERIFY(ini.ErrorText().contains("not written over"));
+        const QFileInfo after(m_path);
+        QVERIFY(HostileKind(kind) == HostileKind::Sparse ? after.size() == MaxIniFileBytes + 1 : !after.isFile()
+                    || after.isSymLink());
     }
 
     void thousandSectionsRoundTrip()

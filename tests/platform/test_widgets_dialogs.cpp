@@ -4,6 +4,10 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QDialog>
 #include <QLineEdit>
@@ -352,6 +356,35 @@ private slots:
             QCOMPARE(shown.startFolder, want);
         }
         QVERIFY(want != QDir::currentPath());
+    }
+
+    // The real box with a file name of 255 bytes and no space in it: the
+    // text wraps inside a box narrower than the screen, shows as plain text
+    // and still holds the whole name.
+    void realBoxWrapsALongFileName()
+    {
+        const QString name = QStringLiteral("/shows/") + QString(250, u'n') + QStringLiteral("<b>.bmp");
+        const QString text = QStringLiteral("Cannot open file \"%1\". It is a folder, not a file.").arg(name);
+        int width = 0;
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            width = box->width();
+            shown = box->text();
+            format = box->textFormat();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(20);
+        QCOMPARE(MessageBox(text, "Morvell!", MB_OK | MB_ICONSTOP), int(IDOK));
+        const int screen = QApplication::primaryScreen()->availableGeometry().width();
+        QVERIFY2(width > 0 && width < std::min(screen, 800), qPrintable(QString::number(width)));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown.remove(QChar(0x200B)), text);
     }
 
     void seamOnlyRecordsWhatWouldBeOpened()

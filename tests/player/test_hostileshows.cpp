@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr qint64 PeakLimitKb = 500 * 1024;
@@ -46,6 +47,7 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::newRow("splash page of 3000 nested tables") << "nested splash";
         QTest::newRow("splash pictures from a device") << "device splash";
+        QTest::newRow("splash picture that is a pipe") << "pipe splash";
         QTest::newRow("order line of 200 million characters") << "long order line";
         QTest::newRow("show options of 48 MB") << "large options";
         QTest::newRow("companions linked to a device") << "device companions";
@@ -68,6 +70,10 @@ private slots:
             QVERIFY(QFile::link("/dev/zero", show.Path("zero.png")));
             QVERIFY(WriteFileAtomically(splash,
                 "<html><body><p>Welcome</p><img src=\"/dev/zero\"><img src=\"Pictures/zero.png\"></body></html>"));
+        } else if (fixture == "pipe splash") {
+            // Refused by the view, a pipe must not be opened by name instead.
+            QCOMPARE(::mkfifo(QFile::encodeName(show.Path("pipe.png")).constData(), 0600), 0);
+            QVERIFY(WriteFileAtomically(splash, "<html><body><p>Welcome</p><img src=\"Pictures/pipe.png\"></body></html>"));
         } else if (fixture == "long order line") {
             QVERIFY(WriteLarge(show.Path("rozar.ord"), "a.bmp\r\n", "x", 200'000'000, "\r\nb.bmp\r\n"));
         } else if (fixture == "large options") {

@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "framepanel.h"
 #include "gauge.h"
+#include "hostilefiles.h"
 #include "imagescrollbox.h"
 #include "playerenvironment.h"
 #include "playerwindowfixture.h"
@@ -15,6 +16,8 @@
 #include "ttimer.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -632,17 +635,44 @@ private slots:
         QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
     }
 
+    // A picture that cannot be shown gets a box that names the file and says
+    // what is wrong with it, and the show goes on to the next one.
+    void unreadablePictureIsReportedAndSkipped_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("not a picture") << "broken.jpg"
+                                       << "Unsupported file type";
+        QTest::newRow("missing") << "missing.jpg"
+                                 << "There is no such file.";
+        QTest::newRow("name of 255 bytes") << QString(251, u'm') + ".jpg"
+                                           << "There is no such file.";
+        QTest::newRow("folder") << "folder.jpg"
+                                << "It is a folder, not a file.";
+        QTest::newRow("pipe") << "pipe.jpg"
+                              << "It is a pipe, not a file.";
+        QTest::newRow("link out of the folder") << "outside.jpg"
+                                                << "It is a link to a file outside the show's folder.";
+        QTest::newRow("link to nothing") << "dangling.jpg"
+                                         << "It is a link to a file that does not exist.";
+    }
     void unreadablePictureIsReportedAndSkipped()
     {
+        QFETCH(QString, entry);
+        QFETCH(QString, says);
         WriteShow();
-        QVERIFY(m_show->Write("rozar.ord", "b.tga\r\nbroken.jpg\r\nmissing.jpg\r\nc.pcx\r\n"));
+        QVERIFY(m_show->Write("rozar.ord", ("b.tga\r\n" + entry + "\r\nc.pcx\r\n").toUtf8()));
         QVERIFY(m_show->Write("broken.jpg", "not a picture"));
+        QVERIFY(QDir().mkpath(m_show->Path("folder.jpg")));
+        QVERIFY(MakeHostileFile(m_show->Path("pipe.jpg"), HostileKind::Fifo));
+        QVERIFY(MakeHostileFile(m_show->Path("dangling.jpg"), HostileKind::DanglingLink));
+        QVERIFY(QFile::copy(m_show->Path("a.bmp"), m_root->filePath("private.bmp")));
+        QVERIFY(QFile::link(m_root->filePath("private.bmp"), m_show->Path("outside.jpg")));
         StartPlayer();
         Button("ToolNext")->click();
         QCOMPARE(DialogSeam::Boxes().size(), 1);
-        Button("ToolNext")->click();
-        QCOMPARE(DialogSeam::Boxes().size(), 2);
-        QVERIFY(DialogSeam::Boxes().last().text.contains("missing.jpg"));
+        const QString text = DialogSeam::Boxes().last().text;
+        QVERIFY2(text.contains(m_show->Path(entry)) && text.contains(says), qPrintable(text));
         Button("ToolNext")->click();
         QCOMPARE(m_form->SB1->PanelText(0), QString("c.pcx"));
         QVERIFY(Near(PixelAt(m_form->PanFrame, m_form->PanFrame->Image1->geometry().center()), Green));

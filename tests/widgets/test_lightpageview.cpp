@@ -100,13 +100,13 @@ private slots:
         QTest::newRow("3000 nested tables") << "nested.htm"
                                             << "nested";
         QTest::newRow("larger than the bound") << "large.htm"
-                                               << "larger than";
+                                               << "It is too large (262145 bytes; at most 256 KB).";
         QTest::newRow("link to a page elsewhere") << "outside.htm"
                                                   << "outside the folder";
         QTest::newRow("link to a device") << "device.htm"
-                                          << "not a plain file";
+                                          << "It is a device, not a file.";
         QTest::newRow("a fifo") << "fifo.htm"
-                                << "not a plain file";
+                                << "It is a pipe, not a file.";
         QTest::newRow("a good page") << "good.htm"
                                      << "Welcome";
     }
@@ -147,7 +147,12 @@ private slots:
         QImage small(8, 8, QImage::Format_RGB32);
         small.fill(Qt::red);
         QVERIFY(small.save(ShowFile("small.png")));
-        QVERIFY(small.save(m_elsewhere + "/private.png"));
+        QImage secret(8, 8, QImage::Format_RGB32);
+        secret.fill(Qt::green);
+        QVERIFY(secret.save(m_elsewhere + "/private.png"));
+        QFile::remove(ShowFile("fifo.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(ShowFile("fifo.png")).constData(), 0600), 0);
+        QVERIFY(Write(ShowFile("broken.png"), "\x89PNG\r\n\x1a\n not really"));
         QFile::remove(ShowFile("linked.png"));
         QVERIFY(QFile::link(m_elsewhere + "/private.png", ShowFile("linked.png")));
         // 4 megapixels that compress to almost nothing.
@@ -156,7 +161,7 @@ private slots:
         QVERIFY(big.save(ShowFile("big.png")));
         const int copies = 12;
         QByteArray html = "<html><body><p>Pictures</p><img src=\"small.png\"><img src=\"/dev/zero\">"
-                          "<img src=\"linked.png\"><img src=\""
+                          "<img src=\"fifo.png\"><img src=\"broken.png\"><img src=\"linked.png\"><img src=\""
             + QFile::encodeName(m_elsewhere) + "/private.png\">";
         for (int i = 0; i < copies; ++i)
             html += "<img src=\"big.png?" + QByteArray::number(i) + "\">";
@@ -167,13 +172,25 @@ private slots:
         QVERIFY(Load(view, "pictures.htm").contains("Pictures"));
         QTextDocument* document = view.View()->document();
         const QUrl base = QUrl::fromLocalFile(ShowFile("pictures.htm"));
+        // A refused picture is the placeholder, never a null image: for a
+        // null image the text engine would load the file by name itself.
         auto loaded = [&](const QString& src) {
-            return !document->resource(QTextDocument::ImageResource, base.resolved(QUrl(src))).value<QImage>().isNull();
+            const QImage image
+                = document->resource(QTextDocument::ImageResource, base.resolved(QUrl(src))).value<QImage>();
+            return !image.isNull() && image != RefusedPicture();
         };
+        // Laid out and painted as the user sees it: the pipe does not hang it
+        // and the private picture does not show.
+        view.resize(900, 700);
+        view.show();
+        const QImage shown = view.grab().toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QVERIFY2(shown.pixel(x, y) != qRgb(0, 255, 0), "a picture from outside the folder is shown");
         QVERIFY(loaded("small.png"));
-        QVERIFY(!loaded("/dev/zero"));
-        QVERIFY(!loaded("linked.png"));
-        QVERIFY(!loaded(m_elsewhere + "/private.png"));
+        for (const QString& refused : { QStringLiteral("/dev/zero"), QStringLiteral("fifo.png"),
+                 QStringLiteral("broken.png"), QStringLiteral("linked.png"), m_elsewhere + "/private.png" })
+            QVERIFY2(!loaded(refused), qPrintable(refused));
         int bigLoaded = 0;
         for (int i = 0; i < copies; ++i)
             bigLoaded += loaded(QString("big.png?%1").arg(i)) ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "annotations.h"
 
 #include "atomicfile.h"
+#include "outsidefile.h"
 #include "regstore.h"
 #include "text.h"
 
@@ -20,30 +21,25 @@ bool HasAnnotation(const QString& picturePath)
 }
 
 namespace {
-bool ReadLines(const QString& path, QStringList& lines, qint64 limit, bool refuseBinary, QString* errorText)
+// Annotations and the texts taken into them come with pictures from anywhere:
+// read only when they are small text files.
+bool ReadLines(const QString& path, QStringList& lines, qint64 limit, QString* errorText)
 {
     auto fail = [errorText](const QString& text) {
         if (errorText)
             *errorText = text;
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    if (limit > 0 && file.size() > limit)
+    const TOutsideFile file = ReadOutsideFile(path, limit);
+    if (!file.Ok && file.Size > limit)
         return fail(QStringLiteral("\"%1\" is larger than %2 KB and is not taken as an annotation.")
                         .arg(path)
                         .arg(limit / 1024));
-    const QByteArray bytes = limit > 0 ? file.read(limit + 1) : file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    if (limit > 0 && bytes.size() > limit)
-        return fail(QStringLiteral("\"%1\" is larger than %2 KB and is not taken as an annotation.")
-                        .arg(path)
-                        .arg(limit / 1024));
-    if (refuseBinary && bytes.contains('\0'))
+    if (!file.Ok)
+        return fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.Problem));
+    if (file.Bytes.contains('\0'))
         return fail(QStringLiteral("\"%1\" is not a text file.").arg(path));
-    lines = SplitLines(DecodeText(bytes));
+    lines = SplitLines(DecodeText(file.Bytes));
     return true;
 }
 } // namespace
@@ -54,7 +50,7 @@ bool ReadAnnotationLines(const QString& picturePath, QStringList& lines, QString
     const QString path = AnnotationPathFor(picturePath);
     if (!QFileInfo::exists(path))
         return true;
-    return ReadLines(path, lines, 0, false, errorText);
+    return ReadLines(path, lines, MaxAnnotationBytes, errorText);
 }
 
 bool WriteAnnotationFile(const QString& annotationPath, const QStringList& lines, QString* errorText)
@@ -65,7 +61,7 @@ bool WriteAnnotationFile(const QString& annotationPath, const QStringList& lines
 bool ReadTextForAnnotation(const QString& path, QStringList& lines, QString* errorText)
 {
     QStringList read;
-    if (!ReadLines(path, read, MaxAnnotationImportBytes, true, errorText))
+    if (!ReadLines(path, read, MaxAnnotationImportBytes, errorText))
         return false;
     lines = read;
     return true;

@@ -13,8 +13,12 @@
 QString AnnotationPathFor(const QString& picturePath);
 bool HasAnnotation(const QString& picturePath);
 
+// The largest annotation file read; an annotation is typed text, and the
+// file may be anything that came with the picture.
+inline constexpr qint64 MaxAnnotationBytes = 1024 * 1024;
 // The lines of the picture's annotation; empty when it has none. False,
-// with errorText, when the file exists but cannot be read.
+// with errorText, when the file exists but cannot be read, is larger than
+// MaxAnnotationBytes, is no regular file or holds bytes no text holds (NUL).
 bool ReadAnnotationLines(const QString& picturePath, QStringList& lines, QString* errorText = nullptr);
 // Writes the lines to an annotation file (creating or replacing it) as a
 // whole or not at all. An empty list gives an empty file.

@@ -2,6 +2,8 @@
 
 #include "annotations.h"
 #include "atomicfile.h"
+#include "inifile.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "regstore.h"
 #include "text.h"
@@ -71,13 +73,13 @@ QStringList ShowLinesFor(const QStringList& pictures, const TShowDefaults& defau
 
 bool ReadShowLines(const QString& path, QStringList& lines, QString* errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const TOutsideFile file = ReadOutsideFile(path, MaxIniFileBytes);
+    if (!file.Ok) {
         if (errorText)
-            *errorText = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
+            *errorText = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.Problem);
         return false;
     }
-    lines = SplitLines(DecodeText(file.readAll()));
+    lines = SplitLines(DecodeText(file.Bytes));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "imagetransforms.h"
 #include "jpeggraphic.h"
+#include "outsidefile.h"
 #include "picturefiles.h"
 #include "text.h"
 #include "thumbnames.h"
@@ -31,6 +32,8 @@ bool Identity(const QString& path, QPair<quint64, quint64>& id)
 bool LoadReducedJpeg(const QString& path, int percent, TDibGraphic& picture, QSize& trueSize)
 {
     if (percent <= 0 || percent > 50)
+        return false;
+    if (!OutsideFileProblem(path, MaxPictureFileBytes).isEmpty())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || DetectPictureType(file) != 1)
@@ -115,6 +118,10 @@ bool WriteThumbnailFile(const TDibGraphic& thumbnail, const QString& pathWithout
 
 bool CopyFileReplacing(const QString& source, const QString& target, QString* errorText)
 {
+    // A pipe would stop the copy for ever, a device would fill the disk.
+    const QString problem = OutsideFileProblem(source, MaxPictureFileBytes);
+    if (!problem.isEmpty())
+        return Fail(errorText, QStringLiteral("Cannot read %1. %2").arg(source, problem));
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return Fail(errorText, QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));

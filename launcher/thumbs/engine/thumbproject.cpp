@@ -1,6 +1,8 @@
 #include "thumbproject.h"
 
 #include "atomicfile.h"
+#include "inifile.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "regstore.h"
 #include "text.h"
@@ -144,23 +146,14 @@ TThumbProject ParseProject(const QByteArray& bytes)
 
 bool ReadProjectFile(const QString& path, TThumbProject& project, QString* errorText)
 {
-    const auto fail = [errorText](const QString& text) {
+    const TOutsideFile file = ReadOutsideFile(path, ProjectFileLimit);
+    if (!file.Ok) {
         if (errorText)
-            *errorText = text;
+            *errorText = file.Missing ? QStringLiteral("The project file %1 does not exist").arg(path)
+                                      : QStringLiteral("The project file %1 cannot be read. %2").arg(path, file.Problem);
         return false;
-    };
-    // A FIFO or a device under a project's name must not be read.
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(QStringLiteral("The project file %1 does not exist").arg(path));
-    if (!info.isFile())
-        return fail(QStringLiteral("The project file %1 is not a regular file").arg(path));
-    if (info.size() > ProjectFileLimit)
-        return fail(QStringLiteral("The project file %1 is too large to be a project").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    project = ParseProject(file.read(ProjectFileLimit));
+    }
+    project = ParseProject(file.Bytes);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "annotations.h"
 #include "dialogs.h"
 #include "dockplacement.h"
+#include "hostilefiles.h"
 #include "imagescrollbox.h"
 #include "modaldriver.h"
 #include "messagebus.h"
@@ -84,6 +85,26 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    // A new album window on the photo folder, its pictures shown in cells.
+    void ShowAlbumOn(const QString& folder)
+    {
+        TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
+        key.WriteString(QString(), "Photo source", folder);
+        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
+        m_album->ActViewPics->trigger();
+        QVERIFY(m_album->CellsBuilt > 0);
+    }
+
+    // "Annotate" from the first cell's menu.
+    void AnnotateFirstCell()
+    {
+        m_album->MenuCellPanel = m_album->CellPanels[0];
+        m_album->CurrentPicName = m_album->CellPanels[0]->Caption;
+        m_album->Annotate1->trigger();
+    }
 
 private slots:
     void init()
@@ -310,19 +331,8 @@ private slots:
         const QString folder = path("pics");
         QDir().mkpath(folder);
         MakeFlat(folder + "/Sea View.jpg", { 40, 30 }, Colours[1]);
-        TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
-        key.WriteString(QString(), "Photo source", folder);
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
-        m_album->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
-        m_album->ActViewPics->trigger();
-        QVERIFY(m_album->CellsBuilt > 0);
-        auto openPanel = [this] {
-            m_album->MenuCellPanel = m_album->CellPanels[0];
-            m_album->CurrentPicName = m_album->CellPanels[0]->Caption;
-            m_album->Annotate1->trigger();
-        };
-        openPanel();
+        ShowAlbumOn(folder);
+        AnnotateFirstCell();
         QVERIFY(m_album->PanAnnotate->isVisible());
         QCOMPARE(m_album->PanAnnotate->geometry(), m_album->CellPanels[0]->geometry());
         QVERIFY(m_album->MemAnnotate->toPlainText().isEmpty());
@@ -333,14 +343,14 @@ private slots:
         QCOMPARE(ReadBytes(annotation), QByteArray("Gull on the pier\r\n\xc3\xa9t\xc3\xa9\r\n"));
 
         // Reopened, the text is back; "Close" writes nothing.
-        openPanel();
+        AnnotateFirstCell();
         QCOMPARE(m_album->MemAnnotate->toPlainText(), QStringLiteral("Gull on the pier\n\u00e9t\u00e9"));
         m_album->MemAnnotate->setPlainText("dropped");
         Click(*m_album->PanAnnotate, "ToolCloseAnnotation");
         QCOMPARE(ReadBytes(annotation), QByteArray("Gull on the pier\r\n\xc3\xa9t\xc3\xa9\r\n"));
 
         // "Open file" takes a text file; a binary one is refused and the memo kept.
-        openPanel();
+        AnnotateFirstCell();
         const QString text = path("note.txt");
         QFile note(text);
         QVERIFY(note.open(QIODevice::WriteOnly));
@@ -399,6 +409,49 @@ private slots:
                 showingThrough += Near(shot.pixel(x, y), magenta);
         QCOMPARE(showingThrough, 0);
         Click(*m_album->PanAnnotate, "ToolCloseAnnotation");
+    }
+
+    // An annotation that is a pipe, a link to a device, a huge file or
+    // binary bytes opens an empty panel and a box naming the file, at once.
+    void annotationPanelRefusesHostileAnnotations_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("FIFO") << int(HostileKind::Fifo) << "It is a pipe, not a file.";
+        QTest::newRow("link to /dev/zero") << int(HostileKind::ZeroLink) << "It is a device, not a file.";
+        QTest::newRow("sparse 1 GB") << int(HostileKind::Sparse) << "is larger than 1024 KB";
+        QTest::newRow("random bytes") << -1 << "is not a text file";
+    }
+    void annotationPanelRefusesHostileAnnotations()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, says);
+        const QString folder = path("pics");
+        QDir().mkpath(folder);
+        const QString picture = MakeFlat(folder + "/Sea View.jpg", { 40, 30 }, Colours[1]);
+        const QString annotation = AnnotationPathFor(picture);
+        if (kind < 0) {
+            QByteArray noise(64 * 1024, '\0');
+            for (int i = 0; i < noise.size(); ++i)
+                noise[i] = char((i * 7919 + (i >> 3) * 31) & 0xFF);
+            QFile file(annotation);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(noise);
+        } else {
+            QVERIFY(MakeHostileFile(annotation, HostileKind(kind)));
+        }
+        ShowAlbumOn(folder);
+        AnnotateFirstCell();
+        QVERIFY(m_album->PanAnnotate->isVisible());
+        QVERIFY(m_album->MemAnnotate->toPlainText().isEmpty());
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        const QString text = DialogSeam::Boxes()[0].text;
+        QVERIFY2(text.contains(annotation) && text.contains(says), qPrintable(text));
+
+        // Handed to the designer, the picture comes without a description.
+        const QStringList lines = ShowLinesFor({ picture }, TShowDefaults(), {}, nullptr);
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(!lines.join('\n').contains("Description"), qPrintable(lines.join(" | ")));
     }
 
     void annotationFontIsKeptForEveryAnnotation()

@@ -346,6 +346,24 @@ private slots:
         QCOMPARE(form->CG1->PercentDone(), 100);
     }
 
+    // A stored resolution no scanner has (a damaged or hand-edited store)
+    // scans at the default, never at whatever the device comes nearest.
+    void storedResolutionOutOfRangeScansAtTheDefault()
+    {
+        ScopedDialogSeam seam;
+        Configure(0);
+        TRegIniFile scan(CaptureKeys::ScanOptions);
+        scan.WriteString(QString(), QStringLiteral("X"), QStringLiteral("-2147483648"));
+        scan.WriteString(QString(), QStringLiteral("Y"), QStringLiteral("99999999"));
+        TCaptureForm1* form = OpenWindow();
+        QCOMPARE(form->Img->ScanX, QStringLiteral("150"));
+        QCOMPARE(form->Img->ScanY, QStringLiteral("150"));
+        QVERIFY(Acquire(form, form->ActAcquireSingle));
+        QCOMPARE(DialogSeam::Boxes().size(), 0);
+        QVERIFY2(form->SB1->SimpleText().startsWith(QStringLiteral("Scanned at 150 by 150")),
+            qPrintable(form->SB1->SimpleText()));
+    }
+
     // Two single scans in a row replace the same file; Undo reloads it,
     // dropping the edits made since.
     void secondSingleScanReplacesTheFirst()
