@@ -136,9 +136,10 @@ private slots:
     void programFolderHoldsWhatTheProgramsRead()
     {
         QStringList expected = Programs;
-        for (const QString library : { "libqbsdll58.so", "libmorvellbits.so", "libmorvellwebengine.so" })
+        for (const QString library : { "libqbsdll58.so", "libmorvellbits.so" })
             for (const QString& name : QDir(BuildFolder + "/bin").entryList({ library + ".*" }, QDir::Files))
                 expected.append(name);
+        expected.append("libmorvellwebengine.so"); // a module: no versioned names
         const QString shipped = SourceFolder + "/launcher/shipped";
         for (const QString& file : FilesBelow(shipped)) {
             expected.append(file);
