@@ -18,11 +18,18 @@ void require(bool condition)
         std::abort();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+bool tryWriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     file.write(bytes);
+    return true;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    require(tryWriteFile(path, bytes));
 }
 } // namespace
 
@@ -49,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TPictureList list = show.BuildPictureList();
     const QString first = list.Entries.isEmpty() ? QStringLiteral("a.jpg") : list.Entries.first();
     if (IsPlainFileName(TShowFolder::CompanionName(first, QStringLiteral(".hd")))) {
-        writeFile(folder + u'/' + TShowFolder::CompanionName(first, QStringLiteral(".hd")), files[2]);
-        writeFile(folder + u'/' + TShowFolder::CompanionName(first, QStringLiteral(".ft")), files[3]);
+        // A name longer than the file system holds simply has no companions.
+        tryWriteFile(folder + u'/' + TShowFolder::CompanionName(first, QStringLiteral(".hd")), files[2]);
+        tryWriteFile(folder + u'/' + TShowFolder::CompanionName(first, QStringLiteral(".ft")), files[3]);
     }
     for (const QString& entry : list.Entries) {
         require(IsPlainFileName(entry) && entry.toUtf8().size() <= TShowFolder::MaxEntryBytes);
