@@ -249,9 +249,6 @@ private slots:
         QStringList hidden { SourceFolder };
         if (!QDir::cleanPath(BuildFolder).startsWith(QDir::cleanPath(SourceFolder) + "/"))
             hidden.append(BuildFolder);
-        QString mounts;
-        for (const QString& folder : hidden)
-            mounts += QStringLiteral("mount -t tmpfs none '%1' && ").arg(folder);
         QStringList unshare { "--mount" };
         if (geteuid() != 0)
             unshare.append("--map-root-user");
@@ -261,8 +258,12 @@ private slots:
         QProcess launcher;
         launcher.setProcessEnvironment(environment);
         launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Inside the new mount namespace the folders are covered, then the
+        // launcher runs: a fixed script, the paths only as its arguments.
         // unshare and sh replace themselves: the process is the launcher's.
-        launcher.start("unshare", unshare + QStringList { "sh", "-c", mounts + "exec \"$0\"", program });
+        const QString coverThenRun = QStringLiteral(
+            "program=$1; shift; for folder; do mount -t tmpfs none \"$folder\" || exit 1; done; exec \"$program\"");
+        launcher.start("unshare", unshare + QStringList { "sh", "-c", coverThenRun, "sh", program } + hidden);
         QVERIFY(launcher.waitForStarted());
 
         QStringList names;
