@@ -5,7 +5,7 @@
 //
 // The pictures (MORVELL_BENCH_ALBUM_PICTURES, default 100) are made once in
 // a folder under the temporary folder and kept for later runs.
-#include "album1.h"
+#include "albumwindow.h"
 #include "benchtools.h"
 #include "jpeggraphic.h"
 #include "regstore.h"

@@ -4,14 +4,14 @@
 // Its library (morvell_<tool>) is linked by launcher/CMakeLists.txt as soon
 // as the tool's folder exists. A null entry leaves the task button disabled.
 #include "toolset.h"
-#include "card1.h"
-#include "capture1.h"
+#include "cardwindow.h"
+#include "capturewindow.h"
 #include "ftpupload.h"
-#include "stitch1.h"
-#include "thumbform1.h"
-#include "warp1.h"
+#include "stitchwindow.h"
+#include "thumbwindow.h"
+#include "warpwindow.h"
 
-#include "album1.h"
+#include "albumwindow.h"
 
 namespace {
 struct ToolEntry {

@@ -1,7 +1,7 @@
 // plaviso, the show player: plays the "Pictures" folder beside itself.
 #include "application.h"
 #include "commandline.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "help.h"
 #include "playerbrowse.h"
 #include "playerenvironment.h"

@@ -1,7 +1,7 @@
 #include "application.h"
 #include "commandline.h"
-#include "dunmere1.h"
-#include "dunmere2.h"
+#include "saverwindow.h"
+#include "saveroptionsdialog.h"
 
 int main(int argc, char** argv)
 {

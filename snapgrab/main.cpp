@@ -1,6 +1,6 @@
 #include "application.h"
 #include "commandline.h"
-#include "snapgrab1.h"
+#include "snapgrabwindow.h"
 
 int main(int argc, char** argv)
 {

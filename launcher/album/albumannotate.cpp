@@ -1,6 +1,6 @@
 // Annotations: a small panel over a picture's cell that edits the text file
 // beside the picture, in the one font chosen for every annotation.
-#include "album1.h"
+#include "albumwindow.h"
 
 #include "annotations.h"
 #include "choicedialogs.h"

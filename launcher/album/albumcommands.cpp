@@ -1,7 +1,7 @@
 // The album's hand-overs: the selection to the show designer as a show file,
 // to the card, warp and thumbnail windows through the tool host, and to the
 // screen saver through a new album folder.
-#include "album1.h"
+#include "albumwindow.h"
 
 #include "dialogs.h"
 #include "dockplacement.h"

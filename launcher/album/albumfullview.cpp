@@ -1,6 +1,6 @@
 // The full view: one picture of the grid opened over the album window, where
 // the picture object retouches, scales, prints, saves or sets it as wallpaper.
-#include "album1.h"
+#include "albumwindow.h"
 
 #include "dialogs.h"
 #include "imagescrollbox.h"

@@ -1,6 +1,6 @@
 // The album's grid: the cells' controls, their places, and the pages of
 // thumbnails, which the shared loader decodes off the user-interface thread.
-#include "album1.h"
+#include "albumwindow.h"
 
 #include "albumgrid.h"
 #include "dialogs.h"

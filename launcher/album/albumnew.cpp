@@ -1,8 +1,8 @@
 // "Create new album": the selection copied into a folder the user chooses,
 // under its own names or as a numbered series.
-#include "album1.h"
+#include "albumwindow.h"
 
-#include "album4.h"
+#include "newalbumdialog.h"
 #include "dialogs.h"
 #include "newalbum.h"
 #include "shelldialogs.h"

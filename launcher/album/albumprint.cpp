@@ -1,6 +1,6 @@
 // "Print selected pictures": every selected picture on one sheet, each fitted
 // into its cell of the grid, through the application's printer.
-#include "album1.h"
+#include "albumwindow.h"
 
 #include "dialogs.h"
 #include "dibgraphicprinter.h"

@@ -1,6 +1,6 @@
 // The album's selection as the grid shows it, the mouse on a cell, the cell
 // menu and the selection commands.
-#include "album1.h"
+#include "albumwindow.h"
 
 #include "dialogs.h"
 #include "imagescrollbox.h"

@@ -1,7 +1,7 @@
 // Printing the card: the sheet turned to the picture, the credit lines on
 // the back, the caption under the picture and the picture on the front half.
-#include "card1.h"
-#include "card3.h"
+#include "cardwindow.h"
+#include "captiondialog.h"
 #include "cardlayout.h"
 #include "cardsettings.h"
 #include "dialogs.h"

@@ -1,7 +1,7 @@
 #include "ftpupload.h"
 
 #include "dialogs.h"
-#include "wftp1.h"
+#include "ftpwindow.h"
 
 void RunFtpUpload(const QString& projectFile, QWidget* parent)
 {

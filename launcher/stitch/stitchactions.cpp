@@ -1,6 +1,6 @@
 // The stitch window's commands: loading the views, moving them, stitching,
 // saving, and the picture operations on the panorama or the selected view.
-#include "stitch1.h"
+#include "stitchwindow.h"
 
 #include "application.h"
 #include "dialogs.h"

@@ -1,6 +1,6 @@
 // The thumbnail window's commands: showing, making, rotating and saving
 // thumbnails, Save all, Open and the folder boxes.
-#include "thumbform1.h"
+#include "thumbwindow.h"
 
 #include "dialogs.h"
 #include "gauge.h"

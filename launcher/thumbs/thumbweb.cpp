@@ -1,6 +1,6 @@
 // The thumbnail window's web album: building it, previewing a project and
 // uploading one.
-#include "thumbform1.h"
+#include "thumbwindow.h"
 
 #include "atomicfile.h"
 #include "dialogs.h"
@@ -10,8 +10,8 @@
 #include "statusbar.h"
 #include "text.h"
 #include "thumbbatch.h"
-#include "thumbform2.h"
-#include "thumbform3.h"
+#include "htmloptionsdialog.h"
+#include "projectpicker.h"
 #include "thumbnames.h"
 #include "thumbproject.h"
 

@@ -1,6 +1,6 @@
 // The warp window's commands: loading, the drag, the questions before the
 // picture operations, saving, undo and the effects menu.
-#include "warp1.h"
+#include "warpwindow.h"
 
 #include "application.h"
 #include "dialogs.h"

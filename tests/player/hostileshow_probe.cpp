@@ -7,7 +7,7 @@
 //   stall <ms>
 //   peak <KB>
 #include "application.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "splash.h"
 #include "statusbar.h"
 

@@ -4,7 +4,7 @@
 // a clean end are the rest.
 #include "activemovie.h"
 #include "application.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "playermedia.h"
 #include "soundplayer.h"
 #include "videowindow.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the player window's tests share: opening the window on a show and
 // reading colours off the screen.
-#include "form1.h"
+#include "playerwindow.h"
 
 #include <QImage>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "dialogs.h"
 #include "exportdialog.h"
 #include "fitting.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "lightwebbrowser.h"

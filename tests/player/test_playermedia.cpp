@@ -1,7 +1,7 @@
 // Sound and video through the real player window over a show folder the test
 // writes, played by the real media back end into silent sinks.
 #include "dialogs.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "mediafiles.h"
 #include "mediafixtures.h"
 #include "mediaprobe.h"

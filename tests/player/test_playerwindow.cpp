@@ -1,6 +1,6 @@
 #include "dialogs.h"
 #include "fitting.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "framepanel.h"
 #include "gauge.h"
 #include "hostilefiles.h"

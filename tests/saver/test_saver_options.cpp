@@ -1,6 +1,6 @@
 #include "dialogs.h"
-#include "dunmere1.h"
-#include "dunmere2.h"
+#include "saverwindow.h"
+#include "saveroptionsdialog.h"
 #include "regstore.h"
 #include "testenv.h"
 

@@ -1,5 +1,5 @@
-#include "dunmere1.h"
-#include "dunmere2.h"
+#include "saverwindow.h"
+#include "saveroptionsdialog.h"
 #include "paths.h"
 #include "regstore.h"
 #include "saversettings.h"

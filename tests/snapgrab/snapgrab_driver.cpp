@@ -5,7 +5,7 @@
 //   snapgrab_driver <name> <from x> <from y> <to x> <to y>
 // Exit 0 when the tool saved and closed; boxes it showed go to stderr.
 #include "dialogs.h"
-#include "snapgrab1.h"
+#include "snapgrabwindow.h"
 #include "stretchimage.h"
 #include "testpattern.h"
 

@@ -3,7 +3,7 @@
 #include "imagescrollbox.h"
 #include "messagebus.h"
 #include "picturefiles.h"
-#include "snapgrab1.h"
+#include "snapgrabwindow.h"
 #include "stretchimage.h"
 #include "testenv.h"
 #include "testpattern.h"

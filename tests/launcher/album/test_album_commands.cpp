@@ -1,8 +1,8 @@
 // The album's commands on real files: the full view, printing the selection
 // to a PDF through the real print path, annotations, the new album and the
 // hand-overs to the designer (a stand-in program on the bus) and the tools.
-#include "album1.h"
-#include "album4.h"
+#include "albumwindow.h"
+#include "newalbumdialog.h"
 #include "annotations.h"
 #include "dialogs.h"
 #include "dockplacement.h"

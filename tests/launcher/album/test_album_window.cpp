@@ -1,10 +1,10 @@
 // The album window on real folders: pages of reduced thumbnails, paging,
 // reloads while a page loads, the selection and the cell menu, the
 // preferences, the start file and the folder search.
-#include "album1.h"
-#include "album2.h"
-#include "album4.h"
-#include "album5.h"
+#include "albumwindow.h"
+#include "albumpreferencesdialog.h"
+#include "newalbumdialog.h"
+#include "foldersearchwindow.h"
 #include "albumgrid.h"
 #include "dialogs.h"
 #include "imagescrollbox.h"

@@ -1,6 +1,6 @@
 // The capture window against SANE's "test" backend: first use, batches and
 // single scans as files, page commands, hand-overs, and what goes wrong.
-#include "capture1.h"
+#include "capturewindow.h"
 #include "capturekeys.h"
 #include "dialogs.h"
 #include "formpref.h"

@@ -3,7 +3,7 @@
 // window opened on it and connected to the loopback server.
 #include "ftptestpeers.h"
 #include "regstore.h"
-#include "wftp1.h"
+#include "ftpwindow.h"
 
 #include <QAction>
 #include <QComboBox>

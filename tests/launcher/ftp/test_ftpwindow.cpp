@@ -7,7 +7,7 @@
 #include "secretstore.h"
 #include "testenv.h"
 #include "ftpupload.h"
-#include "wftp2.h"
+#include "newfolderdialog.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

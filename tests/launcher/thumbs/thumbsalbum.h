@@ -1,7 +1,7 @@
 #pragma once
 // Building a web album through the window, and checking its links.
 #include "dialogs.h"
-#include "thumbform2.h"
+#include "htmloptionsdialog.h"
 #include "thumbswindow.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // A thumbnail window on a test tool host, shown and activated.
 #include "testtoolhost.h"
-#include "thumbform1.h"
+#include "thumbwindow.h"
 
 #include <QElapsedTimer>
 #include <QTest>

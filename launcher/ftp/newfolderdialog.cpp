@@ -1,4 +1,4 @@
-#include "wftp2.h"
+#include "newfolderdialog.h"
 
 #include "dialogs.h"
 #include "ftpaddress.h"

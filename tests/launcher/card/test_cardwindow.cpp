@@ -1,7 +1,7 @@
 // The card window: pictures handed over, the caption dialog, and cards
 // printed through the real print path into PDFs that are read back.
-#include "card1.h"
-#include "card3.h"
+#include "cardwindow.h"
+#include "captiondialog.h"
 #include "dialogs.h"
 #include "imagescrollbox.h"
 #include "pdfraster.h"
@@ -236,4 +236,4 @@ private slots:
 };
 
 MORVELL_TEST_MAIN(TestCardForm)
-#include "test_cardform.moc"
+#include "test_cardwindow.moc"

@@ -1,4 +1,4 @@
-#include "thumbform2.h"
+#include "htmloptionsdialog.h"
 
 #include "choicedialogs.h"
 #include "dialogs.h"

@@ -1,4 +1,4 @@
-#include "dunmere2.h"
+#include "saveroptionsdialog.h"
 
 #include "application.h"
 #include "named.h"

@@ -1,4 +1,4 @@
-#include "card3.h"
+#include "captiondialog.h"
 
 #include "choicedialogs.h"
 #include "named.h"

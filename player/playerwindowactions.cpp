@@ -6,7 +6,7 @@
 #include "dibgraphicprinter.h"
 #include "enddialog.h"
 #include "exportdialog.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "imagetransforms.h"

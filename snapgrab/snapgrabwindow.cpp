@@ -1,4 +1,4 @@
-#include "snapgrab1.h"
+#include "snapgrabwindow.h"
 
 #include "application.h"
 #include "croprect.h"

@@ -1,6 +1,6 @@
 // The album's components: tool bar and task commands, menus, the grid's
 // client area, the status panel, the full view's controls and the cell menu.
-#include "album1.h"
+#include "albumwindow.h"
 
 #include "choicedialogs.h"
 #include "gauge.h"

@@ -4,7 +4,7 @@
 #include "imagescrollbox.h"
 #include "picturefiles.h"
 #include "shelldialogs.h"
-#include "stitch1.h"
+#include "stitchwindow.h"
 #include "stretchimage.h"
 #include "testenv.h"
 #include "testpictures.h"
@@ -332,4 +332,4 @@ private slots:
 };
 
 MORVELL_TEST_MAIN(TestStitchForm)
-#include "test_stitchform.moc"
+#include "test_stitchwindow.moc"

@@ -1,4 +1,4 @@
-#include "stitch1.h"
+#include "stitchwindow.h"
 
 #include "application.h"
 #include "dialogs.h"

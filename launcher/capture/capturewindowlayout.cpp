@@ -1,5 +1,5 @@
 // The capture window's components, actions, menus and tool bars.
-#include "capture1.h"
+#include "capturewindow.h"
 
 #include "gauge.h"
 #include "imagescrollbox.h"

@@ -1,7 +1,7 @@
-#include "dunmere1.h"
+#include "saverwindow.h"
 
 #include "dialogs.h"
-#include "dunmere2.h"
+#include "saveroptionsdialog.h"
 #include "imagescrollbox.h"
 #include "named.h"
 #include "picturefiles.h"

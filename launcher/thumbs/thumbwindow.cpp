@@ -1,5 +1,5 @@
 // The thumbnail window: components, menus, settings and the window's life.
-#include "thumbform1.h"
+#include "thumbwindow.h"
 
 #include "gauge.h"
 #include "help.h"

@@ -3,7 +3,7 @@
 #include "application.h"
 #include "dialogs.h"
 #include "fitting.h"
-#include "form1.h"
+#include "playerwindow.h"
 #include "imagescrollbox.h"
 #include "statusbar.h"
 #include "stretchimage.h"

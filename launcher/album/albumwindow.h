@@ -3,8 +3,8 @@
 // thumbnails, a selection across pages and folders, and the commands that
 // hand the selection to the other tools. A tool window of the launcher.
 //
-// The code is split by concern: album1.cpp (life, settings, folder, help),
-// album1ui.cpp (components, actions, menus), albumgrid.cpp (cells, layout,
+// The code is split by concern: albumwindow.cpp (life, settings, folder, help),
+// albumwindowlayout.cpp (components, actions, menus), albumgrid.cpp (cells, layout,
 // paging), albumselection.cpp (selection and cell menu), albumcommands.cpp
 // (full view, printing, annotations, new album and hand-overs).
 #include "albumselection.h"
@@ -260,7 +260,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // album1ui.cpp
+    // albumwindowlayout.cpp
     void CreateComponents();
     void CreateTaskActions();
     void CreatePictureActions();
@@ -281,7 +281,7 @@ private:
     // Takes a picture that has left the folder off the list and the page.
     void RemoveFromGrid(const QString& name);
     void ShowSelectionStatus();
-    // album1.cpp
+    // albumwindow.cpp
     void FormActivate();
     void EnablePaging();
 

@@ -1,5 +1,5 @@
 // The controls of the player's main window and where they stand.
-#include "form1.h"
+#include "playerwindow.h"
 #include "gauge.h"
 #include "statusbar.h"
 #include "ttimer.h"

@@ -1,6 +1,6 @@
 // The capture window: construction, first use, closing, help and the
 // commands that go straight to the picture object.
-#include "capture1.h"
+#include "capturewindow.h"
 
 #include "capturekeys.h"
 #include "dialogs.h"

@@ -1,11 +1,11 @@
 // The upload window's FTP commands: connect, browse, new folder, upload.
 // Each runs on the client's worker; the next step starts from the callback.
-#include "wftp1.h"
+#include "ftpwindow.h"
 
 #include "dialogs.h"
 #include "ftpmessages.h"
 #include "text.h"
-#include "wftp2.h"
+#include "newfolderdialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The player window's life: start, settings, first activation, keys, tool
 // buttons and close.
-#include "form1.h"
+#include "playerwindow.h"
 
 #include "application.h"
 #include "dialogs.h"

@@ -97,7 +97,7 @@ public:
     // The tool buttons of the three bars.
     void ToolClick(TToolAction action);
 
-    // Dialogs and picture actions (form1actions.cpp). The options, export,
+    // Dialogs and picture actions (playerwindowactions.cpp). The options, export,
     // print options dialogs and the about box live as long as the window.
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
@@ -119,7 +119,7 @@ public:
     void ToolWallpaperClick();
     void ToolInfoClick();
 
-    // --- Sound and video (form1media.cpp) ---
+    // --- Sound and video (playerwindowmedia.cpp) ---
     // The hidden sound player "MP1" and the video window.
     TPlayerMedia* Media = nullptr;
     // The step waits for its sound ("WaitSounds"): it goes on when the sound stops.

@@ -1,6 +1,6 @@
 // The player window's sound and video: the step's sound, the "Show video"
 // buttons and the video window.
-#include "form1.h"
+#include "playerwindow.h"
 #include "playermedia.h"
 #include "stretchimage.h"
 #include "videowindow.h"

@@ -1,5 +1,5 @@
 // The upload window: its components, saved sites, the trace and the listing.
-#include "wftp1.h"
+#include "ftpwindow.h"
 
 #include "dialogs.h"
 #include "ftpproject.h"

@@ -1,6 +1,6 @@
-#include "album5.h"
+#include "foldersearchwindow.h"
 
-#include "album1.h"
+#include "albumwindow.h"
 #include "foldersearch.h"
 #include "mdisupport.h"
 #include "paths.h"

@@ -9,7 +9,7 @@
 #include "testenv.h"
 #include "testpictures.h"
 #include "testtoolhost.h"
-#include "warp1.h"
+#include "warpwindow.h"
 
 #include <QAction>
 #include <QTest>
@@ -230,4 +230,4 @@ private slots:
 };
 
 MORVELL_TEST_MAIN(TestWarpForm)
-#include "test_warpform.moc"
+#include "test_warpwindow.moc"

@@ -1,4 +1,4 @@
-#include "album2.h"
+#include "albumpreferencesdialog.h"
 
 #include "choicedialogs.h"
 #include "dialogs.h"

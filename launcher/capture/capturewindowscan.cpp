@@ -1,5 +1,5 @@
 // The capture window's acquisitions, batch pages and hand-overs.
-#include "capture1.h"
+#include "capturewindow.h"
 
 #include "batchnumbers.h"
 #include "dialogs.h"

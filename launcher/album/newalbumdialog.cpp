@@ -1,4 +1,4 @@
-#include "album4.h"
+#include "newalbumdialog.h"
 
 #include "dialogs.h"
 #include "programstart.h"

@@ -1,7 +1,7 @@
-#include "card1.h"
+#include "cardwindow.h"
 
 #include "application.h"
-#include "card3.h"
+#include "captiondialog.h"
 #include "cardsettings.h"
 #include "dialogs.h"
 #include "gauge.h"

@@ -1,7 +1,7 @@
-#include "album1.h"
+#include "albumwindow.h"
 
-#include "album2.h"
-#include "album5.h"
+#include "albumpreferencesdialog.h"
+#include "foldersearchwindow.h"
 #include "albumgrid.h"
 #include "dialogs.h"
 #include "paths.h"

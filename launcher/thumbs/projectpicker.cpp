@@ -1,4 +1,4 @@
-#include "thumbform3.h"
+#include "projectpicker.h"
 
 #include "named.h"
 #include "thumbproject.h"

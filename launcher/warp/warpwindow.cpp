@@ -1,4 +1,4 @@
-#include "warp1.h"
+#include "warpwindow.h"
 
 #include "application.h"
 #include "dialogs.h"
