@@ -13,7 +13,7 @@
 # the player, "Pictures" and one "lib" folder); every library the player and
 # its plugins need goes into "lib" (the player's run path names $ORIGIN/lib),
 # the plugins into "lib/plugins" (named by "qt.conf"), except the base system
-# libraries every Linux desktop has (listed below and in docs/ARCHITECTURE.md).
+# libraries every Linux desktop has (listed below and in designer/README.md).
 # The picture-type library comes last: it marks the folder as complete.
 cmake_minimum_required(VERSION 3.25)
 
