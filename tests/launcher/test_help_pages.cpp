@@ -121,8 +121,8 @@ QString WithoutComments(const QString& text)
 QSet<QString> SourceReferences(QStringList* legacy)
 {
     const QString root = QStringLiteral(MORVELL_SOURCE_DIR);
-    static const QRegularExpression topic(QStringLiteral(
-        "\"([A-Za-z0-9_]+\\.chm)\"\\)?,\\s*(?:QStringLiteral\\()?\"([A-Za-z0-9_./]+\\.htm)\""));
+    static const QRegularExpression topic(
+        QStringLiteral("\"([A-Za-z0-9_]+\\.chm)\"\\)?,\\s*(?:QStringLiteral\\()?\"([A-Za-z0-9_./]+\\.htm)\""));
     static const QRegularExpression launcherPage(QStringLiteral("\"([A-Za-z0-9_]+\\.htm)\""));
     static const QRegularExpression commandLine(
         QStringLiteral("hh\\.exe|\\.chm::"), QRegularExpression::CaseInsensitiveOption);

@@ -287,8 +287,8 @@ private slots:
         QCOMPARE(DesktopHasWebBrowser(), found);
     }
 
-    // Help is asked for by topic only: a command line naming the old help
-    // viewer is a program like any other, and opens no page.
+    // Help is asked for by topic only: a command line naming a help viewer
+    // is a program like any other, and opens no page.
     void aViewerCommandLineOpensNoHelp()
     {
         ScopedDialogSeam seam;
