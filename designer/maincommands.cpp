@@ -3,8 +3,8 @@
 #include "browserform.h"
 #include "dialogs.h"
 #include "gauge.h"
+#include "help.h"
 #include "mainform.h"
-#include "programstart.h"
 #include "shelldialogs.h"
 #include "showeditor.h"
 #include "wizardform.h"
@@ -92,8 +92,7 @@ void TForm1::ActChangeFolderExecute()
 
 void TForm1::ActHelpExecute()
 {
-    StartProgram(
-        QStringLiteral("hh.exe ") + m_programFolder + QStringLiteral("morvell.chm::/what_you_can_do.htm"), false);
+    ShowHelp({ m_programFolder + QStringLiteral("morvell.chm"), QStringLiteral("what_you_can_do.htm") });
 }
 
 // Both Exits close as the close box does; the close asks about an unsaved

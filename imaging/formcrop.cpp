@@ -180,5 +180,5 @@ void TFormCrop::UndoClick()
 
 void TFormCrop::HelpClick()
 {
-    ShowImagingHelp(QStringLiteral("\\capture.chm::/crop.htm"));
+    ShowImagingHelp({ QStringLiteral("capture.chm"), QStringLiteral("crop.htm") });
 }

@@ -232,7 +232,7 @@ void TFormPref::ButOkClick()
 
 void TFormPref::ButHelpClick()
 {
-    ShowImagingHelp(QStringLiteral("\\capture.chm::/pref.htm"));
+    ShowImagingHelp({ QStringLiteral("capture.chm"), QStringLiteral("pref.htm") });
 }
 
 void TFormPref::CBXChange()

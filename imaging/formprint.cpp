@@ -95,5 +95,5 @@ void TFormPrint::ButOkClick()
 
 void TFormPrint::ButHelpClick()
 {
-    ShowImagingHelp(QStringLiteral("\\capture.chm::/printing_options.htm"));
+    ShowImagingHelp({ QStringLiteral("capture.chm"), QStringLiteral("printing_options.htm") });
 }

@@ -67,7 +67,7 @@ void TFormRotate::showEvent(QShowEvent* event)
 
 void TFormRotate::BitBtn2Click()
 {
-    ShowImagingHelp(QStringLiteral("\\capture.chm::/orientation.htm"));
+    ShowImagingHelp({ QStringLiteral("capture.chm"), QStringLiteral("orientation.htm") });
 }
 
 TFormScale::TFormScale(QWidget* parent)
@@ -98,5 +98,5 @@ void TFormScale::showEvent(QShowEvent* event)
 
 void TFormScale::BitBtn2Click()
 {
-    ShowImagingHelp(QStringLiteral("\\thumb.chm::/image_scale.htm"));
+    ShowImagingHelp({ QStringLiteral("thumb.chm"), QStringLiteral("image_scale.htm") });
 }

@@ -1,12 +1,11 @@
 #include "imaginghelp.h"
 
 #include "imagingkeys.h"
-#include "programstart.h"
 #include "regstore.h"
 
-void ShowImagingHelp(const QString& helpText)
+void ShowImagingHelp(const THelpTopic& topic)
 {
     const TRegIniFile install(ImagingKeys::Install, false);
     const QString folder = install.ReadString(QString(), QStringLiteral("Folder"), ImagingDefaults::InstallFolder);
-    StartProgram(QStringLiteral("hh.exe ") + folder + helpText, false);
+    ShowHelp({ folder + QStringLiteral("\\") + topic.file, topic.page });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Help of the imaging library's dialogs: the help file lies in the install
 // folder that the settings store names.
-#include <QString>
+#include "help.h"
 
-// Opens helpText ("\capture.chm::/pref.htm": the help file and its topic)
-// below the install folder.
-void ShowImagingHelp(const QString& helpText);
+// Opens the topic's page of the help file topic.file ("capture.chm") in the
+// install folder.
+void ShowImagingHelp(const THelpTopic& topic);

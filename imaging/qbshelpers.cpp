@@ -84,9 +84,9 @@ unsigned char CheckDBName(const QString& name)
 void OpenDocHelp(const QString& topic, bool classicHelp)
 {
     if (classicHelp)
-        OpenHelpTopic(QStringLiteral("dossimo.hlp"), topic + QStringLiteral(".htm"));
+        ShowHelp({ QStringLiteral("dossimo.hlp"), topic + QStringLiteral(".htm") });
     else
-        StartProgram(QStringLiteral("hh.exe dossimo.chm::/") + topic + QStringLiteral(".htm"), false);
+        ShowHelp({ QStringLiteral("dossimo.chm"), topic + QStringLiteral(".htm") });
 }
 
 // The list of reserved words is a few KB; anything far larger is no such list.

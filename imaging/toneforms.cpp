@@ -25,9 +25,9 @@ constexpr int TickInterval = 32;
 const QSize FallbackScreen(1920, 1200);
 } // namespace
 
-TToneForm::TToneForm(const QString& caption, const QString& helpText, QWidget* parent)
+TToneForm::TToneForm(const QString& caption, const THelpTopic& help, QWidget* parent)
     : QDialog(parent)
-    , m_helpText(helpText)
+    , m_help(help)
 {
     setWindowTitle(caption);
     resize(640, 480);
@@ -146,7 +146,7 @@ void TToneForm::ActCancelExecute()
 
 void TToneForm::ActHelpExecute()
 {
-    ShowImagingHelp(m_helpText);
+    ShowImagingHelp(m_help);
 }
 
 void TToneForm::keyPressEvent(QKeyEvent* event)
@@ -161,7 +161,7 @@ void TToneForm::keyPressEvent(QKeyEvent* event)
 }
 
 TFormTint::TFormTint(QWidget* parent)
-    : TToneForm(QStringLiteral("Tint"), QStringLiteral("\\morvell.chm::/tint.htm"), parent)
+    : TToneForm(QStringLiteral("Tint"), { QStringLiteral("morvell.chm"), QStringLiteral("tint.htm") }, parent)
 {
     setObjectName(QStringLiteral("FormTint"));
     LeftPanel()->insertWidget(0, new QLabel(QStringLiteral("Colour balance")));
@@ -200,7 +200,8 @@ void TFormTint::ActUndoExecute()
 }
 
 TFormBrightness::TFormBrightness(QWidget* parent)
-    : TToneForm(QStringLiteral("Brightness"), QStringLiteral("\\morvell.chm::/brightness.htm"), parent)
+    : TToneForm(
+        QStringLiteral("Brightness"), { QStringLiteral("morvell.chm"), QStringLiteral("brightness.htm") }, parent)
 {
     setObjectName(QStringLiteral("FormBrightness"));
     AddSlider(TBBright, SpinBright, "TBBright", "SpinBright", ShiftRange, ShiftPage, QStringLiteral("Lighter"),
@@ -233,7 +234,7 @@ void TFormBrightness::ActUndoExecute()
 }
 
 TFormContrast::TFormContrast(QWidget* parent)
-    : TToneForm(QStringLiteral("Contrast"), QStringLiteral("\\morvell.chm::/contrast.htm"), parent)
+    : TToneForm(QStringLiteral("Contrast"), { QStringLiteral("morvell.chm"), QStringLiteral("contrast.htm") }, parent)
 {
     setObjectName(QStringLiteral("FormContrast"));
     AddSlider(TBContrast, SpinContrast, "TBContrast", "SpinContrast", ContrastRange, ContrastPage,

@@ -5,6 +5,7 @@
 // up shows a positive value; every change shows its result on a copy of
 // the picture at once. Only Cancel discards the preview.
 #include "dibgraphic.h"
+#include "help.h"
 #include "tonepreview.h"
 
 #include <QDialog>
@@ -54,7 +55,7 @@ public:
     QAction* ActHelp = nullptr;
 
 protected:
-    TToneForm(const QString& caption, const QString& helpText, QWidget* parent);
+    TToneForm(const QString& caption, const THelpTopic& help, QWidget* parent);
     // Adds a vertical slider with its spin edit to the left panel; a change
     // of either moves the other and then calls changed.
     void AddSlider(QSlider*& slider, TCSpinEdit*& spin, const char* sliderName, const char* spinName, int range,
@@ -69,7 +70,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QString m_helpText;
+    THelpTopic m_help;
     QHBoxLayout* m_body = nullptr;
     QVBoxLayout* m_leftPanel = nullptr;
     QWidget* m_sliders = nullptr;

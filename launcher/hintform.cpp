@@ -2,9 +2,9 @@
 
 #include "backdrop.h"
 #include "dialogs.h"
+#include "help.h"
 #include "launcherform.h"
 #include "paths.h"
-#include "programstart.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -147,7 +147,7 @@ void THintForm::ToolPreviousClick()
 void THintForm::ToolMoreHelpClick()
 {
     if (!m_hints.HelpRef.isEmpty())
-        StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + m_hints.HelpRef, false);
+        ShowHelp(HelpTopicFromReference(m_hints.HelpRef));
 }
 
 void TForm1::ShowHintOfTheDay(bool force)

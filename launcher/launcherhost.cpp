@@ -6,8 +6,6 @@
 #include "help.h"
 #include "mdisupport.h"
 #include "morvelldialogs.h"
-#include "paths.h"
-#include "programstart.h"
 #include "textviewer.h"
 
 #include <QMdiArea>
@@ -146,12 +144,12 @@ void TForm1::FreeToolWindows()
 
 void TForm1::ShowHelpTopic(const QString& page)
 {
-    StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/") + page, false);
+    ShowHelp({ QStringLiteral("morvell.chm"), page });
 }
 
 void TForm1::SpeedForumClick()
 {
-    OpenHelpTopic(QStringLiteral("morvell.chm"), ForumPage);
+    ShowHelp({ QStringLiteral("morvell.chm"), ForumPage });
 }
 
 void TForm1::About1Click()

@@ -326,7 +326,7 @@ void TForm1::ToolClick(TToolAction action)
             PopupMenu1->popup(button->mapToGlobal(QPoint(0, button->height())));
         break;
     case TToolAction::Help:
-        RunHelpCommand(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/tutviewshow.htm"));
+        ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("tutviewshow.htm") });
         break;
     case TToolAction::Close:
         close();

@@ -247,5 +247,5 @@ void TForm1::ToolOpenClick()
 
 void TForm1::ToolButton1Click()
 {
-    OpenHelpTopic(QStringLiteral("morvell.chm"), QStringLiteral("screenshots.htm"));
+    ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("screenshots.htm") });
 }

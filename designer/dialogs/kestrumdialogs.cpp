@@ -5,7 +5,7 @@
 
 BrowserCopy DesignerBrowserCopy()
 {
-    return { "MorvellSoft browser", 740, QString(), &TWebEngineBrowser::Make };
+    return { "MorvellSoft browser", 740, THelpTopic(), &TWebEngineBrowser::Make };
 }
 
 VersionResource DesignerVersionResource()

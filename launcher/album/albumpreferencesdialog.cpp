@@ -2,7 +2,7 @@
 
 #include "choicedialogs.h"
 #include "dialogs.h"
-#include "programstart.h"
+#include "help.h"
 #include "shelldialogs.h"
 #include "spinedit.h"
 
@@ -240,7 +240,7 @@ void TAlbumForm2::ToolCloseClick()
 
 void TAlbumForm2::ToolHelpClick()
 {
-    StartProgram(QStringLiteral("hh.exe morvell.chm::/albumpref.htm"), false);
+    ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("albumpref.htm") });
 }
 
 void TAlbumForm2::ButBrowseClick()

@@ -4,8 +4,8 @@
 #include "foldersearchwindow.h"
 #include "albumgrid.h"
 #include "dialogs.h"
+#include "help.h"
 #include "paths.h"
-#include "programstart.h"
 #include "qbsimg.h"
 #include "regstore.h"
 #include "shelldialogs.h"
@@ -184,7 +184,7 @@ void TAlbumForm1::ActPreferencesExecute()
 
 void TAlbumForm1::ActHelpExecute()
 {
-    StartProgram(QStringLiteral("hh.exe ") + ProgramDir + QStringLiteral("morvell.chm::/managepics.htm"), false);
+    ShowHelp({ ProgramDir + QStringLiteral("morvell.chm"), QStringLiteral("managepics.htm") });
 }
 
 void TAlbumForm1::HelpCommand()

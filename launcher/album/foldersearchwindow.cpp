@@ -2,9 +2,9 @@
 
 #include "albumwindow.h"
 #include "foldersearch.h"
+#include "help.h"
 #include "mdisupport.h"
 #include "paths.h"
-#include "programstart.h"
 #include "statusbar.h"
 
 #include <QAction>
@@ -167,7 +167,7 @@ void TAlbumForm5::ActCloseExecute()
 
 void TAlbumForm5::ActHelpExecute()
 {
-    StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("picsearch.chm::/contents.htm"), false);
+    ShowHelp({ QStringLiteral("picsearch.chm"), QStringLiteral("contents.htm") });
 }
 
 void TAlbumForm5::LB1DblClick()

@@ -1,7 +1,7 @@
 #include "newalbumdialog.h"
 
 #include "dialogs.h"
-#include "programstart.h"
+#include "help.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,5 +93,5 @@ void TAlbumForm4::ToolCancelClick()
 
 void TAlbumForm4::ToolHelpClick()
 {
-    StartProgram(QStringLiteral("hh.exe ") + m_programDir + QStringLiteral("morvell.chm::/createalbum.htm"), false);
+    ShowHelp({ m_programDir + QStringLiteral("morvell.chm"), QStringLiteral("createalbum.htm") });
 }

@@ -264,7 +264,7 @@ void TCaptureForm1::FormClose()
 
 void TCaptureForm1::HelpCommand()
 {
-    RunHelpCommand(QStringLiteral("hh.exe ") + ProgramFolder + QStringLiteral("morvell.chm::/capture.htm"));
+    ShowHelp({ ProgramFolder + QStringLiteral("morvell.chm"), QStringLiteral("capture.htm") });
 }
 
 void TCaptureForm1::ActSelectExecute()

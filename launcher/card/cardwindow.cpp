@@ -5,12 +5,12 @@
 #include "cardsettings.h"
 #include "dialogs.h"
 #include "gauge.h"
+#include "help.h"
 #include "imagescrollbox.h"
 #include "named.h"
 #include "paths.h"
 #include "picturefiles.h"
 #include "printdialog.h"
-#include "programstart.h"
 #include "qbsimg.h"
 #include "shelldialogs.h"
 #include "statusbar.h"
@@ -304,7 +304,7 @@ void TCardForm1::ActCaptionExecute()
 
 void TCardForm1::ActHelpExecute()
 {
-    StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/using_card.htm"), false);
+    ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("using_card.htm") });
 }
 
 void TCardForm1::ActCloseExecute()

@@ -1,14 +1,13 @@
 #include "morvelldialogs.h"
 
 #include "morvell_version.h"
-#include "paths.h"
 #include "webenginebrowser.h"
 
 #include <QApplication>
 
 BrowserCopy LauncherBrowserCopy()
 {
-    return { "Morvellsoft browser", 745, "hh.exe " + ProgramFolder() + "morvell.chm::/browser.htm",
+    return { "Morvellsoft browser", 745, { QStringLiteral("morvell.chm"), QStringLiteral("browser.htm") },
         &TWebEngineBrowser::Make };
 }
 

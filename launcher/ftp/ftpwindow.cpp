@@ -424,7 +424,7 @@ void TWFTPForm1::ShowListing()
 
 void TWFTPForm1::ActHelpExecute()
 {
-    RunHelpCommand("hh.exe " + ProgramFolderPath + "morvell.chm::/upload_thumb.htm");
+    ShowHelp({ ProgramFolderPath + QStringLiteral("morvell.chm"), QStringLiteral("upload_thumb.htm") });
 }
 
 bool TWFTPForm1::LV1DragOver(const QMimeData* data) const

@@ -5,11 +5,11 @@
 #include "application.h"
 #include "dialogs.h"
 #include "gauge.h"
+#include "help.h"
 #include "imagescrollbox.h"
 #include "named.h"
 #include "paths.h"
 #include "picturefiles.h"
-#include "programstart.h"
 #include "qbsimg.h"
 #include "shelldialogs.h"
 #include "statusbar.h"
@@ -285,7 +285,7 @@ void TStitchForm1::Magic1Click()
 
 void TStitchForm1::ActHelpExecute()
 {
-    StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/stitch.htm"), false);
+    ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("stitch.htm") });
 }
 
 void TStitchForm1::ActCloseExecute()

@@ -4,7 +4,6 @@
 #include "dialogs.h"
 #include "help.h"
 #include "named.h"
-#include "paths.h"
 #include "regstore.h"
 #include "spinedit.h"
 #include "webpages.h"
@@ -130,7 +129,7 @@ TThumbForm2::TThumbForm2(QWidget* parent)
     connect(ActOk, &QAction::triggered, this, &TThumbForm2::Accept);
     connect(ActCancel, &QAction::triggered, this, &QDialog::reject);
     connect(ActHelp, &QAction::triggered, this, [] {
-        RunHelpCommand(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/htmlopt.htm"));
+        ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("htmlopt.htm") });
     });
     connect(SpeedHeaderFont, &QToolButton::clicked, this, [this] { ChooseFont(EdHeader, EdTitle); });
     connect(SpeedHeadingColor, &QToolButton::clicked, this, [this] { ChooseColour(EdHeader, EdTitle); });

@@ -5,7 +5,6 @@
 #include "help.h"
 #include "imagescrollbox.h"
 #include "named.h"
-#include "paths.h"
 #include "regstore.h"
 #include "shelldialogs.h"
 #include "spinedit.h"
@@ -281,7 +280,7 @@ void TThumbForm1::closeEvent(QCloseEvent* event)
 
 void TThumbForm1::HelpCommand()
 {
-    RunHelpCommand(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/thumbnail.htm"));
+    ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("thumbnail.htm") });
 }
 
 void TThumbForm1::StopWork()

@@ -4,10 +4,10 @@
 
 #include "application.h"
 #include "dialogs.h"
+#include "help.h"
 #include "imagescrollbox.h"
 #include "paths.h"
 #include "picturefiles.h"
-#include "programstart.h"
 #include "qbsimg.h"
 #include "shelldialogs.h"
 #include "statusbar.h"
@@ -157,7 +157,7 @@ void TWarpForm1::ActMagicExecute()
 
 void TWarpForm1::ActHelpExecute()
 {
-    StartProgram(QStringLiteral("hh.exe ") + ProgramFolder() + QStringLiteral("morvell.chm::/warp.htm"), false);
+    ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("warp.htm") });
 }
 
 void TWarpForm1::Exit1Click()

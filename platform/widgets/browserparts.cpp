@@ -2,7 +2,7 @@
 
 #include "gauge.h"
 #include "named.h"
-#include "programstart.h"
+#include "help.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
-TBrowserParts::TBrowserParts(QWidget* form, TCppWebBrowser* control, const QString& helpCommand)
+TBrowserParts::TBrowserParts(QWidget* form, TCppWebBrowser* control, const THelpTopic& help)
     : QObject(form)
     , Cpp1(control)
 {
@@ -52,9 +52,9 @@ TBrowserParts::TBrowserParts(QWidget* form, TCppWebBrowser* control, const QStri
         SB1->showMessage("Operation aborted");
     });
     connect(ActRefresh, &QAction::triggered, Cpp1, &TCppWebBrowser::Refresh);
-    connect(ActHelp, &QAction::triggered, this, [helpCommand] {
-        if (!helpCommand.isEmpty())
-            StartProgram(helpCommand, false);
+    connect(ActHelp, &QAction::triggered, this, [help] {
+        if (!help.IsEmpty())
+            ShowHelp(help);
     });
     connect(ActClose, &QAction::triggered, form, &QWidget::close);
 }

@@ -4,6 +4,7 @@
 // downloads, and the actions ActPrevious, ActNext, ActStop, ActRefresh,
 // ActHelp and ActClose. The browser window and the player's splash share it.
 #include "cppwebbrowser.h"
+#include "help.h"
 
 #include <QObject>
 
@@ -16,8 +17,8 @@ class TBrowserParts : public QObject {
     Q_OBJECT
 public:
     // Makes the parts as children of form, around control (which it takes
-    // into the form). helpCommand: "hh.exe ..." line, or empty for none.
-    TBrowserParts(QWidget* form, TCppWebBrowser* control, const QString& helpCommand);
+    // into the form). help: the topic ActHelp opens; an empty one: none.
+    TBrowserParts(QWidget* form, TCppWebBrowser* control, const THelpTopic& help);
 
     // Navigates the control to the text of EdUrl.
     void Navigate();

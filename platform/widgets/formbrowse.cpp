@@ -27,7 +27,7 @@ std::unique_ptr<TFormBrowse> TFormBrowse::Create(const BrowserCopy& copy, QWidge
 
 TFormBrowse::TFormBrowse(const BrowserCopy& copy, TCppWebBrowser* control, QWidget* parent)
     : QDialog(parent)
-    , Parts(new TBrowserParts(this, control, copy.helpCommand))
+    , Parts(new TBrowserParts(this, control, copy.help))
     , EdUrl(Parts->EdUrl)
 {
     setObjectName("FormBrowse");

@@ -3,7 +3,7 @@
 // progress gauge and a status line over a web-browser control. A caller
 // makes it, puts an address into EdUrl, shows it modally and frees it; the
 // window navigates at every activation. The programs' copies differ only in
-// caption, design height, help command and the kind of control.
+// caption, design height, help topic and the kind of control.
 #include "browserparts.h"
 
 #include <QDialog>
@@ -15,8 +15,8 @@ class QToolButton;
 struct BrowserCopy {
     QString caption;
     int designHeight = 745;
-    // "hh.exe ..." line of the help command; empty: help does nothing.
-    QString helpCommand;
+    // The topic of the Help command; empty: help does nothing.
+    THelpTopic help;
     BrowserControlMaker makeControl;
 };
 

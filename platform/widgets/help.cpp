@@ -48,11 +48,19 @@ QString resolvePage(const QString& htmlFolder, const QString& page)
 }
 
 // Only help is opened: a compiled help file, or an HTML page of a help folder
-// (an edited tips file or help command must not hand the desktop opener a
+// (an edited tips file or help reference must not hand the desktop opener a
 // program or any other document).
 bool isHelpPage(const QString& path)
 {
     return HasExtension(path, QStringLiteral(".htm")) || HasExtension(path, QStringLiteral(".html"));
+}
+
+// A page lies inside its help: separators before it lead nowhere else.
+QString withoutLeadingSeparators(QString page)
+{
+    while (page.startsWith(u'/') || page.startsWith(u'\\'))
+        page.remove(0, 1);
+    return page;
 }
 
 void fail(QString* errorText, const QString& text)
@@ -129,7 +137,7 @@ QUrl FindHelpTopic(const QString& helpFile, const QString& topic, QString* error
 namespace {
 BrowserCopy& helpBrowser()
 {
-    static BrowserCopy copy { QStringLiteral("MorvellSoft browser"), 746, QString(), &TLightWebBrowser::Make };
+    static BrowserCopy copy { QStringLiteral("MorvellSoft browser"), 746, THelpTopic(), &TLightWebBrowser::Make };
     return copy;
 }
 
@@ -202,10 +210,19 @@ BrowserCopy HelpBrowser()
     return helpBrowser();
 }
 
-bool OpenHelpTopic(const QString& helpFile, const QString& topic)
+THelpTopic HelpTopicFromReference(const QString& reference)
+{
+    const QString text = reference.trimmed();
+    const qsizetype marker = text.indexOf(QLatin1String("::"));
+    if (marker < 0)
+        return { text, {} };
+    return { text.left(marker), withoutLeadingSeparators(text.mid(marker + 2)) };
+}
+
+bool ShowHelp(const THelpTopic& topic)
 {
     QString errorText;
-    const QUrl url = FindHelpTopic(helpFile, topic, &errorText);
+    const QUrl url = FindHelpTopic(topic.file, withoutLeadingSeparators(topic.page), &errorText);
     if (url.isEmpty()) {
         ShowMessage(errorText);
         return false;
@@ -217,46 +234,4 @@ bool OpenHelpTopic(const QString& helpFile, const QString& topic)
     if (desktopBrowser && OpenWithDesktop(url))
         return true;
     return ShowBrowserOn(url.toString(), HelpBrowser());
-}
-
-namespace {
-// The help file and topic part of a viewer line: what follows the program
-// word, taken whole, since a help folder may hold unquoted blanks.
-QString afterProgramWord(const QString& commandLine)
-{
-    const QString line = commandLine.trimmed();
-    qsizetype end = 0;
-    bool quoted = false;
-    for (; end < line.size(); ++end) {
-        if (line[end] == u'"')
-            quoted = !quoted;
-        else if ((line[end] == u' ' || line[end] == u'\t') && !quoted)
-            break;
-    }
-    QString rest = line.mid(end).trimmed();
-    if (rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"'))
-        rest = rest.mid(1, rest.size() - 2);
-    return rest;
-}
-} // namespace
-
-bool IsHelpCommand(const QString& commandLine)
-{
-    const QStringList words = SplitCommandLine(commandLine);
-    if (words.isEmpty())
-        return false;
-    const QString name = ExtractFileName(words.first()).toLower();
-    return name == QLatin1String("hh.exe") || name == QLatin1String("hh");
-}
-
-bool RunHelpCommand(const QString& commandLine)
-{
-    const QString target = afterProgramWord(commandLine);
-    const qsizetype marker = target.indexOf(QLatin1String("::"));
-    if (marker < 0)
-        return OpenHelpTopic(target, {});
-    QString topic = target.mid(marker + 2);
-    while (topic.startsWith(u'/') || topic.startsWith(u'\\'))
-        topic.remove(0, 1);
-    return OpenHelpTopic(target.left(marker), topic);
 }

@@ -1,6 +1,5 @@
 #include "programstart.h"
 
-#include "help.h"
 #include "lasterror.h"
 #include "paths.h"
 #include "text.h"
@@ -156,32 +155,25 @@ QString FindProgram(const QString& name, int* errorCode)
 }
 
 namespace {
-enum class CommandKind { Help, Failed, Program };
-
-// Opens a help line's topic, or finds the program of a command line and
-// prepares a process for it (standard input the null device). Failed sets
-// the last platform error.
-CommandKind PrepareCommand(const QString& commandLine, QProcess& process)
+// Finds the program of a command line and prepares a process for it
+// (standard input the null device). False sets the last platform error.
+bool PrepareCommand(const QString& commandLine, QProcess& process)
 {
-    if (IsHelpCommand(commandLine)) {
-        RunHelpCommand(commandLine);
-        return CommandKind::Help;
-    }
     const QStringList words = SplitCommandLine(commandLine);
     if (words.isEmpty()) {
         SetLastPlatformError(ENOENT);
-        return CommandKind::Failed;
+        return false;
     }
     int error = 0;
     const QString program = FindProgram(words.first(), &error);
     if (program.isEmpty()) {
         SetLastPlatformError(error);
-        return CommandKind::Failed;
+        return false;
     }
     process.setProgram(program);
     process.setArguments(words.mid(1));
     process.setStandardInputFile(QProcess::nullDevice());
-    return CommandKind::Program;
+    return true;
 }
 } // namespace
 
@@ -190,9 +182,8 @@ bool StartProgram(const QString& commandLine, bool wait)
     if (!wait)
         return StartProgramDetached(commandLine, nullptr);
     QProcess process;
-    const CommandKind kind = PrepareCommand(commandLine, process);
-    if (kind != CommandKind::Program)
-        return kind == CommandKind::Help;
+    if (!PrepareCommand(commandLine, process))
+        return false;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1)) {
@@ -212,9 +203,8 @@ bool StartProgramDetached(const QString& commandLine, qint64* processId)
     if (processId)
         *processId = 0;
     QProcess process;
-    const CommandKind kind = PrepareCommand(commandLine, process);
-    if (kind != CommandKind::Program)
-        return kind == CommandKind::Help;
+    if (!PrepareCommand(commandLine, process))
+        return false;
     // Started in a session of its own and re-parented to init, so no zombie
     // is left whether or not this program outlives it.
     if (!process.startDetached(processId)) {

@@ -2,7 +2,7 @@
 // Starting other programs from a Windows-style command line: the line is
 // split into program and arguments as the C run-time splits it, the program
 // is found by path, and it is started with an argument list, never through
-// a shell. Help viewer lines ("hh.exe ...") open the help topic instead.
+// a shell. Help is opened by topic (help.h), never by a command line.
 #include "messagebus.h"
 
 #include <QString>
@@ -24,13 +24,11 @@ QString FindProgram(const QString& name, int* errorCode = nullptr);
 // Starts a command line. wait: returns when the program has ended, running
 // timers and repaints meanwhile (user input waits). A program started without
 // waiting leaves no zombie behind. Returns false when it could not be started;
-// the last platform error then says why. A help viewer line opens the topic
-// and counts as started (the help opener tells its own failures).
+// the last platform error then says why.
 bool StartProgram(const QString& commandLine, bool wait);
 
 // Starts a command line without waiting, like StartProgram(commandLine,
-// false), and gives the started process's id (0 for a help viewer line, which
-// starts no process).
+// false), and gives the started process's id.
 bool StartProgramDetached(const QString& commandLine, qint64* processId);
 // True while the process runs (a process that has ended but was not yet
 // reaped counts as ended).

@@ -8,7 +8,7 @@
 
 BrowserCopy PlayerBrowserCopy()
 {
-    return { "MorvellSoft browser", 746, QString(), &TLightWebBrowser::Make };
+    return { "MorvellSoft browser", 746, THelpTopic(), &TLightWebBrowser::Make };
 }
 
 bool IsLocalPage(const QString& address)

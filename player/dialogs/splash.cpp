@@ -18,7 +18,7 @@
 
 TFormSplash::TFormSplash(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint)
-    , Parts(new TBrowserParts(this, new TLightWebBrowser, QString()))
+    , Parts(new TBrowserParts(this, new TLightWebBrowser, THelpTopic()))
     , EdUrl(Parts->EdUrl)
 {
     setObjectName("FormSplash");

@@ -9,7 +9,7 @@
 #include "imaginghelp.h"
 #include "morvelldialogs.h"
 #include "paths.h"
-#include "programstart.h"
+#include "text.h"
 #include "regstore.h"
 #include "testenv.h"
 
@@ -23,105 +23,109 @@
 namespace {
 // How a call site hands its help over.
 enum class HelpCall {
-    Command, // a viewer line "hh.exe <help file>::/<topic>", through StartProgram or RunHelpCommand
-    Imaging, // ShowImagingHelp("\<help file>::/<topic>"), below the install folder
-    Topic, // OpenHelpTopic(help file, topic)
-    LauncherPage, // a page of "morvell.chm" beside the launcher (Contents, Tutorials, the forum item)
+    Program, // ShowHelp(topic): the help file beside the program, or in the folder the call names
+    Imaging, // ShowImagingHelp(topic): the help file in the install folder
 };
 
-QString ProgramHelp(const char* rest)
+// The help file as the calls that name the program folder pass it.
+QString Beside(const char* helpFile)
 {
-    return QStringLiteral("hh.exe ") + ProgramFolder() + QLatin1String(rest);
+    return ProgramFolder() + QLatin1String(helpFile);
 }
 
-// The help file and topic a call names, as "file::topic".
-QString Reference(HelpCall call, const QString& text)
+THelpTopic Topic(const QString& file, const char* page)
 {
-    if (call == HelpCall::LauncherPage)
-        return QStringLiteral("morvell.chm::") + text;
-    static const QRegularExpression named(QStringLiteral("([A-Za-z0-9_]+\\.chm)::/?([A-Za-z0-9_.]+\\.htm)"));
-    const QRegularExpressionMatch match = named.match(text);
-    return match.hasMatch() ? match.captured(1).toLower() + QStringLiteral("::") + match.captured(2) : text;
+    return { file, QLatin1String(page) };
 }
 
-bool Open(HelpCall call, const QString& text)
+// The help file and page a call names, as "file::page".
+QString Reference(const THelpTopic& topic)
+{
+    return ExtractFileName(topic.file).toLower() + QStringLiteral("::") + topic.page;
+}
+
+bool Open(HelpCall call, const THelpTopic& topic)
 {
     switch (call) {
-    case HelpCall::Command:
-        return StartProgram(text, false);
+    case HelpCall::Program:
+        return ShowHelp(topic);
     case HelpCall::Imaging:
-        ShowImagingHelp(text);
+        ShowImagingHelp(topic);
         return true;
-    case HelpCall::Topic: {
-        const QString file = text.section(QStringLiteral("::"), 0, 0);
-        return OpenHelpTopic(file, text.section(QStringLiteral("::"), 1));
-    }
-    case HelpCall::LauncherPage:
-        return OpenHelpTopic(QStringLiteral("morvell.chm"), text);
     }
     return false;
 }
 
-// Every help call of the suite, with the string it passes, program folder
-// included as the program builds it.
+// Every help call of the suite, with the topic it passes, program folder
+// included where the program names it.
 struct CallSite {
     const char* name;
     HelpCall call;
-    QString text;
+    THelpTopic topic;
 };
 
 QList<CallSite> CallSites()
 {
+    const QString morvell = QStringLiteral("morvell.chm");
     QList<CallSite> sites = {
-        { "warp window", HelpCall::Command, ProgramHelp("morvell.chm::/warp.htm") },
-        { "stitch window", HelpCall::Command, ProgramHelp("morvell.chm::/stitch.htm") },
-        { "card window", HelpCall::Command, ProgramHelp("morvell.chm::/using_card.htm") },
-        { "capture window", HelpCall::Command, ProgramHelp("morvell.chm::/capture.htm") },
-        { "thumbnail window", HelpCall::Command, ProgramHelp("morvell.chm::/thumbnail.htm") },
-        { "HTML information", HelpCall::Command, ProgramHelp("morvell.chm::/htmlopt.htm") },
-        { "upload window", HelpCall::Command, ProgramHelp("morvell.chm::/upload_thumb.htm") },
-        { "album", HelpCall::Command, ProgramHelp("morvell.chm::/managepics.htm") },
-        { "album preferences", HelpCall::Command, QStringLiteral("hh.exe morvell.chm::/albumpref.htm") },
-        { "new album options", HelpCall::Command, ProgramHelp("morvell.chm::/createalbum.htm") },
-        { "album search", HelpCall::Command, ProgramHelp("picsearch.chm::/contents.htm") },
-        { "launcher browser window", HelpCall::Command, LauncherBrowserCopy().helpCommand },
-        { "designer", HelpCall::Command, ProgramHelp("morvell.chm::/what_you_can_do.htm") },
-        { "player", HelpCall::Command, ProgramHelp("morvell.chm::/tutviewshow.htm") },
-        { "screen-capture tool", HelpCall::Topic, QStringLiteral("morvell.chm::screenshots.htm") },
-        { "imaging preferences", HelpCall::Imaging, QStringLiteral("\\capture.chm::/pref.htm") },
-        { "crop", HelpCall::Imaging, QStringLiteral("\\capture.chm::/crop.htm") },
-        { "print options", HelpCall::Imaging, QStringLiteral("\\capture.chm::/printing_options.htm") },
-        { "rotate by an angle", HelpCall::Imaging, QStringLiteral("\\capture.chm::/orientation.htm") },
-        { "image scale", HelpCall::Imaging, QStringLiteral("\\thumb.chm::/image_scale.htm") },
-        { "tint", HelpCall::Imaging, QStringLiteral("\\morvell.chm::/tint.htm") },
-        { "brightness", HelpCall::Imaging, QStringLiteral("\\morvell.chm::/brightness.htm") },
-        { "contrast", HelpCall::Imaging, QStringLiteral("\\morvell.chm::/contrast.htm") },
-        { "launcher contents", HelpCall::LauncherPage, QStringLiteral("morvell.htm") },
-        { "launcher forum item", HelpCall::LauncherPage, QStringLiteral("gethelp.htm") },
+        { "warp window", HelpCall::Program, Topic(morvell, "warp.htm") },
+        { "stitch window", HelpCall::Program, Topic(morvell, "stitch.htm") },
+        { "card window", HelpCall::Program, Topic(morvell, "using_card.htm") },
+        { "capture window", HelpCall::Program, Topic(Beside("morvell.chm"), "capture.htm") },
+        { "thumbnail window", HelpCall::Program, Topic(morvell, "thumbnail.htm") },
+        { "HTML information", HelpCall::Program, Topic(morvell, "htmlopt.htm") },
+        { "upload window", HelpCall::Program, Topic(Beside("morvell.chm"), "upload_thumb.htm") },
+        { "album", HelpCall::Program, Topic(Beside("morvell.chm"), "managepics.htm") },
+        { "album preferences", HelpCall::Program, Topic(morvell, "albumpref.htm") },
+        { "new album options", HelpCall::Program, Topic(Beside("morvell.chm"), "createalbum.htm") },
+        { "album search", HelpCall::Program, Topic(QStringLiteral("picsearch.chm"), "contents.htm") },
+        { "launcher browser window", HelpCall::Program, LauncherBrowserCopy().help },
+        { "designer", HelpCall::Program, Topic(Beside("morvell.chm"), "what_you_can_do.htm") },
+        { "player", HelpCall::Program, Topic(morvell, "tutviewshow.htm") },
+        { "screen-capture tool", HelpCall::Program, Topic(morvell, "screenshots.htm") },
+        { "imaging preferences", HelpCall::Imaging, Topic(QStringLiteral("capture.chm"), "pref.htm") },
+        { "crop", HelpCall::Imaging, Topic(QStringLiteral("capture.chm"), "crop.htm") },
+        { "print options", HelpCall::Imaging, Topic(QStringLiteral("capture.chm"), "printing_options.htm") },
+        { "rotate by an angle", HelpCall::Imaging, Topic(QStringLiteral("capture.chm"), "orientation.htm") },
+        { "image scale", HelpCall::Imaging, Topic(QStringLiteral("thumb.chm"), "image_scale.htm") },
+        { "tint", HelpCall::Imaging, Topic(morvell, "tint.htm") },
+        { "brightness", HelpCall::Imaging, Topic(morvell, "brightness.htm") },
+        { "contrast", HelpCall::Imaging, Topic(morvell, "contrast.htm") },
+        { "launcher contents", HelpCall::Program, Topic(morvell, "morvell.htm") },
+        { "launcher forum item", HelpCall::Program, Topic(morvell, "gethelp.htm") },
     };
     for (const char* page : { "tutalbum.htm", "tutcapture.htm", "tutcreateshow.htm", "tutviewshow.htm",
              "tutthumb.htm", "tutscreenshot.htm", "tutstitch.htm", "tutprint.htm" })
-        sites.append({ "launcher tutorial", HelpCall::LauncherPage, QLatin1String(page) });
+        sites.append({ "launcher tutorial", HelpCall::Program, Topic(morvell, page) });
     // "Tell me more" of each hint of the shipped tips file.
     QFile tips(ProgramFolder() + QStringLiteral("morvelltips.txt"));
     if (tips.open(QIODevice::ReadOnly)) {
         for (const QString& line : QString::fromUtf8(tips.readAll()).split(u'\n')) {
             if (line.startsWith(QLatin1String("Help Ref=")))
-                sites.append({ "hint", HelpCall::Command, QStringLiteral("hh.exe ") + ProgramFolder() + line.mid(9).trimmed() });
+                sites.append({ "hint", HelpCall::Program, HelpTopicFromReference(line.mid(9)) });
         }
     }
     return sites;
 }
 
-// Every help reference written in the sources: "x.chm::/y.htm",
-// OpenHelpTopic("x.chm", "y.htm"), and the launcher's own page names.
-QSet<QString> SourceReferences()
+// Source text without its // comments (which may quote the stored forms).
+QString WithoutComments(const QString& text)
+{
+    static const QRegularExpression comment(QStringLiteral("//[^\n]*"));
+    return QString(text).remove(comment);
+}
+
+// Every help topic written in the sources: a help file named next to its
+// page ("x.chm", "y.htm") and the launcher's own page names. Code that still
+// builds a help viewer line lands in legacy.
+QSet<QString> SourceReferences(QStringList* legacy)
 {
     const QString root = QStringLiteral(MORVELL_SOURCE_DIR);
-    static const QRegularExpression command(QStringLiteral("([A-Za-z0-9_]+\\.chm)::/([A-Za-z0-9_.]+\\.htm)"));
     static const QRegularExpression topic(
-        QStringLiteral("OpenHelpTopic\\(QStringLiteral\\(\"([A-Za-z0-9_]+\\.chm)\"\\),\\s*QStringLiteral\\(\"([A-Za-z0-9_.]+\\.htm)\"\\)"));
+        QStringLiteral("\"([A-Za-z0-9_]+\\.chm)\"\\)?,\\s*(?:QStringLiteral\\()?\"([A-Za-z0-9_./]+\\.htm)\""));
     static const QRegularExpression launcherPage(QStringLiteral("\"([A-Za-z0-9_]+\\.htm)\""));
+    static const QRegularExpression commandLine(
+        QStringLiteral("hh\\.exe|\\.chm::"), QRegularExpression::CaseInsensitiveOption);
     QSet<QString> found;
     for (const char* folder : { "platform", "bits", "imaging", "designer", "player", "launcher", "saver", "snapgrab" }) {
         QDirIterator it(root + u'/' + QLatin1String(folder), { "*.cpp", "*.h", "*.txt" }, QDir::Files,
@@ -132,14 +136,16 @@ QSet<QString> SourceReferences()
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QString text = QString::fromUtf8(file.readAll());
-            for (const QRegularExpression* pattern : { &command, &topic }) {
-                for (const QRegularExpressionMatch& match : pattern->globalMatch(text))
-                    found.insert(match.captured(1).toLower() + QStringLiteral("::") + match.captured(2));
-            }
+            for (const QRegularExpressionMatch& match : topic.globalMatch(text))
+                found.insert(match.captured(1).toLower() + QStringLiteral("::") + match.captured(2));
             if (QFileInfo(path).path() == root + QStringLiteral("/launcher") && path.endsWith(QLatin1String(".cpp"))) {
                 for (const QRegularExpressionMatch& match : launcherPage.globalMatch(text))
                     found.insert(QStringLiteral("morvell.chm::") + match.captured(1));
             }
+            // Only the help module reads the stored "file::page" form.
+            const bool helpModule = path.startsWith(root + QStringLiteral("/platform/widgets/help."));
+            if (!helpModule && !path.endsWith(QLatin1String(".txt")) && WithoutComments(text).contains(commandLine))
+                legacy->append(path.mid(root.size() + 1));
         }
     }
     return found;
@@ -199,35 +205,40 @@ private slots:
     void everyHelpCallOpensAShippedPage_data()
     {
         QTest::addColumn<int>("call");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("page");
         int row = 0;
         for (const CallSite& site : CallSites())
-            QTest::addRow("%d %s: %s", ++row, site.name, qPrintable(Reference(site.call, site.text)))
-                << int(site.call) << site.text;
+            QTest::addRow("%d %s: %s", ++row, site.name, qPrintable(Reference(site.topic)))
+                << int(site.call) << site.topic.file << site.topic.page;
     }
     void everyHelpCallOpensAShippedPage()
     {
         QFETCH(int, call);
-        QFETCH(QString, text);
-        QVERIFY(Open(HelpCall(call), text));
+        QFETCH(QString, file);
+        QFETCH(QString, page);
+        QVERIFY(Open(HelpCall(call), { file, page }));
         QVERIFY2(DialogSeam::Boxes().isEmpty(), qPrintable(DialogSeam::Boxes().value(0).text));
         const QList<QUrl> opened = DialogSeam::OpenedUrls();
         QCOMPARE(opened.size(), 1);
-        const QFileInfo page(opened[0].toLocalFile());
-        QVERIFY(page.isFile());
-        QVERIFY(page.canonicalFilePath().startsWith(QFileInfo(ProgramFolder()).canonicalFilePath() + u'/'));
+        const QFileInfo shown(opened[0].toLocalFile());
+        QVERIFY(shown.isFile());
+        QVERIFY(shown.canonicalFilePath().startsWith(QFileInfo(ProgramFolder()).canonicalFilePath() + u'/'));
         // The page is the topic asked for, not an index page in its place.
-        QCOMPARE(page.fileName(), Reference(HelpCall(call), text).section(QStringLiteral("::"), 1));
+        QCOMPARE(shown.fileName(), page);
     }
 
     // A help call added to the code without its row above (and its page)
-    // fails here.
+    // fails here, and so does one that builds a help viewer line, which
+    // opens nothing.
     void everyHelpReferenceInTheSourcesIsCovered()
     {
         QSet<QString> covered;
         for (const CallSite& site : CallSites())
-            covered.insert(Reference(site.call, site.text));
-        const QSet<QString> written = SourceReferences();
+            covered.insert(Reference(site.topic));
+        QStringList legacy;
+        const QSet<QString> written = SourceReferences(&legacy);
+        QVERIFY2(legacy.isEmpty(), qPrintable(QStringLiteral("help viewer lines in ") + legacy.join(u' ')));
         QVERIFY(written.size() > 20);
         QStringList missing;
         for (const QString& reference : written) {

@@ -75,35 +75,55 @@ private slots:
         writeFile(m_help + "/script.hlp");
     }
 
-    // Commands as the programs build them; each opens one page.
-    void helpCommandOpensTheTopicPage_data()
+    // Topics as the programs ask for them; each opens one page.
+    void helpTopicOpensItsPage_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("folder named by the stem, topic in other case")
-            << "hh.exe " + m_help + "/morvell.chm::/what_you_can_do.htm"
-            << "/morvell/What_You_Can_Do.htm";
+        QTest::newRow("folder named by the stem, page in other case")
+            << m_help + "/morvell.chm" << "what_you_can_do.htm" << "/morvell/What_You_Can_Do.htm";
         QTest::newRow("folder named like the file, Windows separators")
-            << "hh.exe " + m_help + "\\capture.chm::/orientation.htm"
-            << "/capture.chm/orientation.htm";
-        QTest::newRow("doubled separator and upper-case viewer")
-            << "HH.EXE " + m_help + "/\\morvell.chm::/what_you_can_do.htm"
-            << "/morvell/What_You_Can_Do.htm";
-        QTest::newRow("compiled file itself") << "hh.exe " + m_help + "/thumb.chm::/image_scale.htm"
-                                              << "/thumb.chm";
-        QTest::newRow("no topic: the folder's index page") << "hh.exe " + m_help + "/tool.chm" << "/tool.chm/index.htm";
-        QTest::newRow("quoted target") << "hh.exe \"" + m_help + "/capture.chm::/orientation.htm\""
-                                       << "/capture.chm/orientation.htm";
+            << m_help + "\\capture.chm" << "orientation.htm" << "/capture.chm/orientation.htm";
+        QTest::newRow("doubled separator") << m_help + "/\\morvell.chm" << "what_you_can_do.htm"
+                                           << "/morvell/What_You_Can_Do.htm";
+        QTest::newRow("compiled file itself") << m_help + "/thumb.chm" << "image_scale.htm" << "/thumb.chm";
+        QTest::newRow("no page: the folder's index page") << m_help + "/tool.chm" << "" << "/tool.chm/index.htm";
+        QTest::newRow("separators before the page") << m_help + "/capture.chm" << "/\\orientation.htm"
+                                                    << "/capture.chm/orientation.htm";
     }
-    void helpCommandOpensTheTopicPage()
+    void helpTopicOpensItsPage()
     {
-        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(QString, page);
         QFETCH(QString, opened);
         ScopedDialogSeam seam;
-        QVERIFY(IsHelpCommand(command));
-        QVERIFY(RunHelpCommand(command));
+        QVERIFY(ShowHelp({ file, page }));
         QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl::fromLocalFile(m_help + opened) });
         QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // The form the tips file stores its help references in.
+    void storedReferenceGivesTheTopic_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("file and page") << "morvell.chm::/warp.htm" << "morvell.chm" << "warp.htm";
+        QTest::newRow("no slash before the page") << "morvell.chm::warp.htm" << "morvell.chm" << "warp.htm";
+        QTest::newRow("page in a subfolder, anchor, blanks around")
+            << "  morvell.chm::/tut/album.htm#print " << "morvell.chm" << "tut/album.htm#print";
+        QTest::newRow("blank in the file name") << "my help.chm::\\a.htm" << "my help.chm" << "a.htm";
+        QTest::newRow("file alone") << "morvell.chm" << "morvell.chm" << "";
+    }
+    void storedReferenceGivesTheTopic()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, file);
+        QFETCH(QString, page);
+        const THelpTopic topic = HelpTopicFromReference(reference);
+        QCOMPARE(topic.file, file);
+        QCOMPARE(topic.page, page);
     }
 
     void fragmentIsKept()
@@ -156,7 +176,7 @@ private slots:
         QFETCH(QString, topic);
         QFETCH(QString, message);
         ScopedDialogSeam seam;
-        QVERIFY(!OpenHelpTopic(helpFile, topic));
+        QVERIFY(!ShowHelp({ helpFile, topic }));
         QVERIFY(DialogSeam::OpenedUrls().isEmpty());
         const QList<ShownBox> boxes = DialogSeam::Boxes();
         QCOMPARE(boxes.size(), 1);
@@ -184,7 +204,7 @@ private slots:
             shownTitle = dialog.windowTitle();
             shownAddress = dialog.findChild<QLineEdit*>("EdUrl")->text();
         });
-        QVERIFY(RunHelpCommand("hh.exe " + m_help + "/morvell.chm::/what_you_can_do.htm"));
+        QVERIFY(ShowHelp({ m_help + "/morvell.chm", "what_you_can_do.htm" }));
         QVERIFY(DialogSeam::Boxes().isEmpty());
         if (desktopBrowser) {
             QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { page });
@@ -202,10 +222,10 @@ private slots:
     {
         // A program's copy with a control that cannot be made (no web
         // engine) still shows help.
-        SetHelpBrowser({ "Program browser", 700, QString(), [](QWidget*) -> TCppWebBrowser* { return nullptr; } });
+        SetHelpBrowser({ "Program browser", 700, THelpTopic(), [](QWidget*) -> TCppWebBrowser* { return nullptr; } });
         ScopedDialogSeam seam;
         DialogSeam::SetDesktopHasBrowser(false);
-        QVERIFY(OpenHelpTopic(m_help + "/morvell.chm", "what_you_can_do.htm"));
+        QVERIFY(ShowHelp({ m_help + "/morvell.chm", "what_you_can_do.htm" }));
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QCOMPARE(DialogSeam::Dialogs().size(), 1);
         QCOMPARE(DialogSeam::Dialogs()[0].title, QString("Program browser"));
@@ -267,13 +287,13 @@ private slots:
         QCOMPARE(DesktopHasWebBrowser(), found);
     }
 
-    void startingTheViewerOpensTheTopicInstead()
+    // Help is asked for by topic only: a command line naming a help viewer
+    // is a program like any other, and opens no page.
+    void aViewerCommandLineOpensNoHelp()
     {
         ScopedDialogSeam seam;
-        QVERIFY(StartProgram("hh.exe " + m_help + "/morvell.chm::/what_you_can_do.htm", false));
-        QCOMPARE(DialogSeam::OpenedUrls().size(), 1);
-        QVERIFY(!IsHelpCommand("hhx.exe a.chm::/b.htm"));
-        QVERIFY(IsHelpCommand("\"/usr/bin/hh\" a.chm::/b.htm"));
+        StartProgram("hh.exe " + m_help + "/morvell.chm::/what_you_can_do.htm", false);
+        QVERIFY(DialogSeam::OpenedUrls().isEmpty());
     }
 };
 

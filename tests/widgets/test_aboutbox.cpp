@@ -22,12 +22,12 @@ enum class Program { Designer, Player, Launcher };
 
 BrowserCopy LightCopy()
 {
-    return { "Test browser", 745, QString(), &TLightWebBrowser::Make };
+    return { "Test browser", 745, THelpTopic(), &TLightWebBrowser::Make };
 }
 
 BrowserCopy MissingCopy()
 {
-    return { "Test browser", 745, QString(), [](QWidget*) -> TCppWebBrowser* { return nullptr; } };
+    return { "Test browser", 745, THelpTopic(), [](QWidget*) -> TCppWebBrowser* { return nullptr; } };
 }
 
 std::unique_ptr<TAboutBox> AboutBoxOf(Program program, const BrowserCopy& copy)

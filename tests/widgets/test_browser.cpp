@@ -36,7 +36,7 @@ QString StatusOf(const TFormBrowse& form)
 // Makes the window, shows it and lets it take its first activation.
 std::unique_ptr<TFormBrowse> ShownBrowser(const QString& kind)
 {
-    auto form = TFormBrowse::Create({ "Test browser", 745, QString(), MakerOf(kind) });
+    auto form = TFormBrowse::Create({ "Test browser", 745, THelpTopic(), MakerOf(kind) });
     form->show();
     form->activateWindow();
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(form.get());
