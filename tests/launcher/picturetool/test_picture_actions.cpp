@@ -48,17 +48,11 @@ const std::pair<const char*, Operation> Commands[] = {
 const QStringList StitchCommands
     = { "ActFlipHorz", "ActFlipVert", "ActDarken", "ActBrighten", "ActDecContrast", "ActIncContrast" };
 
+// The same colour at every pixel; QImage compares RGB32 pictures without
+// their fourth byte.
 bool SameColours(const TDibGraphic& a, const TDibGraphic& b)
 {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    const QImage ia = a.ToQImage().convertToFormat(QImage::Format_RGB32);
-    const QImage ib = b.ToQImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < ia.height(); ++y)
-        for (int x = 0; x < ia.width(); ++x)
-            if ((ia.pixel(x, y) & 0xFFFFFF) != (ib.pixel(x, y) & 0xFFFFFF))
-                return false;
-    return true;
+    return a.ToQImage().convertToFormat(QImage::Format_RGB32) == b.ToQImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The command as the menus hold it: in the menu bar's menus or in the
