@@ -200,8 +200,9 @@ void TAlbumForm1::CreatePictureActions()
         ActionList1.append(action);
     }
     // The full view crops with the crop icon, not the scissors.
-    findChild<QAction*>(QStringLiteral("ActCrop"))->setIcon(QIcon::fromTheme(QStringLiteral("transform-crop")));
-    ActWallpaper = findChild<QAction*>(QStringLiteral("ActWallpaper"));
+    findChild<QAction*>(QStringLiteral("ActCrop"), Qt::FindDirectChildrenOnly)
+        ->setIcon(QIcon::fromTheme(QStringLiteral("transform-crop")));
+    ActWallpaper = findChild<QAction*>(QStringLiteral("ActWallpaper"), Qt::FindDirectChildrenOnly);
 }
 
 void TAlbumForm1::CreateFullView()
