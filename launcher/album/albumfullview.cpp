@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "imagescrollbox.h"
 #include "outsidefile.h"
+#include "pictureactions.h"
 #include "picturefiles.h"
 #include "qbsimg.h"
 #include "statusbar.h"
@@ -161,55 +162,20 @@ void TAlbumForm1::PictureCommand(const QString& actionName)
     }
     if (actionName == QLatin1String("ActMagic")) {
         QWidget* button = TBIO->findChild<QWidget*>(QStringLiteral("ToolMagic"));
-        PopImage->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+        if (button)
+            PopUpUnder(PopImage, button);
+        else
+            PopImage->popup(QCursor::pos());
         return;
     }
-    static const QHash<QString, TZoomMode> zooms {
-        { QStringLiteral("ActFitWindow"), zmFullPage },
-        { QStringLiteral("ActFitHeight"), zmFitHeight },
-        { QStringLiteral("ActFitWidth"), zmFitWidth },
-        { QStringLiteral("ActOriginalSize"), zmOriginalSize },
-    };
-    if (const auto zoom = zooms.constFind(actionName); zoom != zooms.cend()) {
-        IS1->SetZoomMode(*zoom);
-        LayoutFullView();
-        return;
-    }
-    static const QHash<QString, std::function<void(TQBSImg&)>> commands {
-        { QStringLiteral("ActSave"), [](TQBSImg& p) { p.SaveFile(); } },
-        { QStringLiteral("ActPrint"), [](TQBSImg& p) { p.Print(); } },
-        { QStringLiteral("ActScale"), [](TQBSImg& p) { p.Scale(); } },
-        { QStringLiteral("ActRot90"), [](TQBSImg& p) { p.Rotate(90); } },
-        { QStringLiteral("ActRot180"), [](TQBSImg& p) { p.Rotate(180); } },
-        { QStringLiteral("ActRotate270"), [](TQBSImg& p) { p.Rotate(270); } },
-        { QStringLiteral("ActRotArb"), [](TQBSImg& p) { p.RotArb(); } },
-        { QStringLiteral("ActFlipHorz"), [](TQBSImg& p) { p.FlipHorz(); } },
-        { QStringLiteral("ActFlipVert"), [](TQBSImg& p) { p.FlipVert(); } },
-        { QStringLiteral("ActDarken"), [](TQBSImg& p) { p.Darken(); } },
-        { QStringLiteral("ActBrighten"), [](TQBSImg& p) { p.Brighten(); } },
-        { QStringLiteral("ActDecContrast"), [](TQBSImg& p) { p.Contrast(false); } },
-        { QStringLiteral("ActIncContrast"), [](TQBSImg& p) { p.Contrast(true); } },
-        { QStringLiteral("ActCrop"), [](TQBSImg& p) { p.Crop(); } },
-        { QStringLiteral("ActWallpaper"), [](TQBSImg& p) { p.SetAsWallpaper(); } },
-        { QStringLiteral("ActBlackAndWhite"), [](TQBSImg& p) { p.ToGrey(); } },
-        { QStringLiteral("ActEmboss"), [](TQBSImg& p) { p.Emboss(); } },
-        { QStringLiteral("ActSharpen"), [](TQBSImg& p) { p.Sharpen(); } },
-        { QStringLiteral("ActSmooth"), [](TQBSImg& p) { p.Smooth(); } },
-        { QStringLiteral("ActNegative"), [](TQBSImg& p) { p.Negative(); } },
-        { QStringLiteral("ActSepia1"), [](TQBSImg& p) { p.Sepia1(); } },
-        { QStringLiteral("ActSepia2"), [](TQBSImg& p) { p.Sepia2(); } },
-        { QStringLiteral("ActBrightness"), [](TQBSImg& p) { p.Brightness(); } },
-        { QStringLiteral("ActContrast"), [](TQBSImg& p) { p.Contrast(); } },
-        { QStringLiteral("ActTint"), [](TQBSImg& p) { p.Tint(); } },
-    };
-    const auto command = commands.constFind(actionName);
-    if (command == commands.cend())
+    const TPictureOperation operation = PictureOperation(actionName);
+    if (!operation)
         return;
     try {
-        (*command)(*QBSImg1);
+        operation(*QBSImg1);
     } catch (const std::exception& error) {
         MessageBox(QString::fromUtf8(error.what()), QStringLiteral("Morvell!"), MB_OK | MB_ICONERROR);
     }
-    // Rotations, crops and scales change the picture's size.
+    // Rotations, crops, scales and zooms change the picture's shown size.
     LayoutFullView();
 }

@@ -5,6 +5,7 @@
 #include "choicedialogs.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
+#include "pictureactions.h"
 #include "printdialog.h"
 #include "shelldialogs.h"
 #include "statusbar.h"
@@ -187,48 +188,21 @@ void TAlbumForm1::CreateTaskActions()
 
 void TAlbumForm1::CreatePictureActions()
 {
-    static const ActionRow rows[] = {
-        { "ActSave", "&Save", "Save file", "document-save" },
-        { "ActPrint", "&Print", "Print selected image", "document-print" },
-        { "ActFitWindow", "Fit image to &window", "Fit image to window", "zoom-fit-best" },
-        { "ActFitHeight", "Fit image to &height", "Fit image to height", "zoom-fit-height" },
-        { "ActFitWidth", "Fit image to wi&dth", "Fit image to width", "zoom-fit-width" },
-        { "ActOriginalSize", "&Original size", "Original size", "zoom-original" },
-        { "ActScale", "Scale by &percentage", "Scale by %", "zoom-in" },
-        { "ActRot90", "Rotate &90", "Rotate 90", "object-rotate-left" },
-        { "ActRot180", "Rotate &180", "Rotate 180", "morvell-rotate-180" },
-        { "ActRotate270", "Rotate &270", "Rotate &270", "object-rotate-right" },
-        { "ActRotArb", "&Specify rotation", "Specify rotation", "transform-rotate" },
-        { "ActFlipHorz", "Flip &horizontally", "Flip horizontally", "object-flip-horizontal" },
-        { "ActFlipVert", "Flip &vertically", "Flip vertically", "object-flip-vertical" },
-        { "ActDarken", "&Darken", "Darken", "morvell-brightness-decrease" },
-        { "ActBrighten", "&Brighten", "Brighten", "morvell-brightness-increase" },
-        { "ActDecContrast", "D&ecrease contrast", "Decrease contrast", "morvell-contrast-decrease" },
-        { "ActIncContrast", "&Increase contrast", "Increase contrast", "morvell-contrast-increase" },
-        { "ActMagic", "&Magic", "Special effects", "applications-graphics" },
-        { "ActCrop", "&Crop", "Crop image", "transform-crop" },
-        { "ActWallpaper", "Set as &wallpaper", "Set as wallpaper", "preferences-desktop-wallpaper" },
-        { "ActClose", "Close", "Close", "window-close" },
-        { "ActBlackAndWhite", "Black and white", "Make image black and white", "" },
-        { "ActEmboss", "Emboss", "Emboss image", "" },
-        { "ActSharpen", "Sharpen", "Sharpen image", "" },
-        { "ActSmooth", "Smooth", "Smooth image", "" },
-        { "ActNegative", "Negative", "Create negative", "" },
-        { "ActSepia1", "Sepia1", "Create sepia image", "" },
-        { "ActSepia2", "Sepia2", "Create sepia image", "" },
-        { "ActBrightness", "&Brightness", "Adjust brightness", "" },
-        { "ActContrast", "&Contrast", "Adjust contrast", "" },
-        { "ActTint", "&Tint", "Tint", "" },
-    };
-    for (const ActionRow& row : rows) {
-        QAction* action = MakeAction(this, row);
-        const QString name = action->objectName();
-        connect(action, &QAction::triggered, this, [this, name] { PictureCommand(name); });
+    for (const char* name : { "ActSave", "ActPrint", "ActFitWindow", "ActFitHeight", "ActFitWidth", "ActOriginalSize",
+             "ActScale", "ActRot90", "ActRot180", "ActRotate270", "ActRotArb", "ActFlipHorz", "ActFlipVert",
+             "ActDarken", "ActBrighten", "ActDecContrast", "ActIncContrast", "ActMagic", "ActCrop", "ActWallpaper",
+             "ActClose", "ActBlackAndWhite", "ActEmboss", "ActSharpen", "ActSmooth", "ActNegative", "ActSepia1",
+             "ActSepia2", "ActBrightness", "ActContrast", "ActTint" }) {
+        QAction* action = qstrcmp(name, "ActClose") == 0 ? MakeAction(this, { name, "Close", "Close", "window-close" })
+                                                         : MakePictureAction(this, name);
+        connect(action, &QAction::triggered, this, [this, name] { PictureCommand(QLatin1String(name)); });
         action->setEnabled(false); // until a picture opens in the full view
         ActionList1.append(action);
-        if (name == QLatin1String("ActWallpaper"))
-            ActWallpaper = action;
     }
+    // The full view crops with the crop icon, not the scissors.
+    findChild<QAction*>(QStringLiteral("ActCrop"), Qt::FindDirectChildrenOnly)
+        ->setIcon(QIcon::fromTheme(QStringLiteral("transform-crop")));
+    ActWallpaper = findChild<QAction*>(QStringLiteral("ActWallpaper"), Qt::FindDirectChildrenOnly);
 }
 
 void TAlbumForm1::CreateFullView()

@@ -78,34 +78,9 @@ TCaptureForm1::TCaptureForm1(ToolHost* host, QWidget* parent)
     connect(ActHelp, &QAction::triggered, this, &TCaptureForm1::HelpCommand);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
 
-    const std::pair<QAction*, TZoomMode> zooms[] = { { ActFitWindow, zmFullPage }, { ActFitHeight, zmFitHeight },
-        { ActFitWidth, zmFitWidth }, { ActOriginalSize, zmOriginalSize } };
-    for (const auto& [action, mode] : zooms)
-        connect(action, &QAction::triggered, IS1, [this, mode = mode] { IS1->SetZoomMode(mode); });
-    img(ActScale, [](TQBSImg& i) { i.Scale(); });
-    img(ActRot90, [](TQBSImg& i) { i.Rotate(90); });
-    img(ActRot180, [](TQBSImg& i) { i.Rotate(180); });
-    img(ActRotate270, [](TQBSImg& i) { i.Rotate(270); });
-    img(ActRotArb, [](TQBSImg& i) { i.RotArb(); });
-    img(ActFlipHorz, [](TQBSImg& i) { i.FlipHorz(); });
-    img(ActFlipVert, [](TQBSImg& i) { i.FlipVert(); });
-    img(ActBrighten, [](TQBSImg& i) { i.Brighten(); });
-    img(ActDarken, [](TQBSImg& i) { i.Darken(); });
-    img(ActIncContrast, [](TQBSImg& i) { i.Contrast(true); });
-    img(ActDecContrast, [](TQBSImg& i) { i.Contrast(false); });
-    img(ActCrop, [](TQBSImg& i) { i.Crop(); });
-    img(ActBlackAndWhite, [](TQBSImg& i) { i.ToGrey(); });
-    img(ActEmboss, [](TQBSImg& i) { i.Emboss(); });
-    img(ActSharpen, [](TQBSImg& i) { i.Sharpen(); });
-    img(ActSmooth, [](TQBSImg& i) { i.Smooth(); });
-    img(ActNegative, [](TQBSImg& i) { i.Negative(); });
-    img(ActSepia1, [](TQBSImg& i) { i.Sepia1(); });
-    img(ActSepia2, [](TQBSImg& i) { i.Sepia2(); });
-    img(ActTint, [](TQBSImg& i) { i.Tint(); });
-    img(ActBrightness, [](TQBSImg& i) { i.Brightness(); });
-    img(ActContrast, [](TQBSImg& i) { i.Contrast(); });
-    img(ActWallpaper, [](TQBSImg& i) { i.SetAsWallpaper(); });
-    img(ActPrint, [](TQBSImg& i) { i.Print(); });
+    // The picture commands run their operations on the picture object.
+    ConnectPictureOperations(ActionList1->findChildren<QAction*>(Qt::FindDirectChildrenOnly), this,
+        [this](QAction*, TPictureOperation operation) { Guarded([this, operation] { operation(*Img); }); });
     on(ActUndo, &TCaptureForm1::ActUndoExecute);
     on(ActMagic, &TCaptureForm1::ActMagicExecute);
     on(ActFirst, &TCaptureForm1::ActFirstExecute);

@@ -5,6 +5,7 @@
 // and warp windows. It configures the suite at its first use and registers
 // the launcher once as the opener of picture files.
 #include "dibgraphic.h"
+#include "pictureactions.h"
 #include "toolhost.h"
 
 #include <QStringList>
@@ -17,12 +18,11 @@ class QToolBar;
 class QToolButton;
 class TCGauge;
 class TImageScrollBox;
-class TQBSImg;
 class TScanner;
 class TStatusBar;
 class TTiffGraphic;
 
-class TCaptureForm1 : public TToolForm {
+class TCaptureForm1 : public TToolForm, public TPictureActions {
     Q_OBJECT
 public:
     // host may be null (no hand-overs, no Help substitute, no argument).
@@ -36,8 +36,7 @@ public:
     // The pages a batch scan runs to at most.
     static constexpr int BatchPageLimit = 500;
 
-    // What the window keeps, in this order.
-    TQBSImg* Img = nullptr;
+    // What the window keeps, beside its picture object Img.
     TScanner* Scanner = nullptr;
     QString ProgramFolder; // the running program's folder, ending in "/"
     QString PictureFolder; // taken at start-up, written back at close
@@ -62,7 +61,6 @@ public:
     QToolBar* TBScan = nullptr;
     QToolBar* TBIO = nullptr;
     QMenuBar* MainMenu1 = nullptr;
-    QMenu* PopImage = nullptr;
     QObject* ActionList1 = nullptr; // picture commands
     QObject* ActionList2 = nullptr; // scan and file commands
     QToolButton* ToolSelect = nullptr;
@@ -84,15 +82,10 @@ public:
     QAction* ActPreferences = nullptr;
     QAction* ActHelp = nullptr;
     QAction* ActExit = nullptr;
-    // Picture commands.
+    // Picture commands beside those of TPictureActions.
     QAction *ActFitWindow = nullptr, *ActFitHeight = nullptr, *ActFitWidth = nullptr, *ActOriginalSize = nullptr;
-    QAction *ActScale = nullptr, *ActRot90 = nullptr, *ActRot180 = nullptr, *ActRotate270 = nullptr;
-    QAction *ActRotArb = nullptr, *ActFlipHorz = nullptr, *ActFlipVert = nullptr;
-    QAction *ActBrighten = nullptr, *ActDarken = nullptr, *ActIncContrast = nullptr, *ActDecContrast = nullptr;
-    QAction *ActCrop = nullptr, *ActBlackAndWhite = nullptr, *ActEmboss = nullptr, *ActSharpen = nullptr;
-    QAction *ActSmooth = nullptr, *ActNegative = nullptr, *ActSepia1 = nullptr, *ActSepia2 = nullptr;
-    QAction *ActTint = nullptr, *ActBrightness = nullptr, *ActContrast = nullptr;
-    QAction *ActWallpaper = nullptr, *ActPrint = nullptr, *ActUndo = nullptr, *ActMagic = nullptr;
+    QAction *ActScale = nullptr, *ActTint = nullptr, *ActBrightness = nullptr, *ActContrast = nullptr;
+    QAction *ActWallpaper = nullptr, *ActPrint = nullptr;
     QAction *ActFirst = nullptr, *ActPrevious = nullptr, *ActNext = nullptr, *ActLast = nullptr;
     QAction *ActDelete = nullptr, *ActObverse = nullptr;
     QAction *ActCard = nullptr, *ActThumb = nullptr, *ActWarp = nullptr;

@@ -102,36 +102,13 @@ void TCaptureForm1::CreateActions()
         MakeAction(ActionList2, name, QString::fromUtf8(caption))->setVisible(false);
 
     ActionList1 = Named<QObject>("ActionList1", this);
-    ActFitWindow = MakeAction(ActionList1, "ActFitWindow", QStringLiteral("Fit image to &window"), "zoom-fit-best");
-    ActFitHeight = MakeAction(ActionList1, "ActFitHeight", QStringLiteral("Fit image to &height"), "zoom-fit-height");
-    ActFitWidth = MakeAction(ActionList1, "ActFitWidth", QStringLiteral("Fit image to wi&dth"), "zoom-fit-width");
-    ActOriginalSize = MakeAction(ActionList1, "ActOriginalSize", QStringLiteral("&Original size"), "zoom-original");
-    ActScale = MakeAction(ActionList1, "ActScale", QStringLiteral("Scale by &percentage"));
-    ActRot90 = MakeAction(ActionList1, "ActRot90", QStringLiteral("Rotate &90"), "object-rotate-left");
-    ActRot180 = MakeAction(ActionList1, "ActRot180", QStringLiteral("Rotate &180"));
-    ActRotate270 = MakeAction(ActionList1, "ActRotate270", QStringLiteral("Rotate &270"), "object-rotate-right");
-    ActRotArb = MakeAction(ActionList1, "ActRotArb", QStringLiteral("&Specify rotation"));
-    ActFlipHorz = MakeAction(ActionList1, "ActFlipHorz", QStringLiteral("Flip &horizontally"), "object-flip-horizontal");
-    ActFlipVert = MakeAction(ActionList1, "ActFlipVert", QStringLiteral("Flip &vertically"), "object-flip-vertical");
-    ActBrighten = MakeAction(ActionList1, "ActBrighten", QStringLiteral("&Brighten"));
-    ActDarken = MakeAction(ActionList1, "ActDarken", QStringLiteral("&Darken"));
-    ActIncContrast = MakeAction(ActionList1, "ActIncContrast", QStringLiteral("&Increase contrast"));
-    ActDecContrast = MakeAction(ActionList1, "ActDecContrast", QStringLiteral("D&ecrease contrast"));
-    ActCrop = MakeAction(ActionList1, "ActCrop", QStringLiteral("&Crop"), "edit-cut");
-    ActBlackAndWhite = MakeAction(ActionList1, "ActBlackAndWhite", QStringLiteral("Black and white"));
-    ActEmboss = MakeAction(ActionList1, "ActEmboss", QStringLiteral("Emboss"));
-    ActSharpen = MakeAction(ActionList1, "ActSharpen", QStringLiteral("Sharpen"));
-    ActSmooth = MakeAction(ActionList1, "ActSmooth", QStringLiteral("Smooth"));
-    ActNegative = MakeAction(ActionList1, "ActNegative", QStringLiteral("Negative"));
-    ActSepia1 = MakeAction(ActionList1, "ActSepia1", QStringLiteral("Sepia1"));
-    ActSepia2 = MakeAction(ActionList1, "ActSepia2", QStringLiteral("Sepia2"));
-    ActTint = MakeAction(ActionList1, "ActTint", QStringLiteral("&Tint"));
-    ActBrightness = MakeAction(ActionList1, "ActBrightness", QStringLiteral("&Brightness"));
-    ActContrast = MakeAction(ActionList1, "ActContrast", QStringLiteral("&Contrast"));
-    ActWallpaper = MakeAction(ActionList1, "ActWallpaper", QStringLiteral("Set as &wallpaper"), "preferences-desktop-wallpaper");
-    ActPrint = MakeAction(ActionList1, "ActPrint", QStringLiteral("&Print"), "document-print");
-    ActUndo = MakeAction(ActionList1, "ActUndo", QStringLiteral("&Undo"), "edit-undo");
-    ActMagic = MakeAction(ActionList1, "ActMagic", QStringLiteral("&Magic"), "applications-graphics");
+    CreatePictureActions(ActionList1);
+    const std::pair<QAction**, const char*> more[] = { { &ActFitWindow, "ActFitWindow" },
+        { &ActFitHeight, "ActFitHeight" }, { &ActFitWidth, "ActFitWidth" }, { &ActOriginalSize, "ActOriginalSize" },
+        { &ActScale, "ActScale" }, { &ActTint, "ActTint" }, { &ActBrightness, "ActBrightness" },
+        { &ActContrast, "ActContrast" }, { &ActWallpaper, "ActWallpaper" }, { &ActPrint, "ActPrint" } };
+    for (const auto& [action, name] : more)
+        *action = MakePictureAction(ActionList1, name);
     ActFirst = MakeAction(ActionList1, "ActFirst", QStringLiteral("&First page"), "go-first");
     ActPrevious = MakeAction(ActionList1, "ActPrevious", QStringLiteral("&Previous page"), "go-previous");
     ActNext = MakeAction(ActionList1, "ActNext", QStringLiteral("&Next page"), "go-next");

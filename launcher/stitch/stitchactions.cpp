@@ -16,7 +16,6 @@
 #include "stretchimage.h"
 
 #include <QAction>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
@@ -278,20 +277,7 @@ void TStitchForm1::ActPrintExecute()
     }
 }
 
-void TStitchForm1::Magic1Click()
-{
-    PopImage->popup(ToolMagic->mapToGlobal(QPoint(0, ToolMagic->height())));
-}
-
 void TStitchForm1::ActHelpExecute()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("stitch.htm") });
-}
-
-void TStitchForm1::ActCloseExecute()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMinimized();
-    else
-        close();
 }

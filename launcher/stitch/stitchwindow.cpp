@@ -7,18 +7,19 @@
 #include "imagetransforms.h"
 #include "named.h"
 #include "paths.h"
-#include "picturefiles.h"
+#include "pictureactions.h"
+#include "pictureopensave.h"
 #include "programstart.h"
 #include "qbsimg.h"
 #include "shelldialogs.h"
 #include "statusbar.h"
+#include "statuspanel.h"
 #include "stitchsettings.h"
 #include "stretchimage.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -99,19 +100,7 @@ void TStitchForm1::CreateComponents()
     right->addWidget(SBVert2, 1);
     grid->addWidget(panel3, 0, 1);
 
-    auto* panel1 = Named<QWidget>("Panel1", client);
-    auto* status = new QHBoxLayout(panel1);
-    status->setContentsMargins(0, 0, 0, 0);
-    SB1 = Named<TStatusBar>("SB1", panel1);
-    SB1->SetSimplePanel(true);
-    SB2 = Named<TStatusBar>("SB2", panel1);
-    SB2->SetSimplePanel(true);
-    CG1 = Named<TCGauge>("CG1", panel1);
-    status->addWidget(SB1, 3);
-    status->addWidget(SB2, 1);
-    status->addWidget(CG1, 1);
-    panel1->setFixedHeight(22);
-    grid->addWidget(panel1, 2, 0, 1, 2);
+    grid->addWidget(MakeStatusPanel(client, 3, 1, SB1, SB2, CG1), 2, 0, 1, 2);
     setCentralWidget(client);
 
     // Each bar moves the selected view by the change of its position.
@@ -124,11 +113,8 @@ void TStitchForm1::CreateComponents()
     IS1->SetZoomPercent(100);
     IS1->hide();
 
-    OpenDialog1 = Named<TPTOpenDlg>("OpenDialog1", this);
-    OpenDialog1->Filter = QStringLiteral("Jpeg (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp");
-    SaveDialog1 = Named<TPTSaveDlg>("SaveDialog1", this);
-    SaveDialog1->DefaultExt = QStringLiteral("jpg");
-    SaveDialog1->Filter = QStringLiteral("Jpeg files (*.jpg)|*.jpg");
+    OpenDialog1 = MakePictureOpenDialog(this);
+    SaveDialog1 = MakePictureSaveDialog(this, QStringLiteral("Jpeg files (*.jpg)|*.jpg"));
 }
 
 void TStitchForm1::CreateActions()
@@ -138,24 +124,18 @@ void TStitchForm1::CreateActions()
     ActLoadRight = MakeToolAction(this, "ActLoadRight", QStringLiteral("Load &right"), QStringLiteral("Load right picture"),
         "go-last");
     ActOk = MakeToolAction(this, "ActOk", QStringLiteral("Stitch &pictures"), QStringLiteral("Stitch"), "morvell-stitch");
-    ActSave = MakeToolAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save file"), "document-save");
+    ActSave = MakePictureAction(this, "ActSave");
     ActCancel = MakeToolAction(this, "ActCancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel stitch"),
         "process-stop");
-    ActFlipHorz = MakeToolAction(this, "ActFlipHorz", QStringLiteral("Flip &horizontally"),
-        QStringLiteral("Flip horizontally"), "object-flip-horizontal");
-    ActFlipVert = MakeToolAction(this, "ActFlipVert", QStringLiteral("Flip &vertically"), QStringLiteral("Flip vertically"),
-        "object-flip-vertical");
-    ActDarken = MakeToolAction(this, "ActDarken", QStringLiteral("&Darken"), QStringLiteral("Darken"), "morvell-brightness-decrease");
-    ActBrighten = MakeToolAction(this, "ActBrighten", QStringLiteral("&Brighten"), QStringLiteral("Brighten"), "morvell-brightness-increase");
-    ActDecContrast = MakeToolAction(this, "ActDecContrast", QStringLiteral("D&ecrease contrast"),
-        QStringLiteral("Decrease contrast"), "morvell-contrast-decrease");
-    ActIncContrast = MakeToolAction(this, "ActIncContrast", QStringLiteral("&Increase contrast"),
-        QStringLiteral("Increase contrast"), "morvell-contrast-increase");
-    ActUndo = MakeToolAction(this, "ActUndo", QStringLiteral("&Undo"), QStringLiteral("Undo changes to picture"),
-        "edit-undo");
-    ActPrint = MakeToolAction(
-        this, "ActPrint", QStringLiteral("&Print"), QStringLiteral("Print selected image"), "document-print");
-    ActHelp = MakeToolAction(this, "ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), "help-contents");
+    ActFlipHorz = MakePictureAction(this, "ActFlipHorz");
+    ActFlipVert = MakePictureAction(this, "ActFlipVert");
+    ActDarken = MakePictureAction(this, "ActDarken");
+    ActBrighten = MakePictureAction(this, "ActBrighten");
+    ActDecContrast = MakePictureAction(this, "ActDecContrast");
+    ActIncContrast = MakePictureAction(this, "ActIncContrast");
+    ActUndo = MakePictureAction(this, "ActUndo", QStringLiteral("Undo changes to picture"));
+    ActPrint = MakePictureAction(this, "ActPrint");
+    ActHelp = MakePictureAction(this, "ActHelp");
     ActClose = MakeToolAction(this, "ActClose", QStringLiteral("E&xit"), QStringLiteral("Close program"),
         "application-exit");
     Magic1 = MakeToolAction(this, "Magic1", QStringLiteral("&Magic"), QStringLiteral("Magic"), "applications-graphics");
@@ -178,24 +158,23 @@ void TStitchForm1::CreateActions()
     on(ActUndo, [this] { ActUndoExecute(); });
     on(ActPrint, [this] { ActPrintExecute(); });
     on(ActHelp, [this] { ActHelpExecute(); });
-    on(ActClose, [this] { ActCloseExecute(); });
-    on(Magic1, [this] { Magic1Click(); });
+    on(ActClose, [this] { ExitTool(); });
+    on(Magic1, [this] { PopUpUnder(PopImage, ToolMagic); });
 
-    // Flips report their errors; the tone steps ignore theirs.
-    const auto quietly = [](const std::function<void()>& step) {
-        return [step] {
-            try {
-                step();
-            } catch (const std::exception&) {
-            }
-        };
-    };
-    on(ActFlipHorz, [this] { Operate([this] { Img->FlipHorz(); }); });
-    on(ActFlipVert, [this] { Operate([this] { Img->FlipVert(); }); });
-    on(ActDarken, [this, quietly] { Operate(quietly([this] { Img->Darken(); })); });
-    on(ActBrighten, [this, quietly] { Operate(quietly([this] { Img->Brighten(); })); });
-    on(ActDecContrast, [this, quietly] { Operate(quietly([this] { Img->Contrast(false); })); });
-    on(ActIncContrast, [this, quietly] { Operate(quietly([this] { Img->Contrast(true); })); });
+    // On the panorama or the selected view; flips report their errors, the
+    // tone steps ignore theirs.
+    const QList<QAction*> quiet = { ActDarken, ActBrighten, ActDecContrast, ActIncContrast };
+    ConnectPictureOperations({ ActFlipHorz, ActFlipVert, ActDarken, ActBrighten, ActDecContrast, ActIncContrast }, this,
+        [this, quiet](QAction* action, TPictureOperation operation) {
+            Operate([this, operation, quiet = quiet.contains(action)] {
+                try {
+                    operation(*Img);
+                } catch (const std::exception&) {
+                    if (!quiet)
+                        throw;
+                }
+            });
+        });
 
     // The effects run the platform's transforms on the view directly.
     using Transform = bool (*)(TDibGraphic&, const TProgressEvent&, QString*);

@@ -118,9 +118,7 @@ private:
     void ActCancelExecute();
     void ActUndoExecute();
     void ActPrintExecute();
-    void Magic1Click();
     void ActHelpExecute();
-    void ActCloseExecute();
 
     ToolHost* m_host;
 };

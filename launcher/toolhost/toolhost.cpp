@@ -26,6 +26,14 @@ void TToolForm::StopWork() {}
 
 void TToolForm::ToolActivated() {}
 
+void TToolForm::ExitTool()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMinimized();
+    else
+        close();
+}
+
 bool TToolForm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)

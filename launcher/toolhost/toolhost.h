@@ -38,6 +38,9 @@ protected:
     // Runs each time the window becomes the active one: as a top-level
     // window, or as an MDI child through its sub-window.
     virtual void ToolActivated();
+    // The Exit command: inside the launcher the window is only minimized;
+    // on its own it closes.
+    void ExitTool();
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,5 @@
 // The warp window's commands: loading, the drag, the questions before the
-// picture operations, saving, undo and the effects menu.
+// picture operations, undo and the effects menu.
 #include "warpwindow.h"
 
 #include "application.h"
@@ -7,15 +7,11 @@
 #include "help.h"
 #include "imagescrollbox.h"
 #include "paths.h"
-#include "picturefiles.h"
 #include "qbsimg.h"
-#include "shelldialogs.h"
-#include "statusbar.h"
 #include "stretchimage.h"
 #include "text.h"
 
 #include <QAction>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 
@@ -28,11 +24,8 @@ bool TWarpForm1::LoadPicture(const QString& file)
     // Read aside first: a file that cannot be read, or a picture too large
     // for the warp buffers, leaves everything as it was.
     TDibGraphic picture;
-    QString error;
-    if (!LoadPictureFile(file, picture, &error)) {
-        TApplication::ShowException(file + QStringLiteral(": ") + error);
+    if (!ReadPictureOrTell(file, picture))
         return false;
-    }
     const auto tooLarge = [&] {
         MessageBox(QStringLiteral("This picture is too large to warp: %1 x %2 pixels.")
                        .arg(picture.Width())
@@ -45,11 +38,7 @@ bool TWarpForm1::LoadPicture(const QString& file)
     const TDibGraphic shown = picture.ConvertedTo32();
     if (shown.IsEmpty() || Warp.Load(shown) != TWarpEngine::LoadResult::Loaded)
         return tooLarge();
-    OpenDialog1->FileName = file;
-    IS1->Graphic() = picture;
-    IS1->Redraw(true);
-    SB1->SetSimpleText(
-        ExtractFileName(QStringLiteral("%1 (%2*%3)").arg(file).arg(picture.Width()).arg(picture.Height())));
+    ShowPicture(file, picture, IS1, SB1);
     EnableActions();
     Image1->SetGraphic(shown);
     Image2->SetGraphic(shown);
@@ -115,33 +104,11 @@ void TWarpForm1::Image1MouseUp(const TPictureMouse& mouse)
     IS1->Redraw(true);
 }
 
-void TWarpForm1::ActOpenExecute()
-{
-    if (OpenDialog1->Execute())
-        LoadPicture(OpenDialog1->FileName);
-}
-
-void TWarpForm1::ActSaveExecute()
-{
-    SaveDialog1->InitialDir = ExtractFilePath(OpenDialog1->FileName);
-    if (!SaveDialog1->Execute())
-        return;
-    try {
-        Img->SaveFile(SaveDialog1->FileName);
-    } catch (const std::exception& error) {
-        TApplication::ShowException(error);
-    }
-}
-
 void TWarpForm1::ActUndoExecute()
 {
     // The buffers keep the warps: the next drag shows them again.
-    if (!IS1->LoadFromFile(OpenDialog1->FileName)) {
-        TApplication::ShowException(OpenDialog1->FileName + QStringLiteral(": ") + IS1->ErrorText());
-        return;
-    }
-    IS1->Redraw(true);
-    ShowViewPicture();
+    if (RevertPicture(IS1))
+        ShowViewPicture();
 }
 
 void TWarpForm1::ActMagicExecute()
@@ -151,20 +118,10 @@ void TWarpForm1::ActMagicExecute()
             Caption, MB_YESNO | MB_ICONQUESTION)
         != IDYES)
         return;
-    QWidget* button = ToolBar1->widgetForAction(ActMagic);
-    PopImage->popup(button->mapToGlobal(QPoint(0, button->height())));
+    PopUpUnder(PopImage, ToolBar1->widgetForAction(ActMagic));
 }
 
 void TWarpForm1::ActHelpExecute()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("warp.htm") });
-}
-
-void TWarpForm1::Exit1Click()
-{
-    // As a tool window of the launcher it is only minimized.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMinimized();
-    else
-        close();
 }

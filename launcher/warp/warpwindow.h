@@ -3,30 +3,21 @@
 // point over to the release point. The picture object's operations (rotate,
 // flip, tone, effects, crop, print, save) work on the hidden view IS1; the
 // warp works on two pixel buffers of the picture as it was loaded.
-#include "toolhost.h"
+#include "picturetoolform.h"
 #include "warpengine.h"
 
 #include <QPoint>
 #include <functional>
 
 class QAction;
-class QMenu;
 class QScrollArea;
-class QToolBar;
-class TCGauge;
-class TImageScrollBox;
-class TPTOpenDlg;
-class TPTSaveDlg;
-class TQBSImg;
-class TStatusBar;
 class TStretchImage;
 struct TPictureMouse;
 
-class TWarpForm1 : public TToolForm {
+class TWarpForm1 : public TPictureToolForm {
     Q_OBJECT
 public:
     explicit TWarpForm1(ToolHost* host, QWidget* parent = nullptr);
-    ~TWarpForm1() override;
 
     void HelpCommand() override { ActHelpExecute(); }
     // Loads a picture into the window; a file that cannot be loaded is told
@@ -36,38 +27,9 @@ public:
     // Components, named as the tests find them.
     TStretchImage* Image1; // the picture being warped; takes the mouse
     TStretchImage* Image2; // hidden: the warped result before it is shown
-    TImageScrollBox* IS1; // hidden view of the picture object
-    QToolBar* ToolBar1;
-    TStatusBar* SB1;
-    TStatusBar* SB2;
-    TCGauge* CG1;
-    TPTOpenDlg* OpenDialog1;
-    TPTSaveDlg* SaveDialog1;
-    QMenu* PopImage;
+    // IS1, the picture object's view, is hidden.
 
-    QAction* ActOpen;
-    QAction* ActSave;
-    QAction* ActRot90;
-    QAction* ActRot180;
-    QAction* ActRotate270;
-    QAction* ActRotArb;
-    QAction* ActFlipHorz;
-    QAction* ActFlipVert;
-    QAction* ActDarken;
-    QAction* ActBrighten;
-    QAction* ActDecContrast;
-    QAction* ActIncContrast;
-    QAction* ActBlackAndWhite;
-    QAction* ActEmboss;
-    QAction* ActSharpen;
-    QAction* ActSmooth;
-    QAction* ActNegative;
-    QAction* ActSepia1;
-    QAction* ActSepia2;
-    QAction* ActCrop;
     QAction* ActPrint;
-    QAction* ActUndo;
-    QAction* ActMagic;
     QAction* ActHelp;
     QAction* Exit1;
 
@@ -77,19 +39,15 @@ public:
     QPoint EndPoint;
     QPoint LastPoint;
     bool Dragging = false;
-    TQBSImg* Img = nullptr;
 
     int PicWidth() const { return Warp.Width(); }
     int PicHeight() const { return Warp.Height(); }
 
 private:
     void CreateActions();
+    // The menus, the tool bar and the effects pop-up.
     void CreateMenus();
-    void CreateToolBar();
     void FormCreate();
-    void FormActivate();
-    void ToolActivated() override { FormActivate(); }
-    void ReadPictureFolder();
     void EnableActions();
     bool ConfirmManipulation();
     // Runs a picture-object operation (after the question when `ask`), then
@@ -101,14 +59,9 @@ private:
     void Image1MouseMove(const TPictureMouse& mouse);
     void Image1MouseUp(const TPictureMouse& mouse);
 
-    void ActOpenExecute();
-    void ActSaveExecute();
     void ActUndoExecute();
     void ActMagicExecute();
     void ActHelpExecute();
-    void Exit1Click();
 
-    ToolHost* m_host;
     QScrollArea* m_scroll;
-    QList<QAction*> m_pictureActions; // disabled until a picture is loaded
 };
