@@ -9,7 +9,6 @@
 #include "paths.h"
 #include "pictureactions.h"
 #include "pictureopensave.h"
-#include "programstart.h"
 #include "qbsimg.h"
 #include "shelldialogs.h"
 #include "statusbar.h"
