@@ -1,8 +1,7 @@
 // The tool windows built into morvell. Each tool adds its include and one
-// line to the table: its kind and a function that makes its window, e.g.
-//     { ToolKind::Warp, [](ToolHost& host) -> TToolForm* { return new TWarpForm1(host); } },
-// Its library (morvell_<tool>) is linked by launcher/CMakeLists.txt as soon
-// as the tool's folder exists. A null entry leaves the task button disabled.
+// line to the table: its kind and a function that makes its window. Its
+// library (morvell_<tool>) is linked by launcher/CMakeLists.txt as soon as
+// the tool's folder exists. A null entry leaves the task button disabled.
 #include "toolset.h"
 #include "cardwindow.h"
 #include "capturewindow.h"
@@ -28,8 +27,7 @@ const ToolEntry ToolTable[] = {
     { ToolKind::Warp, [](ToolHost& host) -> TToolForm* { return new TWarpForm1(&host); } },
 };
 
-// The FTP upload window on a project, e.g.
-//     [](ToolHost& host, const QString& project) { TFtpForm1 form(host, project); ExecModal(form); }
+// The FTP upload window on a project (it runs modal until closed).
 const UploadFactory UploadWindow = [](ToolHost&, const QString& project) { RunFtpUpload(project); };
 } // namespace
 
