@@ -16,9 +16,11 @@ LazyLibrary& Curl()
 // Every option and every piece of information takes one argument, a long,
 // a curl_off_t or a pointer: one machine word, passed on as it came.
 static_assert(sizeof(long) == sizeof(void*) && sizeof(curl_off_t) == sizeof(void*));
-void* OneWord(va_list arguments)
+template <typename Real, typename Key>
+CURLcode PassOneWord(Real real, CURL* curl, Key key, va_list arguments)
 {
-    return va_arg(arguments, void*);
+    void* value = va_arg(arguments, void*);
+    return real ? real(curl, key, value) : CURLE_FAILED_INIT;
 }
 } // namespace
 
@@ -48,9 +50,9 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)
     MORVELL_LAZY_FUNCTION(Curl(), curl_easy_setopt);
     va_list arguments;
     va_start(arguments, option);
-    void* value = OneWord(arguments);
+    const CURLcode code = PassOneWord(real, curl, option, arguments);
     va_end(arguments);
-    return real ? real(curl, option, value) : CURLE_FAILED_INIT;
+    return code;
 }
 
 CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
@@ -58,9 +60,9 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
     MORVELL_LAZY_FUNCTION(Curl(), curl_easy_getinfo);
     va_list arguments;
     va_start(arguments, info);
-    void* value = OneWord(arguments);
+    const CURLcode code = PassOneWord(real, curl, info, arguments);
     va_end(arguments);
-    return real ? real(curl, info, value) : CURLE_FAILED_INIT;
+    return code;
 }
 
 const char* curl_easy_strerror(CURLcode code)
