@@ -98,6 +98,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened when first called, not linked (platform/core/lazylibrary.h), so
+# dpkg-shlibdeps cannot find them: named here, and the libraries it finds
+# are added after them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libsane1, libsecret-1-0")
 # The suite's own libraries and the player's copies in "forsshow" come with
 # the package; dpkg-shlibdeps looks there before the system.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS

@@ -52,7 +52,8 @@ TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
     m_wizard->BindActions(ActOpen, ActNew, [this]() -> qint64 { return m_editor ? m_editor->FrameCount() : -1; });
     // Made at start and kept, like the wizard.
     m_aboutBox = CreateDesignerAboutBox();
-    m_preferences = new TForm7(this);
+    // The preferences form is made when first opened (ToolFavClick): it reads
+    // its values at every showing, and its pictures cost the first window.
 
     // A player state key left over would override the built show's timing.
     DeletePlayerStateKey();

@@ -90,6 +90,7 @@ public:
 
     TForm2* Wizard() const { return m_wizard; }
     TAboutBox* AboutBox() const { return m_aboutBox.get(); }
+    // Null until the preferences are first opened.
     TForm7* Preferences() const { return m_preferences; }
     TForm3* Browser() const { return m_browser; }
     TForm4* Editor() const { return m_editor; }

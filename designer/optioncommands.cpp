@@ -17,6 +17,8 @@ void TForm1::ToolFavClick()
 {
     if (Busy())
         return;
+    if (!m_preferences)
+        m_preferences = new TForm7(this);
     ExecModal(*m_preferences);
     if (m_preferences->Cancelled())
         return;

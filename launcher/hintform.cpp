@@ -3,6 +3,7 @@
 #include "backdrop.h"
 #include "dialogs.h"
 #include "help.h"
+#include "icontheme.h"
 #include "launcherform.h"
 #include "paths.h"
 
@@ -22,7 +23,7 @@ QToolButton* HintButton(QToolBar* bar, const char* name, const QString& hint, co
     button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
     button->setToolTip(hint);
-    button->setIcon(QIcon::fromTheme(QLatin1String(icon), bar->style()->standardIcon(fallback)));
+    button->setIcon(ThemeIcon(QLatin1String(icon), bar, fallback));
     bar->addWidget(button);
     return button;
 }
@@ -64,8 +65,7 @@ THintForm::THintForm(const THintNavigator& hints, QWidget* parent)
     Image1 = new QLabel(Backdrop1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, 8, 41, 41);
-    Image1->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information"), style()->standardIcon(QStyle::SP_MessageBoxInformation))
-                          .pixmap(41, 41));
+    Image1->setPixmap(ThemeIcon(QStringLiteral("dialog-information"), this, QStyle::SP_MessageBoxInformation).pixmap(41, 41));
     bodyLayout->addWidget(Backdrop1);
 
     auto* right = new QWidget(body);

@@ -4,6 +4,7 @@
 #include "backdrop.h"
 #include "dialogs.h"
 #include "help.h"
+#include "icontheme.h"
 #include "mdisupport.h"
 #include "paths.h"
 #include "versionrule.h"
@@ -34,11 +35,6 @@ const HelpItem TutorialItems[] = {
     { "Creatingpanoramas1", "Creating &panoramas", "tutstitch.htm" },
     { "Printing1", "&Printing", "tutprint.htm" },
 };
-
-QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget)
-{
-    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
-}
 
 QAction* NamedAction(QMenu* menu, const char* name, const QString& caption)
 {
@@ -111,7 +107,7 @@ QToolButton* TForm1::TaskButton(
     button->setIconSize(QSize(24, 24));
     button->setToolTip(hint);
     button->setStatusTip(hint);
-    button->setIcon(ThemeIcon(icon, fallback, this));
+    button->setIcon(ThemeIcon(QLatin1String(icon), this, fallback));
     button->setFocusPolicy(Qt::NoFocus);
     if (tag >= 0)
         connect(button, &QToolButton::clicked, this, [this, tag] { WakeUp(tag); });
@@ -158,7 +154,7 @@ void TForm1::BuildMenus()
     Appearance1 = bar->addMenu(QStringLiteral("&Layout"));
     Appearance1->setObjectName(QStringLiteral("Appearance1"));
     Cascade2 = NamedAction(Appearance1, "Cascade2", QStringLiteral("&Cascade"));
-    Cascade2->setIcon(ThemeIcon("window-new", QStyle::SP_TitleBarNormalButton, this));
+    Cascade2->setIcon(ThemeIcon(QStringLiteral("window-new"), this, QStyle::SP_TitleBarNormalButton));
     connect(Cascade2, &QAction::triggered, this, &TForm1::Cascade2Click);
     Tile1 = Appearance1->addMenu(QStringLiteral("&Tile"));
     Tile1->setObjectName(QStringLiteral("Tile1"));
@@ -170,13 +166,13 @@ void TForm1::BuildMenus()
     Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = NamedAction(Help1, "About1", QStringLiteral("&About"));
-    About1->setIcon(ThemeIcon("help-about", QStyle::SP_MessageBoxInformation, this));
+    About1->setIcon(ThemeIcon(QStringLiteral("help-about"), this, QStyle::SP_MessageBoxInformation));
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     Contents1 = NamedAction(Help1, "Contents1", QStringLiteral("&Contents"));
-    Contents1->setIcon(ThemeIcon("help-contents", QStyle::SP_DialogHelpButton, this));
+    Contents1->setIcon(ThemeIcon(QStringLiteral("help-contents"), this, QStyle::SP_DialogHelpButton));
     connect(Contents1, &QAction::triggered, this, [this] { ShowHelpTopic(QStringLiteral("morvell.htm")); });
     Hint1 = NamedAction(Help1, "Hint1", QStringLiteral("&Hint"));
-    Hint1->setIcon(ThemeIcon("dialog-information", QStyle::SP_MessageBoxInformation, this));
+    Hint1->setIcon(ThemeIcon(QStringLiteral("dialog-information"), this, QStyle::SP_MessageBoxInformation));
     connect(Hint1, &QAction::triggered, this, [this] { ShowHintOfTheDay(true); });
     Substitute = NamedAction(Help1, "Substitute", QString());
     Substitute->setVisible(false);
@@ -194,14 +190,14 @@ void TForm1::BuildMenus()
         ->setStatusTip(QStringLiteral("Creating thumbnails and web pages"));
     Help1->addSeparator();
     Visitonlineforum1 = NamedAction(Help1, "Visitonlineforum1", QStringLiteral("&Visit on line forum"));
-    Visitonlineforum1->setIcon(ThemeIcon("internet-web-browser", QStyle::SP_DriveNetIcon, this));
+    Visitonlineforum1->setIcon(ThemeIcon(QStringLiteral("internet-web-browser"), this, QStyle::SP_DriveNetIcon));
     connect(Visitonlineforum1, &QAction::triggered, this, &TForm1::SpeedForumClick);
     Help1->addSeparator();
     Stoppress1 = NamedAction(Help1, "Stoppress1", QStringLiteral("&Stop press"));
-    Stoppress1->setIcon(ThemeIcon("text-x-generic", QStyle::SP_FileIcon, this));
+    Stoppress1->setIcon(ThemeIcon(QStringLiteral("text-x-generic"), this, QStyle::SP_FileIcon));
     connect(Stoppress1, &QAction::triggered, this, &TForm1::Stoppress1Click);
     Readme1 = NamedAction(Help1, "Readme1", QStringLiteral("Readme"));
-    Readme1->setIcon(ThemeIcon("text-x-generic", QStyle::SP_FileIcon, this));
+    Readme1->setIcon(ThemeIcon(QStringLiteral("text-x-generic"), this, QStyle::SP_FileIcon));
     connect(Readme1, &QAction::triggered, this, &TForm1::Readme1Click);
 
     File1 = bar->addAction(QStringLiteral("E&xit"));

@@ -1,6 +1,7 @@
 #include "textviewer.h"
 
 #include "application.h"
+#include "icontheme.h"
 #include "paths.h"
 #include "rtfreader.h"
 #include "viewerfile.h"
@@ -39,7 +40,7 @@ TFormView::TFormView(QWidget* parent)
     ToolClose->setObjectName(QStringLiteral("ToolClose"));
     ToolClose->setAutoRaise(true);
     ToolClose->setToolTip(QStringLiteral("Close"));
-    ToolClose->setIcon(QIcon::fromTheme(QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_DialogCloseButton)));
+    ToolClose->setIcon(ThemeIcon(QStringLiteral("window-close"), this, QStyle::SP_DialogCloseButton));
     connect(ToolClose, &QToolButton::clicked, this, &TFormView::ToolCloseClick);
     ToolBar1->addWidget(ToolClose);
     layout->addWidget(ToolBar1);

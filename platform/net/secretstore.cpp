@@ -2,6 +2,7 @@
 #include <libsecret/secret.h>
 
 #include "secretstore.h"
+#include "secretstubs.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -98,6 +99,14 @@ SecretStatus Failed(GError* error, QString* text)
     return cancelled ? SecretStatus::Cancelled : SecretStatus::Unavailable;
 }
 
+// Without libsecret no secret service can be reached.
+SecretStatus Missing(QString* text)
+{
+    if (text)
+        *text = QStringLiteral("libsecret is not installed.");
+    return SecretStatus::Unavailable;
+}
+
 // The thread the later calls run on, one at a time.
 QThreadPool& SecretThread()
 {
@@ -115,6 +124,10 @@ QThreadPool& SecretThread()
 SecretLookup SecretStore::Lookup(const SecretKey& key)
 {
     SecretLookup found;
+    if (!SecretLibraryLoaded()) {
+        found.status = Missing(&found.error);
+        return found;
+    }
     BoundedCall call;
     GHashTable* attributes = Attributes(key);
     secret_password_lookupv(Schema(), attributes, call.cancellable(), &BoundedCall::Ready, &call);
@@ -137,6 +150,8 @@ SecretLookup SecretStore::Lookup(const SecretKey& key)
 
 SecretStatus SecretStore::Store(const SecretKey& key, const QString& label, const QString& password, QString* errorText)
 {
+    if (!SecretLibraryLoaded())
+        return Missing(errorText);
     BoundedCall call;
     GHashTable* attributes = Attributes(key);
     const QByteArray secret = password.toUtf8();
@@ -152,6 +167,8 @@ SecretStatus SecretStore::Store(const SecretKey& key, const QString& label, cons
 
 SecretStatus SecretStore::Remove(const SecretKey& key, QString* errorText)
 {
+    if (!SecretLibraryLoaded())
+        return Missing(errorText);
     BoundedCall call;
     GHashTable* attributes = Attributes(key);
     secret_password_clearv(Schema(), attributes, call.cancellable(), &BoundedCall::Ready, &call);

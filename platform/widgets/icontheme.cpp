@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <QWidget>
 
 static void RegisterCompiledIcons()
 {
@@ -28,8 +29,14 @@ void InstallFallbackIconTheme()
         QIcon::setThemeSearchPaths(paths);
     }
     QIcon::setFallbackThemeName(FallbackIconThemeName());
-    // Without a theme name Qt looks nowhere, the fallback included.
-    if (QIcon::themeName().isEmpty())
+    // Without a theme name Qt looks nowhere, the fallback included. Where
+    // the desktop names no theme Qt may also answer "hicolor", the base
+    // every theme inherits (a few programs' own pictures, none of ours):
+    // that is no theme of the desktop either. The fallback inherits it, so
+    // a name only it has is still found; but looking there first read its
+    // large index (hundreds of folders) at start, before the first icon.
+    const QString desktopTheme = QIcon::themeName();
+    if (desktopTheme.isEmpty() || desktopTheme == QLatin1String("hicolor"))
         QIcon::setThemeName(FallbackIconThemeName());
 }
 
@@ -37,6 +44,15 @@ QIcon ThemeIcon(const QString& name)
 {
     InstallFallbackIconTheme();
     return QIcon::fromTheme(name);
+}
+
+QIcon ThemeIcon(const QString& name, const QWidget* widget, QStyle::StandardPixmap fallback)
+{
+    QIcon icon = ThemeIcon(name);
+    // The test QIcon::fromTheme makes before it takes the fallback.
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        icon = widget->style()->standardIcon(fallback);
+    return icon;
 }
 
 QIcon ProgramPicture()

@@ -289,6 +289,9 @@ private slots:
         QVERIFY(!maps.contains(BuildFolder));
         // The web engine is loaded only when a window first shows a web page.
         QVERIFY2(!maps.contains("libQt6WebEngineCore") && !maps.contains("libmorvellwebengine"), qPrintable(maps.left(2000)));
+        // Nor are FTP's, the scanners' and the secret store's libraries.
+        for (const char* library : { "libcurl.so", "libsane.so", "libsecret-1.so" })
+            QVERIFY2(!maps.contains(QLatin1String(library)), library);
         QVERIFY(QDir().rename(moved, m_prefix));
     }
 

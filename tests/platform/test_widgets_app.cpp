@@ -115,6 +115,27 @@ private slots:
         }
     }
 
+    // The base theme every theme inherits is no desktop theme: looking there
+    // first cost a read of its large index before the first window.
+    void fallbackBecomesTheThemeWhereTheDesktopNamesNone_data()
+    {
+        QTest::addColumn<QString>("desktopTheme");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("only the base theme") << QStringLiteral("hicolor") << FallbackIconThemeName();
+        QTest::newRow("a theme of its own") << QStringLiteral("Adwaita") << QStringLiteral("Adwaita");
+    }
+    void fallbackBecomesTheThemeWhereTheDesktopNamesNone()
+    {
+        QFETCH(QString, desktopTheme);
+        QFETCH(QString, theme);
+        const QString systemTheme = QIcon::themeName();
+        QIcon::setThemeName(desktopTheme);
+        InstallFallbackIconTheme();
+        const QString chosen = QIcon::themeName();
+        QIcon::setThemeName(systemTheme);
+        QCOMPARE(chosen, theme);
+    }
+
     void theProgramsRegisterTheFallbackThemeAtStart()
     {
         QCOMPARE(QIcon::fallbackThemeName(), FallbackIconThemeName());
