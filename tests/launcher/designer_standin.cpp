@@ -1,33 +1,39 @@
 // A program standing in for the show designer (or, with another caption,
-// for the screen-capture tool) in the launcher's docking tests. Its window
-// asks "Morvell! launcher" to place it whenever it is activated or resized,
-// as the designer does, and it reports, one line per event, to the file
-// named by MORVELL_STANDIN_LOG (the launcher starts it detached):
+// for the screen-capture tool) in the tests of the launcher's docking and of
+// the album's hand-over. Its window asks "Morvell! launcher" to place it
+// whenever it is activated or resized, as the designer does, and it reports,
+// one line per event, to the file named by MORVELL_STANDIN_LOG (the programs
+// start it detached):
+//   "arg <text>"              each command-line argument, as it arrived
 //   "request"                 it posted WM_DOCK_REQUEST
 //   "message <msg>"           a message reached its window
 //   "geometry <x> <y> <w> <h>" its frame moved or changed size
 //   "closed"                  its window closed
 //   "window <id>", "dialog <id>" its X window (on an X server), and that of
 //                             its modal dialog
+//   "kept"                    it refused a WM_CLOSE
+// Its caption is "Create slide show", or MORVELL_STANDIN_CAPTION when set.
 // The message StandInResize (WM_USER + 76) makes it change its own size, as
 // a user dragging its frame would. With MORVELL_STANDIN_MODAL set it shows a
 // modal dialog over its window at start, as the designer's wizard does.
-//   "kept"                    it refused a WM_CLOSE
 // With MORVELL_STANDIN_CLOSE=ask-no it answers the first WM_CLOSE as a
 // designer whose user, asked about an unsaved show, says No after a while.
-// It ends when its window closes.
+// With MORVELL_STANDIN_HIDDEN set it opens no window and ends after four
+// seconds (past the album's wait, and soon enough not to hold the test's
+// output open). It ends when its window closes, and in any case after three
+// minutes, so a failed test leaves none behind.
 #include "messagebus.h"
 #include "windowbus.h"
 #include "windowmessages.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <memory>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
-#include <QFile>
+#include <memory>
 
 namespace {
 constexpr quint32 StandInResize = WM_USER + 76;
@@ -59,7 +65,7 @@ public:
                 say(QStringLiteral("kept"));
                 return CloseRefused;
             }
-            return std::nullopt;
+            return std::nullopt; // WM_CLOSE closes the window
         });
     }
 
@@ -101,7 +107,16 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString caption = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("Create slide show");
+    for (const QString& argument : app.arguments().mid(1))
+        say(QStringLiteral("arg ") + argument);
+    if (qEnvironmentVariableIsSet("MORVELL_STANDIN_HIDDEN")) {
+        QTimer::singleShot(4000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
+    QTimer::singleShot(180000, &app, &QCoreApplication::quit);
+    const QString caption = qEnvironmentVariableIsSet("MORVELL_STANDIN_CAPTION")
+        ? qEnvironmentVariable("MORVELL_STANDIN_CAPTION")
+        : QStringLiteral("Create slide show");
     StandIn window(caption);
     window.show();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))

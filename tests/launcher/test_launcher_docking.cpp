@@ -68,7 +68,7 @@ private slots:
         qputenv("MORVELL_STANDIN_LOG", m_log.toLocal8Bit());
         m_tools = m_env.makeFolder("tools");
         const QByteArray standIn = (ProgramFolder() + "designer_standin").toLocal8Bit();
-        WriteScript(m_tools + "/grab_shows", "exec '" + standIn + "' Screenshot");
+        WriteScript(m_tools + "/grab_shows", "MORVELL_STANDIN_CAPTION=Screenshot exec '" + standIn + "'");
         WriteScript(m_tools + "/grab_exits", "exit 3");
         WriteScript(m_tools + "/grab_hangs", "exec sleep 8");
         qputenv("PATH", (m_tools + ":" + qgetenv("PATH")).toLocal8Bit());

@@ -1,7 +1,6 @@
 #include "paths.h"
 #include "testenv.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,7 +11,7 @@ class TestSaverInstall : public QObject {
 private slots:
     void installsARunnableSaverInTheWindowsFolder()
     {
-        const QString buildFolder = QFileInfo(QCoreApplication::applicationDirPath()).path();
+        const QString buildFolder = QStringLiteral(MORVELL_BUILD_DIR);
         QProcess install;
         install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         install.start(QStringLiteral(MORVELL_SOURCE_DIR "/scripts/install-saver"), { buildFolder });

@@ -41,7 +41,7 @@ private:
         QVERIFY2((server).Start(&xvfbError), qPrintable(xvfbError));                                                   \
     } while (false)
 
-// A program built beside the running test (build/bin).
+// A program built beside the running test (build/tests/bin).
 inline QString ProgramBesideTest(const char* name)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);

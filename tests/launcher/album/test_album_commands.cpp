@@ -610,7 +610,7 @@ private slots:
     {
         const QString log = path("standin.log");
         qputenv("MORVELL_STANDIN_LOG", log.toLocal8Bit());
-        qunsetenv("ALBUM_STANDIN_HIDDEN");
+        qunsetenv("MORVELL_STANDIN_HIDDEN");
         QDir().mkpath(path("odd \"folder\""));
         const QString first = MakeFlat(path("odd \"folder\"/Sun Set.jpg"), { 20, 10 }, Colours[0]);
         const QString second = MakeFlat(path("sun set.JPG"), { 20, 10 }, Colours[1]);
@@ -620,7 +620,7 @@ private slots:
         annotation.close();
         m_album->Selection.Append(first);
         m_album->Selection.Append(second);
-        m_album->DesignerProgram = ProgramFolder() + "album_designer_standin";
+        m_album->DesignerProgram = ProgramFolder() + "designer_standin";
         const QString show = path("my \"best\" show.ssh");
         DialogSeam::QueueFileName(show);
         m_album->ActMorvell->trigger();
@@ -733,14 +733,14 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(DialogSeam::Boxes()[0].caption.startsWith("Execute "));
         // A program that never opens its window: the wait ends at its bound.
-        qputenv("ALBUM_STANDIN_HIDDEN", "1");
-        m_album->DesignerProgram = ProgramFolder() + "album_designer_standin";
+        qputenv("MORVELL_STANDIN_HIDDEN", "1");
+        m_album->DesignerProgram = ProgramFolder() + "designer_standin";
         m_album->DesignerWaitMs = 1500;
         DialogSeam::QueueFileName(path("two.ssh"));
         QElapsedTimer clock;
         clock.start();
         m_album->ActMorvell->trigger();
-        qunsetenv("ALBUM_STANDIN_HIDDEN");
+        qunsetenv("MORVELL_STANDIN_HIDDEN");
         QVERIFY(clock.elapsed() < 15000);
         QCOMPARE(DialogSeam::Boxes().size(), 2);
         QVERIFY(DialogSeam::Boxes()[1].text.contains("did not open its window \"Create slide show\""));
