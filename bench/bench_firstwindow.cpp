@@ -6,8 +6,9 @@
 // hint of the day); the first window of any kind counts. The program is
 // killed (its whole process group) once its window is mapped.
 //
-// The programs are taken from beside this benchmark (the release build of
-// build-bench), or from the folder MORVELL_BENCH_PROGRAMS names.
+// The programs are taken from the programs' folder of this build (bin/ of
+// build-bench for the release build), or from the folder
+// MORVELL_BENCH_PROGRAMS names; the bare window lies beside this benchmark.
 #include "sameround.h"
 #include "xvfbserver.h"
 
@@ -42,7 +43,7 @@ struct Launch {
 QString ProgramFolder()
 {
     const QString chosen = qEnvironmentVariable("MORVELL_BENCH_PROGRAMS");
-    return chosen.isEmpty() ? QCoreApplication::applicationDirPath() : chosen;
+    return chosen.isEmpty() ? QStringLiteral(MORVELL_PROGRAM_DIR) : chosen;
 }
 
 // CPU time of every thread of a running process (their schedstat run times).
@@ -220,7 +221,7 @@ void BM_FirstWindow(benchmark::State& state)
         return;
     }
     const QString folder = ProgramFolder();
-    const std::vector<std::pair<std::string, QString>> sides = { { "bare", folder + "/barewindow" },
+    const std::vector<std::pair<std::string, QString>> sides = { { "bare", QCoreApplication::applicationDirPath() + "/barewindow" },
         { "morvell", folder + "/morvell" }, { "kestrum", folder + "/kestrum" } };
     std::map<std::string, std::vector<Launch>> launches;
     auto oneRound = [&](int round, bool keep) {
