@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr int HeaderSize = 128;
@@ -44,46 +47,22 @@ public:
                 m_count -= int(take);
                 continue;
             }
-            if (end - p < 2) { // a code and its value may need two bytes
+            if (end - p < BlockInput) { // top up, so that blocks can be taken whole
                 m_in.Consume(p - m_in.Data());
-                m_in.Ensure(2);
+                m_in.Ensure(BlockInput);
                 p = m_in.Data();
                 end = p + m_in.Available();
                 if (p == end)
                     return false;
             }
-            // Eight bytes at a time while the line and the buffer leave room:
-            // plain bytes up to the next run code go out as one word (in
-            // w & (w << 1) a byte's top bit is set when it is a run code),
-            // then the run. A run is at most 63 bytes, so none reaches past
-            // the line here, and the stores past the bytes made land in
-            // room that later bytes or the slack cover.
-            while (n >= Slack && end - p >= 10) {
-                quint64 w;
-                std::memcpy(&w, p, 8);
-                std::memcpy(dst, &w, 8);
-                const quint64 codes = qFromLittleEndian(w) & (qFromLittleEndian(w) << 1) & TopBits;
-                if (!codes) {
-                    p += 8;
-                    dst += 8;
-                    n -= 8;
-                    continue;
-                }
-                const int plain = std::countr_zero(codes) >> 3;
-                p += plain;
-                dst += plain;
-                const int count = p[0] & 0x3F;
-                const quint64 splat = Ones * p[1];
-                p += 2;
-                std::memcpy(dst, &splat, 8);
-                if (count > 8)
-                    std::memset(dst + 8, uchar(splat), size_t(count - 8));
-                dst += count;
-                n -= plain + count;
+#if defined(__SSE2__)
+            if (n >= 64) {
+                DecodeBlocks(p, end, dst, n);
+                if (n == 0)
+                    break;
             }
-            if (n == 0)
-                break;
-            // Near the end of the line or of the buffer: one code at a time.
+#endif
+            // Near the end of the line or of the data: one code at a time.
             const uchar c = *p;
             if ((c & 0xC0) != 0xC0) {
                 *dst++ = c;
@@ -102,8 +81,120 @@ public:
     }
 
 private:
-    static constexpr quint64 TopBits = 0x8080808080808080ull;
-    static constexpr quint64 Ones = 0x0101010101010101ull;
+    // A block is 64 coded bytes; its loads may read 16 bytes beyond it.
+    static constexpr qsizetype BlockInput = 64 + 16;
+
+#if defined(__SSE2__)
+    // Decodes 64 coded bytes at a time while the line has room for what they
+    // make, and stops where a code and its value begin (p is never left
+    // between the two). A byte from 192 up is a code when it begins a pair,
+    // else the value of the code before it: in a stretch of such bytes that
+    // follows a plain byte or a value, the codes are every second byte from
+    // the first. The plain bytes before each code go out as one copy, a run
+    // as one fill; eight or sixteen codes of count 1 in a row (every bright
+    // byte of a photograph is written so) give their values by one pack.
+    // Stores may reach 15 bytes past what a step makes, which later bytes or
+    // the slack cover.
+    static void DecodeBlocks(const uchar*& p, const uchar* end, uchar*& dst, qsizetype& n)
+    {
+        const __m128i countOne = _mm_set1_epi8(char(0xC1));
+        while (end - p >= BlockInput) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+            const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+            // Bit i: byte i has its two top bits set (in a & (a << 1) a
+            // byte's top bit is its bit 7 and bit 6 together).
+            auto high = [](__m128i a) { return quint64(quint16(_mm_movemask_epi8(_mm_and_si128(a, _mm_slli_epi16(a, 1))))); };
+            const quint64 highs = high(a0) | high(a1) << 16 | high(a2) << 32 | high(a3) << 48;
+            if (highs == 0) { // 64 plain bytes
+                if (n < 64)
+                    return;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), a0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), a1);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), a2);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), a3);
+                p += 64;
+                dst += 64;
+                n -= 64;
+                continue;
+            }
+            // Stretches of high bytes starting at an even bit have their
+            // codes on even bits, the others on odd bits. Adding a
+            // stretch's lowest bit carries through it and clears it.
+            const quint64 starts = highs & ~(highs << 1);
+            const quint64 evenStretches = highs & ~(highs + (starts & EvenBits));
+            const quint64 codes = (evenStretches & EvenBits) | (highs & ~evenStretches & ~EvenBits);
+            auto equalOne = [&](__m128i a) { return quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(a, countOne)))); };
+            const quint64 singles
+                = codes & (equalOne(a0) | equalOne(a1) << 16 | equalOne(a2) << 32 | equalOne(a3) << 48);
+            // A code in the last byte has its value in the next block: the
+            // block ends before it.
+            const int blockBytes = (codes >> 63) ? 63 : 64;
+            quint64 todo = codes & ~(quint64(1) << 63);
+            const uchar* plain = p; // the plain bytes not yet copied begin here
+            while (todo) {
+                const int k = std::countr_zero(todo);
+                const uchar* at = p + k;
+                const qsizetype plainBytes = at - plain;
+                if (k <= 48 && ((singles >> k) & 0x5555) == 0x5555) {
+                    const bool sixteen = k <= 32 && ((singles >> k) & 0x55555555) == 0x55555555;
+                    const qsizetype made = sixteen ? 16 : 8;
+                    if (plainBytes + made > n)
+                        break;
+                    CopyPlain(dst, plain, plainBytes);
+                    const __m128i values0 = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), 8);
+                    if (sixteen) {
+                        const __m128i values1
+                            = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), 8);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(values0, values1));
+                    } else {
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(values0, values0));
+                    }
+                    dst += made;
+                    n -= plainBytes + made;
+                    plain = at + 2 * made;
+                    todo &= sixteen ? ~(quint64(0xFFFFFFFF) << k) : ~(quint64(0xFFFF) << k);
+                    continue;
+                }
+                const int count = at[0] & 0x3F;
+                if (plainBytes + count > n)
+                    break;
+                CopyPlain(dst, plain, plainBytes);
+                const __m128i run = _mm_set1_epi8(char(at[1]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), run);
+                for (int i = 16; i < count; i += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), run);
+                dst += count;
+                n -= plainBytes + count;
+                plain = at + 2;
+                todo &= todo - 1;
+            }
+            if (todo) { // the line ends in this block
+                p = plain;
+                return;
+            }
+            const qsizetype plainBytes = p + blockBytes - plain;
+            if (plainBytes > n) {
+                p = plain;
+                return;
+            }
+            CopyPlain(dst, plain, plainBytes);
+            n -= plainBytes;
+            p += blockBytes;
+        }
+    }
+    // Copies n plain bytes (at most 64) in steps of 16.
+    static void CopyPlain(uchar*& dst, const uchar* src, qsizetype n)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+        for (qsizetype i = 16; i < n; i += 16)
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        dst += n;
+    }
+    static constexpr quint64 EvenBits = 0x5555555555555555ull;
+#endif
     TChunkedReader& m_in;
     bool m_coded;
     int m_count = 0;
@@ -130,6 +221,74 @@ const PlaneSpread& Spread()
 {
     static const PlaneSpread table;
     return table;
+}
+
+// The red, green and blue planes of a line as 24-bit pixels (blue first).
+void InterleaveBgr(uchar* dst, const uchar* red, const uchar* green, const uchar* blue, int w)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: widened to four bytes each, then each pair
+    // of pixels closed up to six bytes and each four to twelve. A store
+    // writes 16 bytes for 12, so the loop stops 2 pixels short of the row's
+    // end, leaving the row's last bytes to be stored last.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstPixel = _mm_set1_epi64x(0x0000000000FFFFFF);
+    const __m128i secondPixel = _mm_set1_epi64x(0x0000FFFFFF000000);
+    const __m128i firstPair = _mm_set_epi64x(0, 0x0000FFFFFFFFFFFF);
+    const __m128i secondPair = _mm_set_epi64x(0x00000000FFFFFFFF, qint64(0xFFFF000000000000ull));
+    auto closeUp = [&](__m128i fourPixels) {
+        const __m128i pairs = _mm_or_si128(
+            _mm_and_si128(fourPixels, firstPixel), _mm_and_si128(_mm_srli_epi64(fourPixels, 8), secondPixel));
+        return _mm_or_si128(_mm_and_si128(pairs, firstPair), _mm_and_si128(_mm_srli_si128(pairs, 2), secondPair));
+    };
+    for (; x + 18 <= w; x += 16, dst += 48) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x));
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x));
+        const __m128i bgLow = _mm_unpacklo_epi8(b, g);
+        const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
+        const __m128i rLow = _mm_unpacklo_epi8(r, zero);
+        const __m128i rHigh = _mm_unpackhi_epi8(r, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), closeUp(_mm_unpacklo_epi16(bgLow, rLow)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), closeUp(_mm_unpackhi_epi16(bgLow, rLow)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 24), closeUp(_mm_unpacklo_epi16(bgHigh, rHigh)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 36), closeUp(_mm_unpackhi_epi16(bgHigh, rHigh)));
+    }
+#endif
+    for (; x < w; ++x, dst += 3) {
+        dst[0] = blue[x];
+        dst[1] = green[x];
+        dst[2] = red[x];
+    }
+}
+
+// The same as 32-bit pixels, the fourth byte 255.
+void InterleaveBgra(uchar* dst, const uchar* red, const uchar* green, const uchar* blue, int w)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi8(char(0xFF));
+    for (; x + 16 <= w; x += 16, dst += 64) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x));
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x));
+        const __m128i bgLow = _mm_unpacklo_epi8(b, g);
+        const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
+        const __m128i raLow = _mm_unpacklo_epi8(r, opaque);
+        const __m128i raHigh = _mm_unpackhi_epi8(r, opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi16(bgLow, raLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi16(bgLow, raLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm_unpacklo_epi16(bgHigh, raHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), _mm_unpackhi_epi16(bgHigh, raHigh));
+    }
+#endif
+    for (; x < w; ++x, dst += 4) {
+        dst[0] = blue[x];
+        dst[1] = green[x];
+        dst[2] = red[x];
+        dst[3] = 0xFF;
+    }
 }
 
 // Run-length codes n bytes into out (room for 2 n); returns the coded length.
@@ -257,12 +416,19 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
     QByteArray lineBuffer(lineBytes + RunDecoder::Slack, '\0');
     uchar* line = reinterpret_cast<uchar*>(lineBuffer.data());
     const quint32* spread = Spread().spread;
+    // One plane is decoded straight into the picture's row where the line,
+    // its slack included, stays inside the picture: what spills over lands
+    // in the padding and the rows below, written after.
+    const bool onePlane = outBits == 1 || outBits == 8 || (outBits == 4 && planes == 1);
+    const uchar* pictureEnd = decoded.Bits() + decoded.ByteCount();
     for (int y = 0; y < h; ++y) {
-        if (!decoder.Fill(line, lineBytes))
-            return Fail(QStringLiteral("The PCX file is truncated"));
         uchar* dst = decoded.ScanLine(y);
-        if (outBits == 1 || outBits == 8 || (outBits == 4 && planes == 1)) {
-            std::memcpy(dst, line, planeBytes);
+        const bool straight = onePlane && pictureEnd - dst >= lineBytes + RunDecoder::Slack;
+        if (!decoder.Fill(straight ? dst : line, lineBytes))
+            return Fail(QStringLiteral("The PCX file is truncated"));
+        if (onePlane) {
+            if (!straight)
+                std::memcpy(dst, line, planeBytes);
         } else if (outBits == 4) {
             for (int i = 0; i < planeBytes; ++i, dst += 4) {
                 quint32 v = 0;
@@ -273,37 +439,10 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
                 dst[2] = uchar(v >> 8);
                 dst[3] = uchar(v);
             }
+        } else if (outBits == 24) {
+            InterleaveBgr(dst, line, line + bytesPerLine, line + 2 * bytesPerLine, w);
         } else {
-            const uchar* red = line;
-            const uchar* green = line + bytesPerLine;
-            const uchar* blue = line + 2 * bytesPerLine;
-            if (outBits == 24) {
-                // Four pixels as three words: the loop the planes cost most in.
-                int x = 0;
-                for (; x + 4 <= w; x += 4, dst += 12) {
-                    const quint32 a = quint32(blue[x]) | quint32(green[x]) << 8 | quint32(red[x]) << 16
-                        | quint32(blue[x + 1]) << 24;
-                    const quint32 b = quint32(green[x + 1]) | quint32(red[x + 1]) << 8 | quint32(blue[x + 2]) << 16
-                        | quint32(green[x + 2]) << 24;
-                    const quint32 c = quint32(red[x + 2]) | quint32(blue[x + 3]) << 8 | quint32(green[x + 3]) << 16
-                        | quint32(red[x + 3]) << 24;
-                    qToLittleEndian(a, dst);
-                    qToLittleEndian(b, dst + 4);
-                    qToLittleEndian(c, dst + 8);
-                }
-                for (; x < w; ++x, dst += 3) {
-                    dst[0] = blue[x];
-                    dst[1] = green[x];
-                    dst[2] = red[x];
-                }
-            } else {
-                for (int x = 0; x < w; ++x, dst += 4) {
-                    dst[0] = blue[x];
-                    dst[1] = green[x];
-                    dst[2] = red[x];
-                    dst[3] = 0xFF;
-                }
-            }
+            InterleaveBgra(dst, line, line + bytesPerLine, line + 2 * bytesPerLine, w);
         }
         std::memset(decoded.ScanLine(y) + rowBytes, 0, size_t(padding));
     }

@@ -3,6 +3,7 @@
 #include "streamreader.h"
 #include "testenv.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace formatkit;
@@ -56,6 +57,69 @@ Bytes PaletteTrailer(const QVector<QRgb>& colours)
         b.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c));
     }
     return b;
+}
+
+// A coded stream made token by token, in stretches of one kind, so that
+// every kind of code meets every position in the decoder's blocks. Kinds:
+// 0 a plain byte, 1 a code of count 1 with any value, 2 a code of count 1
+// with a value from 192 up (a bright byte), 3 a run of 2 to 63, 4 a long run
+// (40 to 63), 5 a code of count 0 (makes nothing). `weights` give how often
+// each kind's stretch is chosen.
+QByteArray CodedStream(qint64 decodedBytes, const QList<int>& weights, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    int total = 0;
+    for (int weight : weights)
+        total += weight;
+    QByteArray coded;
+    qint64 made = 0;
+    while (made < decodedBytes) {
+        int pick = random.bounded(total);
+        int kind = 0;
+        while (pick >= weights[kind])
+            pick -= weights[kind++];
+        for (int n = random.bounded(1, 40); n > 0; --n) {
+            const char value = char(random.bounded(256));
+            switch (kind) {
+            case 0:
+                coded.append(char(random.bounded(0xC0)));
+                ++made;
+                break;
+            case 1:
+                coded.append(char(0xC1)).append(value);
+                ++made;
+                break;
+            case 2:
+                coded.append(char(0xC1)).append(char(random.bounded(0xC0, 0x100)));
+                ++made;
+                break;
+            case 3:
+            case 4: {
+                const int count = kind == 3 ? random.bounded(2, 64) : random.bounded(40, 64);
+                coded.append(char(0xC0 | count)).append(value);
+                made += count;
+                break;
+            }
+            default:
+                coded.append(char(0xC0)).append(value);
+            }
+        }
+    }
+    return coded;
+}
+
+// The stream as a run-length decoder that knows nothing else reads it.
+QByteArray DecodedPlainly(const QByteArray& coded, qint64 bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < coded.size() && out.size() < bytes; ++i) {
+        const uchar c = uchar(coded[i]);
+        if ((c & 0xC0) != 0xC0)
+            out.append(char(c));
+        else if (i + 1 < coded.size())
+            out.append(QByteArray(c & 0x3F, coded[++i]));
+    }
+    return out.left(bytes);
 }
 } // namespace
 
@@ -198,6 +262,64 @@ private slots:
         QFETCH(QVector<QRgb>, expected);
         TPcxGraphic in;
         CheckReadsAs(in, file, width, expected);
+    }
+
+
+    // Streams of every mix of plain bytes, codes of count 1, runs (some
+    // crossing lines) and empty runs read as a plain decoder reads them, in
+    // one plane (decoded into the picture's rows) and in three (decoded into
+    // a line, then interleaved), with line lengths that are no multiple of
+    // anything the decoder steps by.
+    void decodesEveryMixOfCodes_data()
+    {
+        QTest::addColumn<int>("planes");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("bytesPerLine");
+        QTest::addColumn<QList<int>>("weights");
+        // plain, count 1, bright count 1, run, long run, empty run
+        const QList<int> grain { 10, 0, 0, 1, 0, 0 };
+        const QList<int> bright { 1, 2, 8, 1, 0, 0 };
+        const QList<int> everything { 4, 3, 3, 2, 1, 1 };
+        const QList<int> longRuns { 1, 0, 1, 1, 6, 1 };
+        for (int planes : { 1, 3 }) {
+            const int width = planes == 1 ? 1501 : 517;
+            const QString name = QStringLiteral("%1 plane(s), ").arg(planes);
+            QTest::newRow(qPrintable(name + "grain")) << planes << width << width + 1 << grain;
+            QTest::newRow(qPrintable(name + "bright bytes")) << planes << width << width + 3 << bright;
+            QTest::newRow(qPrintable(name + "every kind")) << planes << width << width << everything;
+            QTest::newRow(qPrintable(name + "long runs across lines")) << planes << width << width + 5 << longRuns;
+        }
+        QTest::newRow("3 planes, narrow lines, every kind") << 3 << 21 << 21 << everything;
+    }
+    void decodesEveryMixOfCodes()
+    {
+        QFETCH(int, planes);
+        QFETCH(int, width);
+        QFETCH(int, bytesPerLine);
+        QFETCH(QList<int>, weights);
+        const int lineBytes = planes * bytesPerLine;
+        const int height = int(700'000 / lineBytes) + 1; // past the reader's 256 KB buffer
+        const QByteArray coded = CodedStream(qint64(lineBytes) * height, weights, quint32(width + bytesPerLine));
+        const QByteArray plain = DecodedPlainly(coded, qint64(lineBytes) * height);
+        QByteArray file = PcxHeader(8, planes, width, height, bytesPerLine).data + coded;
+        if (planes == 1)
+            file += PaletteTrailer({}).data;
+        TPcxGraphic in;
+        QVERIFY2(LoadFromStreamOfKind(in, file, StreamKind::WholeBuffer), qPrintable(in.ErrorText()));
+        QCOMPARE(in.BitCount(), planes == 1 ? 8 : 24);
+        for (int y = 0; y < height; ++y) {
+            const char* line = plain.constData() + qsizetype(y) * lineBytes;
+            QByteArray expected;
+            if (planes == 1) {
+                expected = QByteArray(line, width);
+            } else {
+                for (int x = 0; x < width; ++x)
+                    expected.append(line[2 * bytesPerLine + x]).append(line[bytesPerLine + x]).append(line[x]);
+            }
+            expected.append(QByteArray(in.Stride() - expected.size(), '\0'));
+            QVERIFY2(QByteArray(reinterpret_cast<const char*>(in.ConstScanLine(y)), in.Stride()) == expected,
+                qPrintable(QStringLiteral("row %1").arg(y)));
+        }
     }
 
     void refusesDamagedFiles_data()
