@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define MORVELL_PCX_AVX512 1
+#endif
 
 namespace {
 constexpr int HeaderSize = 128;
@@ -21,6 +25,91 @@ constexpr int MaxRun = 63;
 constexpr QRgb DefaultPalette16[16]
     = { 0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA, 0xFF555555,
           0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF };
+
+// Which of 64 bytes are codes, given which have their two top bits set
+// (`highs`) and that the first byte begins a code or a plain byte. Such a
+// byte is a code when it begins a pair, else the value of the code before
+// it: in a stretch of them after a plain byte or a value, the codes are
+// every second byte from the first. Stretches starting at an even bit have
+// their codes on even bits, the others on odd bits; adding a stretch's
+// lowest bit carries through the stretch and clears it.
+constexpr quint64 EvenBits = 0x5555555555555555ull;
+inline quint64 CodeBits(quint64 highs)
+{
+    const quint64 starts = highs & ~(highs << 1);
+    const quint64 evenStretches = highs & ~(highs + (starts & EvenBits));
+    return (evenStretches & EvenBits) | (highs & ~evenStretches & ~EvenBits);
+}
+
+#if defined(MORVELL_PCX_AVX512)
+#define MORVELL_PCX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+bool g_allowWide = true;
+bool HasWideDecoding()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")
+        && __builtin_cpu_supports("bmi2");
+    return has && g_allowWide;
+}
+
+// Decodes 64 coded bytes a step with AVX-512 while the line has room for 64
+// more and stops where a code and its value begin. Up to the first code of
+// a count other than 1 or 2, every plain byte is kept once, the value of a
+// code of count 1 once and of count 2 twice, and the codes dropped: the
+// block's bytes, each doubled, are compressed by that choice (two halves of
+// 32). Such a code (a longer run, or none) is then filled in on its own. A
+// store writes 64 bytes for what a step makes, which later bytes or the
+// slack cover.
+MORVELL_PCX_WIDE_TARGET void DecodeBlocksWide(const uchar*& p, const uchar* end, uchar*& dst, qsizetype& n)
+{
+    alignas(64) uchar doubled[128];
+    for (int i = 0; i < 128; ++i)
+        doubled[i] = uchar(i / 2);
+    const __m512i firstHalf = _mm512_load_si512(doubled);
+    const __m512i secondHalf = _mm512_load_si512(doubled + 64);
+    const __m512i codeFloor = _mm512_set1_epi8(char(0xC0));
+    const __m512i countOne = _mm512_set1_epi8(char(0xC1));
+    const __m512i countTwo = _mm512_set1_epi8(char(0xC2));
+    while (end - p >= 64 && n >= 64) {
+        const __m512i a = _mm512_loadu_si512(p);
+        const quint64 highs = _mm512_cmpge_epu8_mask(a, codeFloor);
+        if (highs == 0) {
+            _mm512_storeu_si512(dst, a);
+            p += 64;
+            dst += 64;
+            n -= 64;
+            continue;
+        }
+        const quint64 codes = CodeBits(highs);
+        const quint64 twos = _mm512_cmpeq_epi8_mask(a, countTwo) & codes;
+        // Codes left to the fill below; one in the last byte has its value
+        // in the next block.
+        const quint64 others = (codes & ~(_mm512_cmpeq_epi8_mask(a, countOne) | twos)) | (codes & (quint64(1) << 63));
+        const int length = others ? int(_tzcnt_u64(others)) : 64;
+        if (length == 0) {
+            const int count = p[0] & 0x3F;
+            if (count > n)
+                return;
+            _mm512_storeu_si512(dst, _mm512_set1_epi8(char(p[1])));
+            p += 2;
+            dst += count;
+            n -= count;
+            continue;
+        }
+        const quint64 inBlock = length == 64 ? ~quint64(0) : (quint64(1) << length) - 1;
+        const quint64 once = ~codes & inBlock;
+        const quint64 twice = (twos << 1) & inBlock;
+        const quint64 keepLow = _pdep_u64(once, EvenBits) | _pdep_u64(twice, ~EvenBits);
+        const quint64 keepHigh = _pdep_u64(once >> 32, EvenBits) | _pdep_u64(twice >> 32, ~EvenBits);
+        _mm512_storeu_si512(dst, _mm512_maskz_compress_epi8(keepLow, _mm512_maskz_permutexvar_epi8(~__mmask64(0), firstHalf, a)));
+        dst += _mm_popcnt_u64(keepLow);
+        _mm512_storeu_si512(dst, _mm512_maskz_compress_epi8(keepHigh, _mm512_maskz_permutexvar_epi8(~__mmask64(0), secondHalf, a)));
+        dst += _mm_popcnt_u64(keepHigh);
+        n -= qsizetype(_mm_popcnt_u64(keepLow) + _mm_popcnt_u64(keepHigh));
+        p += length;
+    }
+}
+#endif
 
 // Run-length decoding through a bounded buffer. A run may go on into the
 // next scanline, since some writers let runs cross lines.
@@ -57,9 +146,16 @@ public:
             }
 #if defined(__SSE2__)
             if (n >= 64) {
+                const uchar* before = p;
+#if defined(MORVELL_PCX_AVX512)
+                if (HasWideDecoding())
+                    DecodeBlocksWide(p, end, dst, n);
+#endif
                 DecodeBlocks(p, end, dst, n);
                 if (n == 0)
                     break;
+                if (p != before) // the blocks may have used the buffer up: top it up first
+                    continue;
             }
 #endif
             // Near the end of the line or of the data: one code at a time.
@@ -87,11 +183,8 @@ private:
 #if defined(__SSE2__)
     // Decodes 64 coded bytes at a time while the line has room for what they
     // make, and stops where a code and its value begin (p is never left
-    // between the two). A byte from 192 up is a code when it begins a pair,
-    // else the value of the code before it: in a stretch of such bytes that
-    // follows a plain byte or a value, the codes are every second byte from
-    // the first. The plain bytes before each code go out as one copy, a run
-    // as one fill; eight or sixteen codes of count 1 in a row (every bright
+    // between the two). The plain bytes before each code go out as one
+    // copy, a run as one fill; eight or sixteen codes of count 1 in a row (every bright
     // byte of a photograph is written so) give their values by one pack.
     // Stores may reach 15 bytes past what a step makes, which later bytes or
     // the slack cover.
@@ -119,12 +212,7 @@ private:
                 n -= 64;
                 continue;
             }
-            // Stretches of high bytes starting at an even bit have their
-            // codes on even bits, the others on odd bits. Adding a
-            // stretch's lowest bit carries through it and clears it.
-            const quint64 starts = highs & ~(highs << 1);
-            const quint64 evenStretches = highs & ~(highs + (starts & EvenBits));
-            const quint64 codes = (evenStretches & EvenBits) | (highs & ~evenStretches & ~EvenBits);
+            const quint64 codes = CodeBits(highs);
             auto equalOne = [&](__m128i a) { return quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(a, countOne)))); };
             const quint64 singles
                 = codes & (equalOne(a0) | equalOne(a1) << 16 | equalOne(a2) << 32 | equalOne(a3) << 48);
@@ -193,7 +281,6 @@ private:
                 reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
         dst += n;
     }
-    static constexpr quint64 EvenBits = 0x5555555555555555ull;
 #endif
     TChunkedReader& m_in;
     bool m_coded;
@@ -309,6 +396,13 @@ int EncodeRuns(uchar* out, const uchar* src, int n)
     return int(o - out);
 }
 } // namespace
+
+void TPcxGraphic::AllowWideDecoding([[maybe_unused]] bool allow)
+{
+#if defined(MORVELL_PCX_AVX512)
+    g_allowWide = allow;
+#endif
+}
 
 bool TPcxGraphic::LoadFromStream(QIODevice& in)
 {

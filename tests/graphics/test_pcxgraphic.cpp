@@ -269,9 +269,11 @@ private slots:
     // crossing lines) and empty runs read as a plain decoder reads them, in
     // one plane (decoded into the picture's rows) and in three (decoded into
     // a line, then interleaved), with line lengths that are no multiple of
-    // anything the decoder steps by.
+    // anything the decoder steps by; by the AVX-512 path where the processor
+    // has it and by the portable one.
     void decodesEveryMixOfCodes_data()
     {
+        QTest::addColumn<bool>("wide");
         QTest::addColumn<int>("planes");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("bytesPerLine");
@@ -281,18 +283,22 @@ private slots:
         const QList<int> bright { 1, 2, 8, 1, 0, 0 };
         const QList<int> everything { 4, 3, 3, 2, 1, 1 };
         const QList<int> longRuns { 1, 0, 1, 1, 6, 1 };
-        for (int planes : { 1, 3 }) {
-            const int width = planes == 1 ? 1501 : 517;
-            const QString name = QStringLiteral("%1 plane(s), ").arg(planes);
-            QTest::newRow(qPrintable(name + "grain")) << planes << width << width + 1 << grain;
-            QTest::newRow(qPrintable(name + "bright bytes")) << planes << width << width + 3 << bright;
-            QTest::newRow(qPrintable(name + "every kind")) << planes << width << width << everything;
-            QTest::newRow(qPrintable(name + "long runs across lines")) << planes << width << width + 5 << longRuns;
+        for (bool wide : { true, false }) {
+            for (int planes : { 1, 3 }) {
+                const int width = planes == 1 ? 1501 : 517;
+                const QString name = QStringLiteral("%1, %2 plane(s), ").arg(wide ? "wide" : "portable").arg(planes);
+                QTest::newRow(qPrintable(name + "grain")) << wide << planes << width << width + 1 << grain;
+                QTest::newRow(qPrintable(name + "bright bytes")) << wide << planes << width << width + 3 << bright;
+                QTest::newRow(qPrintable(name + "every kind")) << wide << planes << width << width << everything;
+                QTest::newRow(qPrintable(name + "long runs across lines"))
+                    << wide << planes << width << width + 5 << longRuns;
+            }
+            QTest::newRow(wide ? "wide, narrow lines" : "portable, narrow lines") << wide << 3 << 21 << 21 << everything;
         }
-        QTest::newRow("3 planes, narrow lines, every kind") << 3 << 21 << 21 << everything;
     }
     void decodesEveryMixOfCodes()
     {
+        QFETCH(bool, wide);
         QFETCH(int, planes);
         QFETCH(int, width);
         QFETCH(int, bytesPerLine);
@@ -305,7 +311,10 @@ private slots:
         if (planes == 1)
             file += PaletteTrailer({}).data;
         TPcxGraphic in;
-        QVERIFY2(LoadFromStreamOfKind(in, file, StreamKind::WholeBuffer), qPrintable(in.ErrorText()));
+        TPcxGraphic::AllowWideDecoding(wide);
+        const bool loaded = LoadFromStreamOfKind(in, file, StreamKind::WholeBuffer);
+        TPcxGraphic::AllowWideDecoding(true);
+        QVERIFY2(loaded, qPrintable(in.ErrorText()));
         QCOMPARE(in.BitCount(), planes == 1 ? 8 : 24);
         for (int y = 0; y < height; ++y) {
             const char* line = plain.constData() + qsizetype(y) * lineBytes;
@@ -320,6 +329,46 @@ private slots:
             QVERIFY2(QByteArray(reinterpret_cast<const char*>(in.ConstScanLine(y)), in.Stride()) == expected,
                 qPrintable(QStringLiteral("row %1").arg(y)));
         }
+    }
+
+    // The decoder takes the coded bytes 64 at a time from a buffer of
+    // 256 KB: blocks that use the buffer up exactly, or stop before a code
+    // in its last byte whose value comes with the next fill.
+    void blocksMeetTheBufferEnd_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("codeInLastByte");
+        for (bool wide : { true, false }) {
+            const QString path = wide ? QStringLiteral("wide, ") : QStringLiteral("portable, ");
+            // Lines of 47 blocks: line 87 starts 7 blocks before the end.
+            QTest::newRow(qPrintable(path + "plain bytes to the end")) << wide << 3008 << false;
+            QTest::newRow(qPrintable(path + "a code in the last byte")) << wide << 3008 << true;
+        }
+    }
+    void blocksMeetTheBufferEnd()
+    {
+        QFETCH(bool, wide);
+        QFETCH(int, width);
+        QFETCH(bool, codeInLastByte);
+        const int height = TChunkedReader::DefaultBufferBytes / width + 2;
+        QByteArray coded(qsizetype(width) * height + 2, '\0');
+        for (qsizetype i = 0; i < coded.size(); ++i)
+            coded[i] = char(i * 7 % 0xC0);
+        if (codeInLastByte)
+            coded[TChunkedReader::DefaultBufferBytes - 1] = char(0xC3);
+        const qint64 bytes = qint64(width) * height;
+        const QByteArray plain = DecodedPlainly(coded, bytes);
+        QCOMPARE(plain.size(), bytes);
+        const QByteArray file = PcxHeader(8, 1, width, height, width).data + coded + PaletteTrailer({}).data;
+        TPcxGraphic in;
+        TPcxGraphic::AllowWideDecoding(wide);
+        const bool loaded = LoadFromStreamOfKind(in, file, StreamKind::WholeBuffer);
+        TPcxGraphic::AllowWideDecoding(true);
+        QVERIFY2(loaded, qPrintable(in.ErrorText()));
+        for (int y = 0; y < height; ++y)
+            QVERIFY2(QByteArray(reinterpret_cast<const char*>(in.ConstScanLine(y)), width) == plain.mid(qsizetype(y) * width, width),
+                qPrintable(QStringLiteral("row %1").arg(y)));
     }
 
     void refusesDamagedFiles_data()
