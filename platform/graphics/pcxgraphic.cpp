@@ -41,6 +41,116 @@ inline quint64 CodeBits(quint64 highs)
     return (evenStretches & EvenBits) | (highs & ~evenStretches & ~EvenBits);
 }
 
+// A block is 64 coded bytes; its loads may read 16 bytes beyond it.
+constexpr qsizetype BlockInput = 64 + 16;
+
+#if defined(__SSE2__)
+// Copies n plain bytes (at most 64) in steps of 16.
+void CopyPlain(uchar*& dst, const uchar* src, qsizetype n)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    for (qsizetype i = 16; i < n; i += 16)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    dst += n;
+}
+
+// Decodes 64 coded bytes at a time (`blocks` of them, or as many as there
+// are when negative) while the line has room for what they
+// make, and stops where a code and its value begin (p is never left
+// between the two). The plain bytes before each code go out as one
+// copy, a run as one fill; eight or sixteen codes of count 1 in a row (every bright
+// byte of a photograph is written so) give their values by one pack.
+// Stores may reach 15 bytes past what a step makes, which later bytes or
+// the slack cover.
+bool DecodeBlocks(const uchar*& p, const uchar* end, uchar*& dst, qsizetype& n, qsizetype blocks = -1)
+{
+    const __m128i countOne = _mm_set1_epi8(char(0xC1));
+    for (; blocks != 0 && end - p >= BlockInput; --blocks) {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+        const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+        // Bit i: byte i has its two top bits set (in a & (a << 1) a
+        // byte's top bit is its bit 7 and bit 6 together).
+        auto high = [](__m128i a) { return quint64(quint16(_mm_movemask_epi8(_mm_and_si128(a, _mm_slli_epi16(a, 1))))); };
+        const quint64 highs = high(a0) | high(a1) << 16 | high(a2) << 32 | high(a3) << 48;
+        if (highs == 0) { // 64 plain bytes
+            if (n < 64)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), a0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), a1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), a2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), a3);
+            p += 64;
+            dst += 64;
+            n -= 64;
+            continue;
+        }
+        const quint64 codes = CodeBits(highs);
+        auto equalOne = [&](__m128i a) { return quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(a, countOne)))); };
+        const quint64 singles
+            = codes & (equalOne(a0) | equalOne(a1) << 16 | equalOne(a2) << 32 | equalOne(a3) << 48);
+        // A code in the last byte has its value in the next block: the
+        // block ends before it.
+        const int blockBytes = (codes >> 63) ? 63 : 64;
+        quint64 todo = codes & ~(quint64(1) << 63);
+        const uchar* plain = p; // the plain bytes not yet copied begin here
+        while (todo) {
+            const int k = std::countr_zero(todo);
+            const uchar* at = p + k;
+            const qsizetype plainBytes = at - plain;
+            if (k <= 48 && ((singles >> k) & 0x5555) == 0x5555) {
+                const bool sixteen = k <= 32 && ((singles >> k) & 0x55555555) == 0x55555555;
+                const qsizetype made = sixteen ? 16 : 8;
+                if (plainBytes + made > n)
+                    break;
+                CopyPlain(dst, plain, plainBytes);
+                const __m128i values0 = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), 8);
+                if (sixteen) {
+                    const __m128i values1
+                        = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), 8);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(values0, values1));
+                } else {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(values0, values0));
+                }
+                dst += made;
+                n -= plainBytes + made;
+                plain = at + 2 * made;
+                todo &= sixteen ? ~(quint64(0xFFFFFFFF) << k) : ~(quint64(0xFFFF) << k);
+                continue;
+            }
+            const int count = at[0] & 0x3F;
+            if (plainBytes + count > n)
+                break;
+            CopyPlain(dst, plain, plainBytes);
+            const __m128i run = _mm_set1_epi8(char(at[1]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), run);
+            for (int i = 16; i < count; i += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), run);
+            dst += count;
+            n -= plainBytes + count;
+            plain = at + 2;
+            todo &= todo - 1;
+        }
+        if (todo) { // the line ends in this block
+            p = plain;
+            return false;
+        }
+        const qsizetype plainBytes = p + blockBytes - plain;
+        if (plainBytes > n) {
+            p = plain;
+            return false;
+        }
+        CopyPlain(dst, plain, plainBytes);
+        n -= plainBytes;
+        p += blockBytes;
+    }
+    return true;
+}
+
+#endif
+
 #if defined(MORVELL_PCX_AVX512)
 #define MORVELL_PCX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 bool g_allowWide = true;
@@ -57,9 +167,10 @@ bool HasWideDecoding()
 // a count other than 1 or 2, every plain byte is kept once, the value of a
 // code of count 1 once and of count 2 twice, and the codes dropped: the
 // block's bytes, each doubled, are compressed by that choice (two halves of
-// 32). Such a code (a longer run, or none) is then filled in on its own. A
-// store writes 64 bytes for what a step makes, which later bytes or the
-// slack cover.
+// 32). Such a code (a longer run, or none) is then filled in on its own;
+// a block where one comes within its first 24 bytes goes to the SSE2 step,
+// which fills each run in turn. A store writes 64 bytes for
+// what a step makes, which later bytes or the slack cover.
 MORVELL_PCX_WIDE_TARGET void DecodeBlocksWide(const uchar*& p, const uchar* end, uchar*& dst, qsizetype& n)
 {
     alignas(64) uchar doubled[128];
@@ -86,6 +197,11 @@ MORVELL_PCX_WIDE_TARGET void DecodeBlocksWide(const uchar*& p, const uchar* end,
         // in the next block.
         const quint64 others = (codes & ~(_mm512_cmpeq_epi8_mask(a, countOne) | twos)) | (codes & (quint64(1) << 63));
         const int length = others ? int(_tzcnt_u64(others)) : 64;
+        if (length < 24 && end - p >= BlockInput) { // runs come thick: the SSE2 step fills them one by one
+            if (!DecodeBlocks(p, end, dst, n, 1))
+                return;
+            continue;
+        }
         if (length == 0) {
             const int count = p[0] & 0x3F;
             if (count > n)
@@ -118,6 +234,9 @@ public:
     RunDecoder(TChunkedReader& in, bool coded)
         : m_in(in)
         , m_coded(coded)
+#if defined(MORVELL_PCX_AVX512)
+        , m_wide(HasWideDecoding())
+#endif
     { }
     // Writes n bytes to dst; dst must have room for Slack bytes beyond them.
     static constexpr qsizetype Slack = 72;
@@ -148,7 +267,7 @@ public:
             if (n >= 64) {
                 const uchar* before = p;
 #if defined(MORVELL_PCX_AVX512)
-                if (HasWideDecoding())
+                if (m_wide)
                     DecodeBlocksWide(p, end, dst, n);
 #endif
                 DecodeBlocks(p, end, dst, n);
@@ -177,113 +296,11 @@ public:
     }
 
 private:
-    // A block is 64 coded bytes; its loads may read 16 bytes beyond it.
-    static constexpr qsizetype BlockInput = 64 + 16;
-
-#if defined(__SSE2__)
-    // Decodes 64 coded bytes at a time while the line has room for what they
-    // make, and stops where a code and its value begin (p is never left
-    // between the two). The plain bytes before each code go out as one
-    // copy, a run as one fill; eight or sixteen codes of count 1 in a row (every bright
-    // byte of a photograph is written so) give their values by one pack.
-    // Stores may reach 15 bytes past what a step makes, which later bytes or
-    // the slack cover.
-    static void DecodeBlocks(const uchar*& p, const uchar* end, uchar*& dst, qsizetype& n)
-    {
-        const __m128i countOne = _mm_set1_epi8(char(0xC1));
-        while (end - p >= BlockInput) {
-            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-            const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-            const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-            // Bit i: byte i has its two top bits set (in a & (a << 1) a
-            // byte's top bit is its bit 7 and bit 6 together).
-            auto high = [](__m128i a) { return quint64(quint16(_mm_movemask_epi8(_mm_and_si128(a, _mm_slli_epi16(a, 1))))); };
-            const quint64 highs = high(a0) | high(a1) << 16 | high(a2) << 32 | high(a3) << 48;
-            if (highs == 0) { // 64 plain bytes
-                if (n < 64)
-                    return;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), a0);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), a1);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), a2);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), a3);
-                p += 64;
-                dst += 64;
-                n -= 64;
-                continue;
-            }
-            const quint64 codes = CodeBits(highs);
-            auto equalOne = [&](__m128i a) { return quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(a, countOne)))); };
-            const quint64 singles
-                = codes & (equalOne(a0) | equalOne(a1) << 16 | equalOne(a2) << 32 | equalOne(a3) << 48);
-            // A code in the last byte has its value in the next block: the
-            // block ends before it.
-            const int blockBytes = (codes >> 63) ? 63 : 64;
-            quint64 todo = codes & ~(quint64(1) << 63);
-            const uchar* plain = p; // the plain bytes not yet copied begin here
-            while (todo) {
-                const int k = std::countr_zero(todo);
-                const uchar* at = p + k;
-                const qsizetype plainBytes = at - plain;
-                if (k <= 48 && ((singles >> k) & 0x5555) == 0x5555) {
-                    const bool sixteen = k <= 32 && ((singles >> k) & 0x55555555) == 0x55555555;
-                    const qsizetype made = sixteen ? 16 : 8;
-                    if (plainBytes + made > n)
-                        break;
-                    CopyPlain(dst, plain, plainBytes);
-                    const __m128i values0 = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), 8);
-                    if (sixteen) {
-                        const __m128i values1
-                            = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), 8);
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(values0, values1));
-                    } else {
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(values0, values0));
-                    }
-                    dst += made;
-                    n -= plainBytes + made;
-                    plain = at + 2 * made;
-                    todo &= sixteen ? ~(quint64(0xFFFFFFFF) << k) : ~(quint64(0xFFFF) << k);
-                    continue;
-                }
-                const int count = at[0] & 0x3F;
-                if (plainBytes + count > n)
-                    break;
-                CopyPlain(dst, plain, plainBytes);
-                const __m128i run = _mm_set1_epi8(char(at[1]));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), run);
-                for (int i = 16; i < count; i += 16)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), run);
-                dst += count;
-                n -= plainBytes + count;
-                plain = at + 2;
-                todo &= todo - 1;
-            }
-            if (todo) { // the line ends in this block
-                p = plain;
-                return;
-            }
-            const qsizetype plainBytes = p + blockBytes - plain;
-            if (plainBytes > n) {
-                p = plain;
-                return;
-            }
-            CopyPlain(dst, plain, plainBytes);
-            n -= plainBytes;
-            p += blockBytes;
-        }
-    }
-    // Copies n plain bytes (at most 64) in steps of 16.
-    static void CopyPlain(uchar*& dst, const uchar* src, qsizetype n)
-    {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-        for (qsizetype i = 16; i < n; i += 16)
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-        dst += n;
-    }
-#endif
     TChunkedReader& m_in;
     bool m_coded;
+#if defined(MORVELL_PCX_AVX512)
+    bool m_wide;
+#endif
     int m_count = 0;
     uchar m_value = 0;
 };
