@@ -367,6 +367,45 @@ void InterleaveBgr(uchar* dst, const uchar* red, const uchar* green, const uchar
     }
 }
 
+#if defined(MORVELL_PCX_AVX512)
+// Sixteen times four pixels at a time with AVX-512 (VBMI byte permutes):
+// each 64 bytes of the row take blue and green from a two-plane permute and
+// red from a one-plane permute over them. The rest of the row goes the
+// SSE2 way.
+MORVELL_PCX_WIDE_TARGET void InterleaveBgrWide(uchar* dst, const uchar* red, const uchar* green, const uchar* blue, int w)
+{
+    alignas(64) uchar blueGreen[3][64];
+    alignas(64) uchar reds[3][64];
+    __mmask64 redBytes[3] = {};
+    for (int part = 0; part < 3; ++part)
+        for (int u = 0; u < 64; ++u) {
+            const int t = 64 * part + u;
+            const int pixel = t / 3;
+            blueGreen[part][u] = uchar(t % 3 == 1 ? 64 + pixel : pixel);
+            reds[part][u] = uchar(pixel);
+            if (t % 3 == 2)
+                redBytes[part] |= __mmask64(1) << u;
+        }
+    __m512i blueGreenAt[3];
+    __m512i redAt[3];
+    for (int part = 0; part < 3; ++part) {
+        blueGreenAt[part] = _mm512_load_si512(blueGreen[part]);
+        redAt[part] = _mm512_load_si512(reds[part]);
+    }
+    int x = 0;
+    for (; x + 64 <= w; x += 64, dst += 192) {
+        const __m512i r = _mm512_loadu_si512(red + x);
+        const __m512i g = _mm512_loadu_si512(green + x);
+        const __m512i b = _mm512_loadu_si512(blue + x);
+        for (int part = 0; part < 3; ++part)
+            _mm512_storeu_si512(dst + 64 * part,
+                _mm512_mask_permutexvar_epi8(
+                    _mm512_permutex2var_epi8(b, blueGreenAt[part], g), redBytes[part], redAt[part], r));
+    }
+    InterleaveBgr(dst, red + x, green + x, blue + x, w - x);
+}
+#endif
+
 // The same as 32-bit pixels, the fourth byte 255.
 void InterleaveBgra(uchar* dst, const uchar* red, const uchar* green, const uchar* blue, int w)
 {
@@ -532,6 +571,9 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
     // in the padding and the rows below, written after.
     const bool onePlane = outBits == 1 || outBits == 8 || (outBits == 4 && planes == 1);
     const uchar* pictureEnd = decoded.Bits() + decoded.ByteCount();
+#if defined(MORVELL_PCX_AVX512)
+    const bool wideInterleave = HasWideDecoding();
+#endif
     for (int y = 0; y < h; ++y) {
         uchar* dst = decoded.ScanLine(y);
         const bool straight = onePlane && pictureEnd - dst >= lineBytes + RunDecoder::Slack;
@@ -551,7 +593,12 @@ bool TPcxGraphic::LoadFromStream(QIODevice& in)
                 dst[3] = uchar(v);
             }
         } else if (outBits == 24) {
-            InterleaveBgr(dst, line, line + bytesPerLine, line + 2 * bytesPerLine, w);
+#if defined(MORVELL_PCX_AVX512)
+            if (wideInterleave)
+                InterleaveBgrWide(dst, line, line + bytesPerLine, line + 2 * bytesPerLine, w);
+            else
+#endif
+                InterleaveBgr(dst, line, line + bytesPerLine, line + 2 * bytesPerLine, w);
         } else {
             InterleaveBgra(dst, line, line + bytesPerLine, line + 2 * bytesPerLine, w);
         }
