@@ -327,6 +327,25 @@ const PlaneSpread& Spread()
     return table;
 }
 
+#if defined(__SSE2__)
+// Sixteen pixels of the planes as four vectors of four 32-bit pixels
+// (blue, green, red, then `fourth`'s byte).
+inline void WidenSixteen(const uchar* red, const uchar* green, const uchar* blue, __m128i fourth, __m128i* pixels)
+{
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue));
+    const __m128i bgLow = _mm_unpacklo_epi8(b, g);
+    const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
+    const __m128i rLow = _mm_unpacklo_epi8(r, fourth);
+    const __m128i rHigh = _mm_unpackhi_epi8(r, fourth);
+    pixels[0] = _mm_unpacklo_epi16(bgLow, rLow);
+    pixels[1] = _mm_unpackhi_epi16(bgLow, rLow);
+    pixels[2] = _mm_unpacklo_epi16(bgHigh, rHigh);
+    pixels[3] = _mm_unpackhi_epi16(bgHigh, rHigh);
+}
+#endif
+
 // The red, green and blue planes of a line as 24-bit pixels (blue first).
 void InterleaveBgr(uchar* dst, const uchar* red, const uchar* green, const uchar* blue, int w)
 {
@@ -347,17 +366,10 @@ void InterleaveBgr(uchar* dst, const uchar* red, const uchar* green, const uchar
         return _mm_or_si128(_mm_and_si128(pairs, firstPair), _mm_and_si128(_mm_srli_si128(pairs, 2), secondPair));
     };
     for (; x + 18 <= w; x += 16, dst += 48) {
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x));
-        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x));
-        const __m128i bgLow = _mm_unpacklo_epi8(b, g);
-        const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
-        const __m128i rLow = _mm_unpacklo_epi8(r, zero);
-        const __m128i rHigh = _mm_unpackhi_epi8(r, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), closeUp(_mm_unpacklo_epi16(bgLow, rLow)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), closeUp(_mm_unpackhi_epi16(bgLow, rLow)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 24), closeUp(_mm_unpacklo_epi16(bgHigh, rHigh)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 36), closeUp(_mm_unpackhi_epi16(bgHigh, rHigh)));
+        __m128i pixels[4];
+        WidenSixteen(red + x, green + x, blue + x, zero, pixels);
+        for (int i = 0; i < 4; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12 * i), closeUp(pixels[i]));
     }
 #endif
     for (; x < w; ++x, dst += 3) {
@@ -413,17 +425,10 @@ void InterleaveBgra(uchar* dst, const uchar* red, const uchar* green, const ucha
 #if defined(__SSE2__)
     const __m128i opaque = _mm_set1_epi8(char(0xFF));
     for (; x + 16 <= w; x += 16, dst += 64) {
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x));
-        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x));
-        const __m128i bgLow = _mm_unpacklo_epi8(b, g);
-        const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
-        const __m128i raLow = _mm_unpacklo_epi8(r, opaque);
-        const __m128i raHigh = _mm_unpackhi_epi8(r, opaque);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi16(bgLow, raLow));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi16(bgLow, raLow));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm_unpacklo_epi16(bgHigh, raHigh));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), _mm_unpackhi_epi16(bgHigh, raHigh));
+        __m128i pixels[4];
+        WidenSixteen(red + x, green + x, blue + x, opaque, pixels);
+        for (int i = 0; i < 4; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * i), pixels[i]);
     }
 #endif
     for (; x < w; ++x, dst += 4) {

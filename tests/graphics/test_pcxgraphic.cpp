@@ -249,6 +249,16 @@ private slots:
         QTest::newRow("8 bpp without end palette is grey")
             << QByteArray(PcxHeader(8, 1, 2, 1, 2).raw(QByteArray::fromHex("0ac1c8"))) << 2
             << QVector<QRgb> { qRgb(10, 10, 10), qRgb(200, 200, 200) };
+        // Eighteen pixels: sixteen taken together, two alone.
+        QByteArray planes;
+        QVector<QRgb> fourPlaneColours;
+        for (int plane = 0; plane < 4; ++plane)
+            for (int x = 0; x < 18; ++x)
+                planes.append(char(x * 13 + plane * 70));
+        for (int x = 0; x < 18; ++x)
+            fourPlaneColours.append(qRgb(x * 13, (x * 13 + 70) % 256, (x * 13 + 140) % 256));
+        QTest::newRow("four planes of eight bits, the fourth not read")
+            << QByteArray(PcxHeader(8, 4, 18, 1, 18, 0).raw(planes)) << 18 << fourPlaneColours;
         QTest::newRow("uncoded 24 bpp") << QByteArray(PcxHeader(8, 3, 2, 1, 2, 0)
                                                           .raw(QByteArray::fromHex("ff00"
                                                                                    "00ff"
