@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 constexpr int Width = 2000;
@@ -95,12 +96,42 @@ void BmpReadAgainstQt(benchmark::State& state)
         .Ratio("ours/qt", "ours", "", "qt")
         .Run(state);
 }
+
+// Our PCX reader beside a copy of the picture's pixels into a fresh picture
+// of the same size (the floor: what a reader of an uncompressed file pays
+// for the bytes and the new memory), in the same rounds.
+void PcxReadAgainstCopy(benchmark::State& state)
+{
+    QByteArray bytes = Encoded<TPcxGraphic>();
+    bench::SameRound()
+        .Side("pcx",
+            [&] {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                TPcxGraphic g;
+                const bool ok = g.LoadFromStream(buffer);
+                benchmark::DoNotOptimize(g.ConstBits());
+                return ok;
+            })
+        .Side("copy_fresh",
+            [&] {
+                TDibGraphic picture;
+                if (!picture.NewImageForOverwrite(Width, Height, 24))
+                    return false;
+                std::memcpy(picture.Bits(), Photo().ConstBits(), size_t(picture.ByteCount()));
+                benchmark::DoNotOptimize(picture.ConstBits());
+                return true;
+            })
+        .Ratio("pcx/copy_fresh", "pcx", "", "copy_fresh")
+        .Run(state);
+}
 } // namespace
 
 BENCHMARK(Read<TBitmapGraphic>)->Name("BmpRead24")->Unit(benchmark::kMillisecond);
 BENCHMARK(BmpReadAgainstQt)->Name("BmpRead24AgainstQt")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(Write<TBitmapGraphic>)->Name("BmpWrite24")->Unit(benchmark::kMillisecond);
 BENCHMARK(Read<TPcxGraphic>)->Name("PcxRead24")->Unit(benchmark::kMillisecond);
+BENCHMARK(PcxReadAgainstCopy)->Name("PcxRead24AgainstCopy")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(Write<TPcxGraphic>)->Name("PcxWrite24")->Unit(benchmark::kMillisecond);
 BENCHMARK(Read<TTgaGraphic>)->Name("TgaRead24")->Unit(benchmark::kMillisecond);
 BENCHMARK(Write<TTgaGraphic>)->Name("TgaWrite24")->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "editrecord.h"
 #include "jpeggraphic.h"
 #include "picturefiles.h"
+#include "sameround.h"
 #include "shownpictures.h"
 #include "thumbnailpicture.h"
 #include "tiffgraphic.h"
@@ -243,21 +244,25 @@ BENCHMARK(BM_PlainReadBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTim
 // The file's bytes read by one read into fresh memory of the file's size,
 // taken as a reader takes a picture's (a 6000-wide 24 bpp picture tall
 // enough): the floor a reader of that file can reach.
+static bool PlainReadOnce(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const int stride = TDibGraphic::StrideFor(6000, 24);
+    TDibGraphic buffer;
+    if (!buffer.NewImageForOverwrite(6000, int((size + stride - 1) / stride), 24))
+        return false;
+    const bool ok = file.read(reinterpret_cast<char*>(buffer.Bits()), size) == size;
+    benchmark::DoNotOptimize(buffer.ConstBits());
+    return ok;
+}
 static void PlainRead(benchmark::State& state, const QString& path)
 {
-    for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+    for (auto _ : state)
+        if (!PlainReadOnce(path))
             std::abort();
-        const qint64 size = file.size();
-        const int stride = TDibGraphic::StrideFor(6000, 24);
-        TDibGraphic buffer;
-        if (!buffer.NewImageForOverwrite(6000, int((size + stride - 1) / stride), 24))
-            std::abort();
-        if (file.read(reinterpret_cast<char*>(buffer.Bits()), size) != size)
-            std::abort();
-        benchmark::DoNotOptimize(buffer.ConstBits());
-    }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
 
@@ -295,16 +300,34 @@ static void BM_PlainReadTgaRle24Megapixel(benchmark::State& state)
     PlainRead(state, Files().tgaRle);
 }
 BENCHMARK(BM_PlainReadTgaRle24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
-static void BM_LoadPcx24Megapixel(benchmark::State& state)
+// The PCX read and its thumbnail beside a plain read of the file, in the
+// same rounds (one thread each, but the thumbnail's reduction, which works
+// in bands on the pool as in the browser).
+static void BM_Pcx24MegapixelAgainstPlainRead(benchmark::State& state)
 {
-    LoadWithReader(state, Files().pcx);
+    const QString path = Files().pcx;
+    bench::SameRound()
+        .Side("load",
+            [&] {
+                TDibGraphic picture;
+                const bool ok = LoadPictureFile(path, picture);
+                benchmark::DoNotOptimize(picture.ConstBits());
+                return ok;
+            })
+        .Side("thumbnail",
+            [&] {
+                TDibGraphic thumbnail;
+                const bool ok = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
+                benchmark::DoNotOptimize(thumbnail.ConstBits());
+                return ok;
+            })
+        .Side("read_fresh", [&] { return PlainReadOnce(path); })
+        .Ratio("load/read_fresh", "load", "", "read_fresh")
+        .Ratio("thumbnail/read_fresh", "thumbnail", "", "read_fresh")
+        .Run(state);
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
-BENCHMARK(BM_LoadPcx24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
-static void BM_PlainReadPcx24Megapixel(benchmark::State& state)
-{
-    PlainRead(state, Files().pcx);
-}
-BENCHMARK(BM_PlainReadPcx24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pcx24MegapixelAgainstPlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 static void BM_LoadTiff24Megapixel(benchmark::State& state)
 {
     LoadWithReader(state, Files().tiff);

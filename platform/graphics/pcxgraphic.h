@@ -10,4 +10,8 @@ class TPcxGraphic : public TGraphicFile {
 public:
     bool LoadFromStream(QIODevice& in) override;
     bool SaveToStream(QIODevice& out) const override;
+
+    // Whether coded bytes may be decoded with AVX-512 where the processor
+    // has it (on by default); off, the portable SSE2 path decodes them.
+    static void AllowWideDecoding(bool allow);
 };

@@ -3,6 +3,7 @@
 #include "streamreader.h"
 #include "testenv.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace formatkit;
@@ -56,6 +57,69 @@ Bytes PaletteTrailer(const QVector<QRgb>& colours)
         b.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c));
     }
     return b;
+}
+
+// A coded stream made token by token, in stretches of one kind, so that
+// every kind of code meets every position in the decoder's blocks. Kinds:
+// 0 a plain byte, 1 a code of count 1 with any value, 2 a code of count 1
+// with a value from 192 up (a bright byte), 3 a run of 2 to 63, 4 a long run
+// (40 to 63), 5 a code of count 0 (makes nothing). `weights` give how often
+// each kind's stretch is chosen.
+QByteArray CodedStream(qint64 decodedBytes, const QList<int>& weights, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    int total = 0;
+    for (int weight : weights)
+        total += weight;
+    QByteArray coded;
+    qint64 made = 0;
+    while (made < decodedBytes) {
+        int pick = random.bounded(total);
+        int kind = 0;
+        while (pick >= weights[kind])
+            pick -= weights[kind++];
+        for (int n = random.bounded(1, 40); n > 0; --n) {
+            const char value = char(random.bounded(256));
+            switch (kind) {
+            case 0:
+                coded.append(char(random.bounded(0xC0)));
+                ++made;
+                break;
+            case 1:
+                coded.append(char(0xC1)).append(value);
+                ++made;
+                break;
+            case 2:
+                coded.append(char(0xC1)).append(char(random.bounded(0xC0, 0x100)));
+                ++made;
+                break;
+            case 3:
+            case 4: {
+                const int count = kind == 3 ? random.bounded(2, 64) : random.bounded(40, 64);
+                coded.append(char(0xC0 | count)).append(value);
+                made += count;
+                break;
+            }
+            default:
+                coded.append(char(0xC0)).append(value);
+            }
+        }
+    }
+    return coded;
+}
+
+// The stream as a run-length decoder that knows nothing else reads it.
+QByteArray DecodedPlainly(const QByteArray& coded, qint64 bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < coded.size() && out.size() < bytes; ++i) {
+        const uchar c = uchar(coded[i]);
+        if ((c & 0xC0) != 0xC0)
+            out.append(char(c));
+        else if (i + 1 < coded.size())
+            out.append(QByteArray(c & 0x3F, coded[++i]));
+    }
+    return out.left(bytes);
 }
 } // namespace
 
@@ -185,6 +249,16 @@ private slots:
         QTest::newRow("8 bpp without end palette is grey")
             << QByteArray(PcxHeader(8, 1, 2, 1, 2).raw(QByteArray::fromHex("0ac1c8"))) << 2
             << QVector<QRgb> { qRgb(10, 10, 10), qRgb(200, 200, 200) };
+        // Eighteen pixels: sixteen taken together, two alone.
+        QByteArray planes;
+        QVector<QRgb> fourPlaneColours;
+        for (int plane = 0; plane < 4; ++plane)
+            for (int x = 0; x < 18; ++x)
+                planes.append(char(x * 13 + plane * 70));
+        for (int x = 0; x < 18; ++x)
+            fourPlaneColours.append(qRgb(x * 13, (x * 13 + 70) % 256, (x * 13 + 140) % 256));
+        QTest::newRow("four planes of eight bits, the fourth not read")
+            << QByteArray(PcxHeader(8, 4, 18, 1, 18, 0).raw(planes)) << 18 << fourPlaneColours;
         QTest::newRow("uncoded 24 bpp") << QByteArray(PcxHeader(8, 3, 2, 1, 2, 0)
                                                           .raw(QByteArray::fromHex("ff00"
                                                                                    "00ff"
@@ -198,6 +272,113 @@ private slots:
         QFETCH(QVector<QRgb>, expected);
         TPcxGraphic in;
         CheckReadsAs(in, file, width, expected);
+    }
+
+
+    // Streams of every mix of plain bytes, codes of count 1, runs (some
+    // crossing lines) and empty runs read as a plain decoder reads them, in
+    // one plane (decoded into the picture's rows) and in three (decoded into
+    // a line, then interleaved), with line lengths that are no multiple of
+    // anything the decoder steps by; by the AVX-512 path where the processor
+    // has it and by the portable one.
+    void decodesEveryMixOfCodes_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("planes");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("bytesPerLine");
+        QTest::addColumn<QList<int>>("weights");
+        // plain, count 1, bright count 1, run, long run, empty run
+        const QList<int> grain { 10, 0, 0, 1, 0, 0 };
+        const QList<int> bright { 1, 2, 8, 1, 0, 0 };
+        const QList<int> everything { 4, 3, 3, 2, 1, 1 };
+        const QList<int> longRuns { 1, 0, 1, 1, 6, 1 };
+        for (bool wide : { true, false }) {
+            for (int planes : { 1, 3 }) {
+                const int width = planes == 1 ? 1501 : 517;
+                const QString name = QStringLiteral("%1, %2 plane(s), ").arg(wide ? "wide" : "portable").arg(planes);
+                QTest::newRow(qPrintable(name + "grain")) << wide << planes << width << width + 1 << grain;
+                QTest::newRow(qPrintable(name + "bright bytes")) << wide << planes << width << width + 3 << bright;
+                QTest::newRow(qPrintable(name + "every kind")) << wide << planes << width << width << everything;
+                QTest::newRow(qPrintable(name + "long runs across lines"))
+                    << wide << planes << width << width + 5 << longRuns;
+            }
+            QTest::newRow(wide ? "wide, narrow lines" : "portable, narrow lines") << wide << 3 << 21 << 21 << everything;
+        }
+    }
+    void decodesEveryMixOfCodes()
+    {
+        QFETCH(bool, wide);
+        QFETCH(int, planes);
+        QFETCH(int, width);
+        QFETCH(int, bytesPerLine);
+        QFETCH(QList<int>, weights);
+        const int lineBytes = planes * bytesPerLine;
+        const int height = int(700'000 / lineBytes) + 1; // past the reader's 256 KB buffer
+        const QByteArray coded = CodedStream(qint64(lineBytes) * height, weights, quint32(width + bytesPerLine));
+        const QByteArray plain = DecodedPlainly(coded, qint64(lineBytes) * height);
+        QByteArray file = PcxHeader(8, planes, width, height, bytesPerLine).data + coded;
+        if (planes == 1)
+            file += PaletteTrailer({}).data;
+        TPcxGraphic in;
+        TPcxGraphic::AllowWideDecoding(wide);
+        const bool loaded = LoadFromStreamOfKind(in, file, StreamKind::WholeBuffer);
+        TPcxGraphic::AllowWideDecoding(true);
+        QVERIFY2(loaded, qPrintable(in.ErrorText()));
+        QCOMPARE(in.BitCount(), planes == 1 ? 8 : 24);
+        for (int y = 0; y < height; ++y) {
+            const char* line = plain.constData() + qsizetype(y) * lineBytes;
+            QByteArray expected;
+            if (planes == 1) {
+                expected = QByteArray(line, width);
+            } else {
+                for (int x = 0; x < width; ++x)
+                    expected.append(line[2 * bytesPerLine + x]).append(line[bytesPerLine + x]).append(line[x]);
+            }
+            expected.append(QByteArray(in.Stride() - expected.size(), '\0'));
+            QVERIFY2(QByteArray(reinterpret_cast<const char*>(in.ConstScanLine(y)), in.Stride()) == expected,
+                qPrintable(QStringLiteral("row %1").arg(y)));
+        }
+    }
+
+    // The decoder takes the coded bytes 64 at a time from a buffer of
+    // 256 KB: blocks that use the buffer up exactly, or stop before a code
+    // in its last byte whose value comes with the next fill.
+    void blocksMeetTheBufferEnd_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("codeInLastByte");
+        for (bool wide : { true, false }) {
+            const QString path = wide ? QStringLiteral("wide, ") : QStringLiteral("portable, ");
+            // Lines of 47 blocks: line 87 starts 7 blocks before the end.
+            QTest::newRow(qPrintable(path + "plain bytes to the end")) << wide << 3008 << false;
+            QTest::newRow(qPrintable(path + "a code in the last byte")) << wide << 3008 << true;
+        }
+    }
+    void blocksMeetTheBufferEnd()
+    {
+        QFETCH(bool, wide);
+        QFETCH(int, width);
+        QFETCH(bool, codeInLastByte);
+        const int height = TChunkedReader::DefaultBufferBytes / width + 2;
+        QByteArray coded(qsizetype(width) * height + 2, '\0');
+        for (qsizetype i = 0; i < coded.size(); ++i)
+            coded[i] = char(i * 7 % 0xC0);
+        if (codeInLastByte)
+            coded[TChunkedReader::DefaultBufferBytes - 1] = char(0xC3);
+        const qint64 bytes = qint64(width) * height;
+        const QByteArray plain = DecodedPlainly(coded, bytes);
+        QCOMPARE(plain.size(), bytes);
+        const QByteArray file = PcxHeader(8, 1, width, height, width).data + coded + PaletteTrailer({}).data;
+        TPcxGraphic in;
+        TPcxGraphic::AllowWideDecoding(wide);
+        const bool loaded = LoadFromStreamOfKind(in, file, StreamKind::WholeBuffer);
+        TPcxGraphic::AllowWideDecoding(true);
+        QVERIFY2(loaded, qPrintable(in.ErrorText()));
+        for (int y = 0; y < height; ++y)
+            QVERIFY2(QByteArray(reinterpret_cast<const char*>(in.ConstScanLine(y)), width) == plain.mid(qsizetype(y) * width, width),
+                qPrintable(QStringLiteral("row %1").arg(y)));
     }
 
     void refusesDamagedFiles_data()

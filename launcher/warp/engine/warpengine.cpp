@@ -164,7 +164,7 @@ void SampleTile(double* x, double* y, const double* stepX, const double* stepY, 
 // doubles, as a picture holds at most MaxPixels pixels.
 template <bool Hold>
 __attribute__((target("avx2"))) void SampleTileAvx2(double* x, double* y, const double* stepX, const double* stepY,
-    qint32* index, int count, int rows, int width, int height)
+    qint32* index, int count, int rows, int width, int height, int i = 0)
 {
     const __m256d zero = _mm256_setzero_pd();
     const __m256d widthLimit = _mm256_set1_pd(width);
@@ -172,7 +172,6 @@ __attribute__((target("avx2"))) void SampleTileAvx2(double* x, double* y, const 
     const __m256d lastColumn = _mm256_set1_pd(width - 1);
     const __m256d lastRow = _mm256_set1_pd(height - 1);
     const __m128i rowLength = _mm_set1_epi32(width);
-    int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m256d px = _mm256_loadu_pd(x + i);
         __m256d py = _mm256_loadu_pd(y + i);
@@ -200,12 +199,80 @@ __attribute__((target("avx2"))) void SampleTileAvx2(double* x, double* y, const 
     SampleTile<Hold>(x, y, stepX, stepY, index, count, rows, width, height, i);
 }
 
-bool HasAvx2()
+// The same walk eight columns at a time, on processors with AVX-512.
+template <bool Hold>
+__attribute__((target("avx512f,avx2"))) void SampleTileAvx512(double* x, double* y, const double* stepX,
+    const double* stepY, qint32* index, int count, int rows, int width, int height)
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d widthLimit = _mm512_set1_pd(width);
+    const __m512d heightLimit = _mm512_set1_pd(height);
+    const __m512d lastColumn = _mm512_set1_pd(width - 1);
+    const __m512d lastRow = _mm512_set1_pd(height - 1);
+    const __m256i rowLength = _mm256_set1_epi32(width);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m512d px = _mm512_loadu_pd(x + i);
+        __m512d py = _mm512_loadu_pd(y + i);
+        const __m512d sx = _mm512_loadu_pd(stepX + i);
+        const __m512d sy = _mm512_loadu_pd(stepY + i);
+        for (int r = 0; r < rows; ++r) {
+            if constexpr (Hold) {
+                px = _mm512_maskz_mov_pd(~_mm512_cmp_pd_mask(px, zero, _CMP_LT_OQ), px);
+                py = _mm512_maskz_mov_pd(~_mm512_cmp_pd_mask(py, zero, _CMP_LT_OQ), py);
+                px = _mm512_mask_mov_pd(px, _mm512_cmp_pd_mask(px, widthLimit, _CMP_GE_OQ), lastColumn);
+                py = _mm512_mask_mov_pd(py, _mm512_cmp_pd_mask(py, heightLimit, _CMP_GE_OQ), lastRow);
+            }
+            const __m256i column = _mm512_maskz_cvttpd_epi32(0xFF, px);
+            const __m256i row = _mm512_maskz_cvttpd_epi32(0xFF, py);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + qsizetype(r) * count + i),
+                _mm256_add_epi32(_mm256_mullo_epi32(row, rowLength), column));
+            px = _mm512_add_pd(px, sx);
+            py = _mm512_add_pd(py, sy);
+        }
+        _mm512_storeu_pd(x + i, px);
+        _mm512_storeu_pd(y + i, py);
+    }
+    SampleTileAvx2<Hold>(x, y, stepX, stepY, index, count, rows, width, height, i);
+}
+
+// One tile row of the copy: a gather fetches eight or sixteen pixels, which
+// are stored together, in place of a load and a store each.
+__attribute__((target("avx2"))) void CopyRowAvx2(quint32* out, const quint32* source, const qint32* sources, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sources + i));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + i), _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), at, 4));
+    }
+    for (; i < count; ++i)
+        out[i] = source[sources[i]];
+}
+__attribute__((target("avx512f,avx2"))) void CopyRowAvx512(
+    quint32* out, const quint32* source, const qint32* sources, int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_si512(out + i, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, _mm512_loadu_si512(sources + i), source, 4));
+    CopyRowAvx2(out + i, source, sources + i, count - i);
 }
 #endif
+
+TWarpEngine::Vectors g_widestAllowed = TWarpEngine::Vectors::Avx512;
+
+// The widest vectors both the processor and the setting allow.
+TWarpEngine::Vectors WidestVectors()
+{
+#if defined(MORVELL_WARP_AVX2)
+    static const TWarpEngine::Vectors widest = __builtin_cpu_supports("avx512f") ? TWarpEngine::Vectors::Avx512
+        : __builtin_cpu_supports("avx2")                                          ? TWarpEngine::Vectors::Avx2
+                                                                                  : TWarpEngine::Vectors::Sse2;
+    return std::min(widest, g_widestAllowed);
+#else
+    return TWarpEngine::Vectors::Sse2;
+#endif
+}
 
 bool Inside(const WarpPoint& point, int width, int height)
 {
@@ -255,9 +322,19 @@ void TWarpEngine::MapSquare(
     // asked for, before the current one is copied. The loads of a tile go
     // down a slanted line across many rows, which no prefetcher foresees.
     std::vector<qint32> index(size_t(StripColumns) * TileRows * 2);
+    const TWarpEngine::Vectors vectors = WidestVectors();
     auto sample = [&](int first, int columns, int rows, qint32* tile) {
 #if defined(MORVELL_WARP_AVX2)
-        if (HasAvx2()) {
+        if (vectors == Vectors::Avx512) {
+            if (hold)
+                SampleTileAvx512<true>(x.data() + first, y.data() + first, stepX.data() + first,
+                    stepY.data() + first, tile, columns, rows, width, height);
+            else
+                SampleTileAvx512<false>(x.data() + first, y.data() + first, stepX.data() + first,
+                    stepY.data() + first, tile, columns, rows, width, height);
+            return;
+        }
+        if (vectors == Vectors::Avx2) {
             if (hold)
                 SampleTileAvx2<true>(x.data() + first, y.data() + first, stepX.data() + first, stepY.data() + first,
                     tile, columns, rows, width, height);
@@ -274,8 +351,12 @@ void TWarpEngine::MapSquare(
             SampleTile<false>(x.data() + first, y.data() + first, stepX.data() + first, stepY.data() + first, tile,
                 columns, rows, width, height);
     };
-    for (int first = 0; first < count; first += StripColumns) {
-        const int columns = std::min(StripColumns, count - first);
+    // Strips end on the warped copy's cache lines (16 pixels): a line split
+    // between two strips would be fetched again when the second one comes,
+    // a whole strip of rows later.
+    const int firstStrip = StripColumns - int(rect.left % 16);
+    for (int first = 0; first < count;) {
+        const int columns = std::min(first == 0 ? firstStrip : StripColumns, count - first);
         qint32* current = index.data();
         qint32* next = index.data() + size_t(StripColumns) * TileRows;
         int rows = int(std::min<qint64>(TileRows, h));
@@ -298,12 +379,23 @@ void TWarpEngine::MapSquare(
             for (int r = 0; r < rows; ++r) {
                 quint32* out = warp + (rect.top + j + r) * width + rect.left + first;
                 const qint32* sources = current + qsizetype(r) * columns;
+#if defined(MORVELL_WARP_AVX2)
+                if (vectors == Vectors::Avx512) {
+                    CopyRowAvx512(out, source, sources, columns);
+                    continue;
+                }
+                if (vectors == Vectors::Avx2) {
+                    CopyRowAvx2(out, source, sources, columns);
+                    continue;
+                }
+#endif
                 for (int i = 0; i < columns; ++i)
                     out[i] = source[sources[i]];
             }
             std::swap(current, next);
             rows = nextRows;
         }
+        first += columns;
     }
 }
 
@@ -339,6 +431,11 @@ void TWarpEngine::ApplyWarp(const QPoint& start, const QPoint& end)
         corners[square.atEnd] = s;
         MapSquare(rect, corners[TopLeft], corners[TopRight], corners[BottomLeft], corners[BottomRight]);
     }
+}
+
+void TWarpEngine::LimitVectors(Vectors widest)
+{
+    g_widestAllowed = widest;
 }
 
 TDibGraphic TWarpEngine::Picture() const

@@ -60,6 +60,12 @@ public:
     // The warp of a drag from start to end.
     void ApplyWarp(const QPoint& start, const QPoint& end);
 
+    // The widest vector instructions the walk and the copy may use where
+    // the processor has them: the widest by default; tests step down to
+    // check each path against the others.
+    enum class Vectors { Sse2, Avx2, Avx512 };
+    static void LimitVectors(Vectors widest);
+
     // The warped copy as a new 32 bpp picture (empty before any load).
     TDibGraphic Picture() const;
     // Direct access for tests and benchmarks.

@@ -89,6 +89,8 @@ std::vector<quint32> ReferenceWarp(const TDibGraphic& picture, const QPoint& s, 
 }
 } // namespace
 
+Q_DECLARE_METATYPE(TWarpEngine::Vectors)
+
 class TestWarpEngine : public QObject {
     Q_OBJECT
 private slots:
@@ -206,29 +208,47 @@ private slots:
 
     void matchesTheWrittenWarp_data()
     {
+        QTest::addColumn<TWarpEngine::Vectors>("vectors");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QPoint>("start");
         QTest::addColumn<QPoint>("end");
-        QTest::newRow("odd sizes, steps of thirds") << QSize(101, 77) << QPoint(40, 30) << QPoint(43, 34);
-        QTest::newRow("long drag, every edge") << QSize(97, 61) << QPoint(10, 50) << QPoint(70, 20);
-        // A press beyond the buffers (a picture turned since the load):
-        // points are held at the picture's edges as they walk.
-        QTest::newRow("start outside the picture") << QSize(64, 48) << QPoint(90, -20) << QPoint(50, 20);
-        QTest::newRow("start left of the picture") << QSize(65, 49) << QPoint(-30, 60) << QPoint(10, 30);
-        // Squares of 72: two strips of columns (64 and 8) and tiles of rows
-        // with one left over, every corner inside (the walk without holding).
-        QTest::newRow("squares wider than a strip") << QSize(301, 203) << QPoint(150, 100) << QPoint(180, 120);
+        const struct {
+            const char* name;
+            TWarpEngine::Vectors vectors;
+        } paths[] = { { "AVX-512", TWarpEngine::Vectors::Avx512 }, { "AVX2", TWarpEngine::Vectors::Avx2 },
+            { "SSE2", TWarpEngine::Vectors::Sse2 } };
+        for (const auto& path : paths) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(path.name, name))) << path.vectors;
+            };
+            row("odd sizes, steps of thirds") << QSize(101, 77) << QPoint(40, 30) << QPoint(43, 34);
+            row("long drag, every edge") << QSize(97, 61) << QPoint(10, 50) << QPoint(70, 20);
+            // A press beyond the buffers (a picture turned since the load):
+            // points are held at the picture's edges as they walk.
+            row("start outside the picture") << QSize(64, 48) << QPoint(90, -20) << QPoint(50, 20);
+            row("start left of the picture") << QSize(65, 49) << QPoint(-30, 60) << QPoint(10, 30);
+            // Squares of 72 from column 108: strips of 52 and 20 columns
+            // (strips end on the copy's cache lines) and tiles of rows with
+            // one left over, every corner inside (the walk without holding).
+            row("squares wider than a strip") << QSize(301, 203) << QPoint(150, 100) << QPoint(180, 120);
+            // Squares of 200 from column 60: many strips, the bottom ones cut.
+            row("wide squares, cut at the bottom") << QSize(517, 389) << QPoint(200, 150) << QPoint(260, 230);
+        }
     }
-    // The engine's walk gives exactly the pixels of the warp as written down.
+    // The engine's walk gives exactly the pixels of the warp as written down,
+    // with each width of vector instructions the processor has.
     void matchesTheWrittenWarp()
     {
+        QFETCH(TWarpEngine::Vectors, vectors);
         QFETCH(QSize, size);
         QFETCH(QPoint, start);
         QFETCH(QPoint, end);
         const TDibGraphic picture = NumberedPicture(size.width(), size.height());
         TWarpEngine engine;
         engine.Load(picture);
+        TWarpEngine::LimitVectors(vectors);
         engine.ApplyWarp(start, end);
+        TWarpEngine::LimitVectors(TWarpEngine::Vectors::Avx512);
         const std::vector<quint32> expected = ReferenceWarp(picture, start, end);
         QVERIFY(expected != std::vector<quint32>(engine.SourcePixels(), engine.SourcePixels() + expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
