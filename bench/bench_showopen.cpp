@@ -12,12 +12,13 @@
 #include "thumbnailpicture.h"
 #include "tiffgraphic.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -249,34 +250,77 @@ BENCHMARK(BM_PlainReadBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTim
 // The file's bytes read by one read into fresh memory of the file's size,
 // taken as a reader takes a picture's (a 6000-wide 24 bpp picture tall
 // enough): the floor a reader of that file can reach.
+static bool PlainReadOnce(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const int stride = TDibGraphic::StrideFor(6000, 24);
+    TDibGraphic buffer;
+    if (!buffer.NewImageForOverwrite(6000, int((size + stride - 1) / stride), 24))
+        return false;
+    if (file.read(reinterpret_cast<char*>(buffer.Bits()), size) != size)
+        return false;
+    benchmark::DoNotOptimize(buffer.ConstBits());
+    return true;
+}
+
 static void PlainRead(benchmark::State& state, const QString& path)
 {
-    for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+    for (auto _ : state)
+        if (!PlainReadOnce(path))
             std::abort();
-        const qint64 size = file.size();
-        const int stride = TDibGraphic::StrideFor(6000, 24);
-        TDibGraphic buffer;
-        if (!buffer.NewImageForOverwrite(6000, int((size + stride - 1) / stride), 24))
-            std::abort();
-        if (file.read(reinterpret_cast<char*>(buffer.Bits()), size) != size)
-            std::abort();
-        benchmark::DoNotOptimize(buffer.ConstBits());
-    }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+
+static bool LoadOnce(const QString& path)
+{
+    TDibGraphic picture;
+    const bool loaded = LoadPictureFile(path, picture);
+    benchmark::DoNotOptimize(picture.ConstBits());
+    return loaded;
 }
 
 static void LoadWithReader(benchmark::State& state, const QString& path)
 {
-    for (auto _ : state) {
-        TDibGraphic picture;
-        if (!LoadPictureFile(path, picture))
+    for (auto _ : state)
+        if (!LoadOnce(path))
             std::abort();
-        benchmark::DoNotOptimize(picture.ConstBits());
-    }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
+
+// The reader against the plain read of the same file in the same rounds
+// (file 0: the BMP, with its browser thumbnail as a third side; 1: the
+// uncompressed TGA; 2: the run-length TGA; 3: the TIFF). One thread for the
+// reads; the thumbnail reduces on the scaler's band threads.
+static void BM_ReaderAgainstPlainRead(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    const QString path = std::array { files.bmp, files.tga, files.tgaRle, files.tiff }[size_t(state.range(0))];
+    bench::SameRound round;
+    round.Side("reader", [&] { return LoadOnce(path); })
+        .Side("plain_read", [&] { return PlainReadOnce(path); })
+        .Ratio("reader/plain_read", "reader", "", "plain_read");
+    if (state.range(0) == 0)
+        round
+            .Side("thumbnail",
+                [&] {
+                    TDibGraphic thumbnail;
+                    const bool made = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
+                    benchmark::DoNotOptimize(thumbnail.ConstBits());
+                    return made;
+                })
+            .Ratio("thumbnail/plain_read", "thumbnail", "", "plain_read");
+    round.Run(state);
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+BENCHMARK(BM_ReaderAgainstPlainRead)
+    ->ArgName("file")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(9);
 
 // The same 24 MP picture as an uncompressed TGA (rows read into the
 // picture's rows), a run-length TGA and a run-length PCX (decoded through a bounded buffer) and
