@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr int Pictures = 5000;
@@ -40,16 +42,36 @@ const QTemporaryDir& PictureFolder()
 }
 } // namespace
 
+// The system calls any listing of names, sizes and times makes: every entry
+// read and stat'ed, nothing kept. The floor of the scan.
+static bool ReadAndStatEveryEntry(const QString& folder)
+{
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    qint64 bytes = 0;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat info {};
+        if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0)
+            bytes += info.st_size + info.st_mtime;
+    }
+    closedir(dir);
+    benchmark::DoNotOptimize(bytes);
+    return true;
+}
+
+// The folder scan (picture names kept, with sizes, times and date texts, in
+// name order) against that floor, in the same rounds. One thread.
 static void BM_ScanFolder(benchmark::State& state)
 {
     const QString folder = PictureFolder().path();
-    for (auto _ : state) {
-        const TSourcePictureList list = ScanPictureFolder(folder);
-        if (list.size() != Pictures)
-            std::abort();
-    }
+    bench::SameRound()
+        .Side("scan", [&] { return int(ScanPictureFolder(folder).size()) == Pictures; })
+        .Side("readdir_stat", [&] { return ReadAndStatEveryEntry(folder); })
+        .Ratio("scan/readdir_stat", "scan", "", "readdir_stat")
+        .Run(state);
 }
-BENCHMARK(BM_ScanFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 
 static void BM_SortBySizeBothWays(benchmark::State& state)
 {

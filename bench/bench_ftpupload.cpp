@@ -1,7 +1,8 @@
 // Uploads over FTP to pyftpdlib on loopback: our client (one connection,
-// one worker thread) against the curl command line uploading the same files
-// to the same server in one run, less curl's start-up measured in the same
-// rounds. Both include the login.
+// one worker thread) against libcurl in this process uploading the same
+// files to the same server over one kept connection with the same passive
+// settings, in the same rounds; the large file also against the curl command
+// line less its start-up. All include the login.
 #include "ftpclient.h"
 #include "ftptestpeers.h"
 #include "sameround.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <curl/curl.h>
 
 namespace {
 
@@ -91,9 +94,64 @@ bool UploadWithCurl(const QString& folder, const QStringList& files)
     return curl.waitForFinished(600000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }
 
-// Ours, curl, and curl's start-up (curl fetching file:///dev/null) in the
+// libcurl alone, the floor of our client: one easy handle for every file,
+// so the connection and login are kept from file to file, with our client's
+// passive settings (EPSV, then PASV to the server's own address), each file
+// read by libcurl's own fread. Driven as our client drives it, on a multi
+// handle whose wait is capped at 10 ms: libcurl 7.88's own wait (the curl
+// program's) does not watch a passive data connection being set up and can
+// sleep up to a second before a STOR.
+bool UploadWithLibcurl(const QString& folder, const QStringList& files)
+{
+    CURL* curl = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    bool ok = curl && multi;
+    if (ok) {
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_USERNAME, User.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, Password.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    }
+    for (const QString& path : files) {
+        if (!ok)
+            break;
+        FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!file) {
+            ok = false;
+            break;
+        }
+        const QByteArray url = QString("ftp://127.0.0.1:%1/%2/%3")
+                                   .arg(Shared().server->port())
+                                   .arg(folder, QFileInfo(path).fileName())
+                                   .toUtf8();
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_READDATA, file);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(QFileInfo(path).size()));
+        curl_multi_add_handle(multi, curl);
+        int running = 1;
+        while (running && ok) {
+            ok = curl_multi_perform(multi, &running) == CURLM_OK;
+            if (ok && running)
+                ok = curl_multi_poll(multi, nullptr, 0, 10, nullptr) == CURLM_OK;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE)
+                ok = ok && message->data.result == CURLE_OK;
+        curl_multi_remove_handle(multi, curl);
+        std::fclose(file);
+    }
+    curl_easy_cleanup(curl);
+    curl_multi_cleanup(multi); // closes the kept connection (QUIT)
+    return ok;
+}
+
+// Ours, libcurl in this process, and (withCurl) the curl program and its
+// start-up (curl fetching file:///dev/null) in the
 // same rounds; the server's folders are emptied before each run, untimed.
-void Compare(benchmark::State& state, const QStringList& files, qint64 bytes)
+void Compare(benchmark::State& state, const QStringList& files, qint64 bytes, bool withCurl)
 {
     if (!Shared().server->running()) {
         state.SkipWithError("the FTP server did not start");
@@ -112,26 +170,31 @@ void Compare(benchmark::State& state, const QStringList& files, qint64 bytes)
         }
         Shared().target(folder);
     };
-    for (const QString& folder : { QStringLiteral("ours"), QStringLiteral("curl") })
+    const QStringList folders = withCurl ? QStringList { "ours", "libcurl", "curl" } : QStringList { "ours", "libcurl" };
+    for (const QString& folder : folders)
         QDir(Shared().server->home() + "/" + folder).removeRecursively();
-    bench::SameRound()
-        .Side("ours", [&] { return UploadWithClient("ours", files); }, [&] { emptyAfterCheck("ours"); })
-        .Side("curl", [&] { return UploadWithCurl("curl", files); }, [&] { emptyAfterCheck("curl"); })
-        .Side("curl_start",
-            [] { return bench::RunProgram("/usr/bin/curl", { "-s", "-S", "-o", "/dev/null", "file:///dev/null" }); })
-        .Difference("curl_op_ms", "curl", "curl_start")
-        .Ratio("ours/curl_op", "ours", "", "curl", "curl_start")
-        .WarmUp(false)
-        .Run(state);
-    emptyAfterCheck("ours");
-    emptyAfterCheck("curl");
+    bench::SameRound round;
+    round.Side("ours", [&] { return UploadWithClient("ours", files); }, [&] { emptyAfterCheck("ours"); })
+        .Side("libcurl", [&] { return UploadWithLibcurl("libcurl", files); }, [&] { emptyAfterCheck("libcurl"); })
+        .Ratio("ours/libcurl", "ours", "", "libcurl");
+    if (withCurl)
+        round.Side("curl", [&] { return UploadWithCurl("curl", files); }, [&] { emptyAfterCheck("curl"); })
+            .Side("curl_start",
+                [] { return bench::RunProgram("/usr/bin/curl", { "-s", "-S", "-o", "/dev/null", "file:///dev/null" }); })
+            .Difference("curl_op_ms", "curl", "curl_start")
+            .Ratio("ours/curl_op", "ours", "", "curl", "curl_start");
+    round.WarmUp(false).Run(state);
+    for (const QString& folder : folders)
+        emptyAfterCheck(folder);
     if (!complete)
         state.SkipWithError("a folder on the server did not hold every file whole");
     state.counters["MB"] = double(bytes >> 20);
 }
 
-void BM_Upload_200x1MB(benchmark::State& state) { Compare(state, Shared().smallFiles, 200LL << 20); }
-void BM_Upload_1x200MB(benchmark::State& state) { Compare(state, { Shared().bigFile }, 200LL << 20); }
+// Many files: against libcurl alone (the curl program would measure its own
+// stalls before each STOR, from under a tenth of a second to many seconds).
+void BM_Upload_200x1MB(benchmark::State& state) { Compare(state, Shared().smallFiles, 200LL << 20, false); }
+void BM_Upload_1x200MB(benchmark::State& state) { Compare(state, { Shared().bigFile }, 200LL << 20, true); }
 
 } // namespace
 
@@ -140,6 +203,7 @@ BENCHMARK(BM_Upload_1x200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv)
 {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,5 @@
-// Building a show folder of 12-megapixel JPEG pictures: every picture is
-// decoded, made full size and encoded again. Against the same work done by
+// Building a show folder of 12-megapixel JPEG pictures, each with an edit:
+// every picture is decoded, made full size and encoded again. Against the same work done by
 // djpeg and cjpeg (libjpeg-turbo) run one picture after another, in the same
 // rounds as the two programs' start-up (each run on an 8 x 8 picture).
 //
@@ -58,6 +58,10 @@ std::vector<TSlotToWrite> Frames()
         slot.Content.Name = QStringLiteral("Picture%1.jpg").arg(n++);
         slot.Content.SourcePath = file;
         slot.Content.Caption = QStringLiteral("Caption");
+        // A full turn: no pixel changes, but an edit, so the picture is
+        // decoded and encoded again as the programs do (a picture without
+        // edits is copied byte for byte).
+        slot.Content.Edits = { { TEditKind::Rotate, 360 } };
         slot.HasPicture = true;
         frames.push_back(slot);
     }

@@ -1,22 +1,24 @@
 // Where the designer's user waits on pictures: opening a show of large JPEGs
-// (every frame's small picture), a large uncompressed BMP, TGA, PCX and TIFF
-// and a BMP's thumbnail, each beside a plain reference measured in the same
-// run.
+// in the show editor until every frame has its picture (beside a djpeg loop
+// in the same rounds), a large uncompressed BMP, TGA, PCX and TIFF and a
+// BMP's thumbnail, each beside a plain read of its file.
 #include "benchtools.h"
 #include "editrecord.h"
 #include "jpeggraphic.h"
 #include "picturefiles.h"
 #include "sameround.h"
+#include "showeditor.h"
 #include "shownpictures.h"
 #include "thumbnailpicture.h"
 #include "tiffgraphic.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -75,6 +77,7 @@ struct Fixture {
     QString tgaRle;
     QString pcx;
     QString tiff;
+    QString show; // a show file of the JPEGs, one frame each
 };
 
 const Fixture& Files()
@@ -93,6 +96,15 @@ const Fixture& Files()
             if (!QFile::copy(first, files->jpegs.last()))
                 std::abort();
         }
+        files->show = files->dir.filePath(QStringLiteral("show.ssh"));
+        QByteArray sections;
+        for (const QString& path : files->jpegs)
+            sections += "[" + QFileInfo(path).fileName().toUtf8() + "]\r\nSourcePic=" + path.toUtf8()
+                + "\r\nTransition=0\r\nTransition speed=20\r\n";
+        QFile show(files->show);
+        if (!show.open(QIODevice::WriteOnly) || show.write(sections) != sections.size())
+            std::abort();
+        show.close();
         files->tinyJpeg = files->dir.filePath(QStringLiteral("tiny.jpg"));
         jpeg.AssignPicture(PhotoLikePicture(8, 8));
         if (!jpeg.SaveToFile(files->tinyJpeg))
@@ -117,96 +129,90 @@ const Fixture& Files()
     return *files;
 }
 
-void CountPictures(benchmark::State& state, int pictures, int threads)
+// Every picture asked for at once from a TShownPictureLoader on the frames'
+// pool and taken on this thread's event loop as each is ready.
+bool LoadDelivered(const QStringList& paths)
 {
-    state.counters["pictures"] = pictures;
-    state.counters["threads"] = threads;
+    QObject receiver;
+    QEventLoop loop;
+    int delivered = 0;
+    bool ok = true;
+    TShownPictureLoader loader(&receiver, [&](TShownPictureLoader::Result& result) {
+        ok = ok && result.Loaded;
+        benchmark::DoNotOptimize(result.Picture.ConstBits());
+        if (++delivered == paths.size())
+            loop.quit();
+    });
+    for (const QString& path : paths)
+        loader.Request(path, {});
+    loop.exec();
+    return ok;
+}
+
+// The same pictures by LoadShownPicture, one after another on this thread.
+bool LoadOneAfterAnother(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        TDibGraphic picture;
+        if (!LoadShownPicture(path, picture))
+            return false;
+        benchmark::DoNotOptimize(picture.ConstBits());
+    }
+    return true;
+}
+
+// `djpeg -scale 1/8` once per file, one process after another; with `only`,
+// that file as many times (the 8 x 8 JPEG: djpeg's start-up).
+bool DjpegLoop(const QStringList& paths, const QString& only)
+{
+    for (const QString& path : paths)
+        if (!bench::RunProgram(QStringLiteral("/usr/bin/djpeg"),
+                { QStringLiteral("-scale"), QStringLiteral("1/8"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"),
+                    only.isEmpty() ? path : only }))
+            return false;
+    return true;
 }
 } // namespace
 
-// Every frame's picture of a show being opened, taken in frame order from the
-// pool as the editor does.
-static void BM_OpenShowFramesPool(benchmark::State& state)
+// Opening a show of the N JPEGs in the show editor, timed until every frame
+// has its picture, beside the plain loader on the same pool, the loader's
+// decode on one thread held to one core, and `djpeg -scale 1/8` over the same
+// files less its start-up, all in the same rounds.
+static void BM_OpenShow(benchmark::State& state)
 {
     const Fixture& files = Files();
-    for (auto _ : state) {
-        TShownPictureBatch batch(files.jpegs);
-        for (int i = 0; i < batch.Count(); ++i) {
-            TDibGraphic picture;
-            if (!batch.Take(i, picture))
-                std::abort();
-            benchmark::DoNotOptimize(picture.ConstBits());
-        }
-    }
-    CountPictures(state, int(files.jpegs.size()), QThreadPool::globalInstance()->maxThreadCount() + 1);
+    std::unique_ptr<TForm4> editor;
+    bench::SameRound()
+        .Side(
+            "editor",
+            [&] {
+                if (!editor->LoadShow(files.show))
+                    return false;
+                while (editor->PendingPictures() > 0)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return editor->FrameCount() == int(files.jpegs.size()) + 1;
+            },
+            [&] {
+                // A new editor on screen, the last one gone, untimed.
+                editor.reset();
+                editor = std::make_unique<TForm4>(0, 20, 0);
+                editor->show();
+                QCoreApplication::processEvents();
+            })
+        .Side("loader", [&] { return LoadDelivered(files.jpegs); })
+        .Side("ours_1t", bench::OnOneCore([&] { return LoadOneAfterAnother(files.jpegs); }))
+        .Side("djpeg", [&] { return DjpegLoop(files.jpegs, {}); })
+        .Side("djpeg_start", [&] { return DjpegLoop(files.jpegs, files.tinyJpeg); })
+        .Difference("djpeg_op_ms", "djpeg", "djpeg_start")
+        .Ratio("editor/djpeg_op", "editor", "", "djpeg", "djpeg_start")
+        .Ratio("loader/djpeg_op", "loader", "", "djpeg", "djpeg_start")
+        .Ratio("editor/loader", "editor", "", "loader")
+        .Ratio("ours_1t/djpeg_op", "ours_1t", "", "djpeg", "djpeg_start")
+        .Run(state);
+    state.counters["pictures"] = double(files.jpegs.size());
+    state.counters["pool_threads"] = ShownPicturePool()->maxThreadCount();
 }
-BENCHMARK(BM_OpenShowFramesPool)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Every frame's picture as the show editor gets them: all asked for at once
-// on the frames' own pool, each handed to the UI thread as it is ready.
-static void BM_OpenShowFramesDelivered(benchmark::State& state)
-{
-    const Fixture& files = Files();
-    for (auto _ : state) {
-        QObject receiver;
-        QEventLoop loop;
-        int delivered = 0;
-        TShownPictureLoader loader(&receiver, [&](TShownPictureLoader::Result& result) {
-            if (!result.Loaded)
-                std::abort();
-            benchmark::DoNotOptimize(result.Picture.ConstBits());
-            if (++delivered == files.jpegs.size())
-                loop.quit();
-        });
-        for (const QString& path : files.jpegs)
-            loader.Request(path, {});
-        loop.exec();
-    }
-    CountPictures(state, int(files.jpegs.size()), ShownPicturePool()->maxThreadCount());
-}
-BENCHMARK(BM_OpenShowFramesDelivered)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same on one thread: the thread-for-thread row beside the djpeg loop.
-static void BM_OpenShowFramesOneThread(benchmark::State& state)
-{
-    const Fixture& files = Files();
-    for (auto _ : state)
-        for (const QString& path : files.jpegs) {
-            TDibGraphic picture;
-            if (!LoadShownPicture(path, picture))
-                std::abort();
-            benchmark::DoNotOptimize(picture.ConstBits());
-        }
-    CountPictures(state, int(files.jpegs.size()), 1);
-}
-BENCHMARK(BM_OpenShowFramesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The reference: `djpeg -scale 1/8` over the same files, one process each.
-static void BM_DjpegScale8Loop(benchmark::State& state)
-{
-    const Fixture& files = Files();
-    for (auto _ : state)
-        for (const QString& path : files.jpegs)
-            if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"),
-                    { QStringLiteral("-scale"), QStringLiteral("1/8"), QStringLiteral("-outfile"),
-                        QStringLiteral("/dev/null"), path }))
-                return;
-    CountPictures(state, int(files.jpegs.size()), 1);
-}
-BENCHMARK(BM_DjpegScale8Loop)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// djpeg's start-up: the same number of runs on an 8 x 8 JPEG, to subtract.
-static void BM_DjpegStartupLoop(benchmark::State& state)
-{
-    const Fixture& files = Files();
-    for (auto _ : state)
-        for (int i = 0; i < files.jpegs.size(); ++i)
-            if (!RunTool(state, QStringLiteral("/usr/bin/djpeg"),
-                    { QStringLiteral("-outfile"), QStringLiteral("/dev/null"), files.tinyJpeg }))
-                return;
-    CountPictures(state, int(files.jpegs.size()), 1);
-}
-BENCHMARK(BM_DjpegStartupLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenShow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A 6000 x 4000 24 bpp BMP (72 MB) read by the picture reader.
 static void BM_LoadBmp24Megapixel(benchmark::State& state)
@@ -258,6 +264,7 @@ static bool PlainReadOnce(const QString& path)
     benchmark::DoNotOptimize(buffer.ConstBits());
     return ok;
 }
+
 static void PlainRead(benchmark::State& state, const QString& path)
 {
     for (auto _ : state)
@@ -266,16 +273,53 @@ static void PlainRead(benchmark::State& state, const QString& path)
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
 
+static bool LoadOnce(const QString& path)
+{
+    TDibGraphic picture;
+    const bool loaded = LoadPictureFile(path, picture);
+    benchmark::DoNotOptimize(picture.ConstBits());
+    return loaded;
+}
+
 static void LoadWithReader(benchmark::State& state, const QString& path)
 {
-    for (auto _ : state) {
-        TDibGraphic picture;
-        if (!LoadPictureFile(path, picture))
+    for (auto _ : state)
+        if (!LoadOnce(path))
             std::abort();
-        benchmark::DoNotOptimize(picture.ConstBits());
-    }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
+
+// The reader against the plain read of the same file in the same rounds
+// (file 0: the BMP, with its browser thumbnail as a third side; 1: the
+// uncompressed TGA; 2: the run-length TGA; 3: the TIFF). One thread for the
+// reads; the thumbnail reduces on the scaler's band threads.
+static void BM_ReaderAgainstPlainRead(benchmark::State& state)
+{
+    const Fixture& files = Files();
+    const QString path = std::array { files.bmp, files.tga, files.tgaRle, files.tiff }[size_t(state.range(0))];
+    bench::SameRound round;
+    round.Side("reader", [&] { return LoadOnce(path); })
+        .Side("plain_read", [&] { return PlainReadOnce(path); })
+        .Ratio("reader/plain_read", "reader", "", "plain_read");
+    if (state.range(0) == 0)
+        round
+            .Side("thumbnail",
+                [&] {
+                    TDibGraphic thumbnail;
+                    const bool made = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
+                    benchmark::DoNotOptimize(thumbnail.ConstBits());
+                    return made;
+                })
+            .Ratio("thumbnail/plain_read", "thumbnail", "", "plain_read");
+    round.Run(state);
+    state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+BENCHMARK(BM_ReaderAgainstPlainRead)
+    ->ArgName("file")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(9);
 
 // The same 24 MP picture as an uncompressed TGA (rows read into the
 // picture's rows), a run-length TGA and a run-length PCX (decoded through a bounded buffer) and
@@ -355,7 +399,10 @@ BENCHMARK(BM_ThumbnailBmp24Megapixel)->Unit(benchmark::kMillisecond)->UseRealTim
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The editor's settings go to a store of their own, not the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

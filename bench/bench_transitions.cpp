@@ -1,6 +1,7 @@
-// One transition frame of the show player at 1024 x 768: the time to render
-// it from a 24-megapixel picture scaled once beforehand, per transition, and
-// in the same rounds a plain QPainter draw of a full-frame image: the floor.
+// One transition frame of the show player at 1024 x 768 (and the fade also
+// at 1920 x 1080): the time to render it from a 24-megapixel picture scaled
+// once beforehand, per transition, and in the same rounds a plain QPainter
+// draw of a full-frame image: the floor.
 #include "fitting.h"
 #include "sameround.h"
 #include "transitionrenderer.h"
@@ -25,11 +26,13 @@ QImage sourcePicture(quint32 tint)
 }
 
 struct Setup {
+    QSize panel;
     TransitionScene scene;
     TransitionRenderer renderer;
-    Setup()
+    explicit Setup(QSize panelSize)
+        : panel(panelSize)
     {
-        const QRect fitted = FitPicture(6000, 4000, Panel.width(), Panel.height(), 150);
+        const QRect fitted = FitPicture(6000, 4000, panel.width(), panel.height(), 150);
         scene.image1 = fitted;
         scene.image2 = fitted;
         scene.bevel = fitted.adjusted(-2, -2, 2, 2);
@@ -40,24 +43,30 @@ struct Setup {
 
 Setup& shared()
 {
-    static Setup setup;
+    static Setup setup(Panel);
+    return setup;
+}
+
+Setup& fullHd()
+{
+    static Setup setup(QSize(1920, 1080));
     return setup;
 }
 
 // Renders the sequence's frames in turn, one frame per round, and in the
 // same rounds the floor: QPainter drawing one full-frame image, no scaling.
-void renderFrames(benchmark::State& state, const TransitionSequence& sequence)
+void renderFrames(benchmark::State& state, const TransitionSequence& sequence, Setup& setup = shared())
 {
-    Setup& setup = shared();
-    QImage panel(Panel, QImage::Format_RGB32);
-    QImage picture(Panel, QImage::Format_RGB32);
+    const QSize size = setup.panel;
+    QImage panel(size, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
     picture.fill(0xFF336699);
-    QImage floorPanel(Panel, QImage::Format_RGB32);
+    QImage floorPanel(size, QImage::Format_RGB32);
     int index = 0;
     bench::SameRound()
         .Side("frame",
             [&] {
-                setup.renderer.Render(sequence.FrameAt(index), Panel, panel);
+                setup.renderer.Render(sequence.FrameAt(index), size, panel);
                 benchmark::DoNotOptimize(panel.constBits());
                 index = (index + 1) % sequence.FrameCount();
                 return true;
@@ -82,6 +91,14 @@ static void BM_TransitionFrame(benchmark::State& state)
     renderFrames(state, sequence);
 }
 BENCHMARK(BM_TransitionFrame)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(456);
+
+// The fade on a 1920 x 1080 screen.
+static void BM_FadeFrameFullHd(benchmark::State& state)
+{
+    const TransitionSequence sequence(15, Speed, fullHd().scene, true);
+    renderFrames(state, sequence, fullHd());
+}
+BENCHMARK(BM_FadeFrameFullHd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(456);
 
 static void BM_EndShrinkFrame(benchmark::State& state)
 {

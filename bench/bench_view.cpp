@@ -27,7 +27,8 @@ const TDibGraphic& photo()
     return picture;
 }
 
-// The whole picture to 1200 x 800: our area averaging (one thread) against
+// The whole picture to 1200 x 800: our area averaging (a job this large is
+// split in bands over as many threads as there are cores) against
 // QImage::scaled, smooth (Qt spreads it over its thread pool), in the same
 // rounds. range(0) = 1 holds both to one core: thread for thread.
 void BM_FitToView(benchmark::State& state)
@@ -54,7 +55,9 @@ void BM_ViewAt200Percent_PictureScaler(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(scaler.Scale(QRect(QPoint(5000, 3000), ViewSize)));
 }
-BENCHMARK(BM_ViewAt200Percent_PictureScaler)->Unit(benchmark::kMillisecond);
+// The rows below report the process's CPU time over every thread beside the
+// wall time: the scaler's bands run on one worker per core.
+BENCHMARK(BM_ViewAt200Percent_PictureScaler)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A zoom change on the live view: the cache is rebuilt and the view painted.
 void BM_ViewZoomChange(benchmark::State& state)
@@ -70,7 +73,7 @@ void BM_ViewZoomChange(benchmark::State& state)
         view.viewport()->render(&screen);
     }
 }
-BENCHMARK(BM_ViewZoomChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewZoomChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Panning at 50 percent: the view is painted from its cache.
 void BM_ViewPan(benchmark::State& state)
@@ -87,7 +90,7 @@ void BM_ViewPan(benchmark::State& state)
         view.viewport()->render(&screen);
     }
 }
-BENCHMARK(BM_ViewPan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewPan)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
