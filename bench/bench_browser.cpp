@@ -51,7 +51,7 @@ static bool ReadAndStatEveryEntry(const QString& folder)
         return false;
     qint64 bytes = 0;
     while (const dirent* entry = readdir(dir)) {
-        struct stat info {};
+        struct stat info { };
         if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0)
             bytes += info.st_size + info.st_mtime;
     }
@@ -130,13 +130,7 @@ static void BM_Thumbnail24Megapixel(benchmark::State& state)
     TDibGraphic warm;
     warm.NewImage(6000, 4000, 24);
     bench::SameRound()
-        .Side("thumbnail",
-            [&] {
-                TDibGraphic thumbnail;
-                const bool ok = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
-                benchmark::DoNotOptimize(thumbnail.ConstBits());
-                return ok;
-            })
+        .Side("thumbnail", [&] { return BrowserThumbnailOnce(path); })
         .Side("read_fresh",
             [&] {
                 TDibGraphic buffer;

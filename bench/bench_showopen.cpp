@@ -167,8 +167,8 @@ bool DjpegLoop(const QStringList& paths, const QString& only)
 {
     for (const QString& path : paths)
         if (!bench::RunProgram(QStringLiteral("/usr/bin/djpeg"),
-                { QStringLiteral("-scale"), QStringLiteral("1/8"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"),
-                    only.isEmpty() ? path : only }))
+                { QStringLiteral("-scale"), QStringLiteral("1/8"), QStringLiteral("-outfile"),
+                    QStringLiteral("/dev/null"), only.isEmpty() ? path : only }))
             return false;
     return true;
 }
@@ -302,14 +302,7 @@ static void BM_ReaderAgainstPlainRead(benchmark::State& state)
         .Side("plain_read", [&] { return PlainReadOnce(path); })
         .Ratio("reader/plain_read", "reader", "", "plain_read");
     if (state.range(0) == 0)
-        round
-            .Side("thumbnail",
-                [&] {
-                    TDibGraphic thumbnail;
-                    const bool made = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
-                    benchmark::DoNotOptimize(thumbnail.ConstBits());
-                    return made;
-                })
+        round.Side("thumbnail", [&] { return BrowserThumbnailOnce(path); })
             .Ratio("thumbnail/plain_read", "thumbnail", "", "plain_read");
     round.Run(state);
     state.counters["MB"] = double(QFileInfo(path).size()) / (1 << 20);
@@ -358,13 +351,7 @@ static void BM_Pcx24MegapixelAgainstPlainRead(benchmark::State& state)
                 benchmark::DoNotOptimize(picture.ConstBits());
                 return ok;
             })
-        .Side("thumbnail",
-            [&] {
-                TDibGraphic thumbnail;
-                const bool ok = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
-                benchmark::DoNotOptimize(thumbnail.ConstBits());
-                return ok;
-            })
+        .Side("thumbnail", [&] { return BrowserThumbnailOnce(path); })
         .Side("read_fresh", [&] { return PlainReadOnce(path); })
         .Ratio("load/read_fresh", "load", "", "read_fresh")
         .Ratio("thumbnail/read_fresh", "thumbnail", "", "read_fresh")

@@ -53,3 +53,14 @@ inline bool WriteTinyJpeg(const QString& path)
     jpeg.AssignPicture(PhotoLikePicture(8, 8));
     return jpeg.SaveToFile(path);
 }
+
+// The designer browser's thumbnail of a picture file (276 x 228), as its
+// picture pane makes it.
+#include "thumbnailpicture.h"
+inline bool BrowserThumbnailOnce(const QString& path)
+{
+    TDibGraphic thumbnail;
+    const bool made = LoadThumbnailPicture(path, QSize(276, 228), thumbnail);
+    benchmark::DoNotOptimize(thumbnail.ConstBits());
+    return made;
+}
