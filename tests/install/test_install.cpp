@@ -258,12 +258,11 @@ private slots:
         QProcess launcher;
         launcher.setProcessEnvironment(environment);
         launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Inside the new mount namespace the folders are covered, then the
-        // launcher runs: a fixed script, the paths only as its arguments.
-        // unshare and sh replace themselves: the process is the launcher's.
-        const QString coverThenRun = QStringLiteral(
-            "program=$1; shift; for folder; do mount -t tmpfs none \"$folder\" || exit 1; done; exec \"$program\"");
-        launcher.start("unshare", unshare + QStringList { "sh", "-c", coverThenRun, "sh", program } + hidden);
+        // Inside the new mount namespace cover_then_run covers the folders,
+        // then becomes the launcher; unshare replaces itself too, so the
+        // process is the launcher's.
+        const QString coverThenRun = QCoreApplication::applicationDirPath() + "/cover_then_run";
+        launcher.start("unshare", unshare + QStringList { coverThenRun, program } + hidden);
         QVERIFY(launcher.waitForStarted());
 
         QStringList names;
