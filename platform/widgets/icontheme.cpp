@@ -1,6 +1,8 @@
 #include "icontheme.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QVariant>
 #include <QStringList>
 #include <QWidget>
 
@@ -57,10 +59,20 @@ QIcon ThemeIcon(const QString& name, const QWidget* widget, QStyle::StandardPixm
 
 QIcon ProgramPicture()
 {
+    // Qt decodes each file as it is added: the icon is built once and kept
+    // with the application (the window icon and the about box share it).
+    static const char* const keptAs = "morvellProgramPicture";
+    if (qApp) {
+        const QVariant kept = qApp->property(keptAs);
+        if (kept.isValid())
+            return kept.value<QIcon>();
+    }
     InstallFallbackIconTheme();
     QIcon icon;
     for (const int size : { 16, 22, 32, 64, 128 })
-        icon.addFile(QStringLiteral(":/icons/%1/%2x%2/apps/morvell.png").arg(FallbackIconThemeName()).arg(size),
+        icon.addFile(QStringLiteral(":/icons/%1/%2x%2/morvell.png").arg(FallbackIconThemeName()).arg(size),
             QSize(size, size));
+    if (qApp)
+        qApp->setProperty(keptAs, QVariant::fromValue(icon));
     return icon;
 }
