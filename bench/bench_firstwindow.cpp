@@ -264,7 +264,7 @@ void BM_FirstWindow(benchmark::State& state)
     state.counters["load"] = bench::LoadAverage();
     state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
-BENCHMARK(BM_FirstWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstWindow)->Iterations(25)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -162,7 +162,7 @@ bool TAtomicFileWriter::Open(bool ownerOnly)
     return true;
 }
 
-bool TAtomicFileWriter::Commit()
+bool TAtomicFileWriter::Commit(DiskSync sync)
 {
     if (m_fd < 0)
         return Fail(QStringLiteral("%1 is not open for writing").arg(m_target));
@@ -173,7 +173,7 @@ bool TAtomicFileWriter::Commit()
         Cancel();
         return Fail(QStringLiteral("Cannot write %1: %2").arg(m_target, why));
     }
-    if (::fdatasync(m_fd) != 0 || ::close(m_fd) != 0) {
+    if ((sync == DiskSync::Wait && ::fdatasync(m_fd) != 0) || ::close(m_fd) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         m_fd = -1;
         Cancel();
@@ -204,10 +204,10 @@ void TAtomicFileWriter::Cancel()
     }
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText)
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText, DiskSync sync)
 {
     TAtomicFileWriter file(path);
-    const bool ok = file.Open() && file.Device().write(bytes) == bytes.size() && file.Commit();
+    const bool ok = file.Open() && file.Device().write(bytes) == bytes.size() && file.Commit(sync);
     if (!ok && errorText)
         *errorText = file.ErrorText().isEmpty() ? file.Device().errorString() : file.ErrorText();
     return ok;

@@ -10,9 +10,16 @@
 #include <QFile>
 #include <QString>
 
+// Whether a commit waits until the bytes are on the disk. A file that lives
+// only as long as the session (the message bus's records in the runtime
+// folder) needs the swap to be whole, not to outlive a power cut; waiting
+// for the disk cost the programs milliseconds before their first window.
+enum class DiskSync { Wait, Skip };
+
 // Returns true on success; on failure the old file is untouched and
 // errorText (when given) says why.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+bool WriteFileAtomically(
+    const QString& path, const QByteArray& bytes, QString* errorText = nullptr, DiskSync sync = DiskSync::Wait);
 
 // The streaming form, for writers that produce a file piece by piece. A
 // writer that is destroyed without Commit removes its temporary and leaves
@@ -30,9 +37,9 @@ public:
     bool Open(bool ownerOnly = false);
     // Where the bytes go between Open and Commit.
     QIODevice& Device() { return m_file; }
-    // Writes out, syncs and puts the temporary in the target's place, then
-    // removes stale temporaries of the target.
-    bool Commit();
+    // Writes out, syncs (unless told to skip it) and puts the temporary in
+    // the target's place, then removes stale temporaries of the target.
+    bool Commit(DiskSync sync = DiskSync::Wait);
     // Drops the temporary; the target stays as it was.
     void Cancel();
 

@@ -104,7 +104,9 @@ bool BusDirectory::Publish(const QList<BusWindowEntry>& windows)
         list.append(
             QJsonObject { { QStringLiteral("id"), qint64(window.Id) }, { QStringLiteral("caption"), window.Caption } });
     const QJsonObject root { { QStringLiteral("windows"), list } };
-    return WriteFileAtomically(entryPath(m_claimed, ".win"), QJsonDocument(root).toJson(QJsonDocument::Compact));
+    // The runtime folder goes with the session: no need to wait for the disk.
+    return WriteFileAtomically(
+        entryPath(m_claimed, ".win"), QJsonDocument(root).toJson(QJsonDocument::Compact), nullptr, DiskSync::Skip);
 }
 
 void BusDirectory::Release()
@@ -151,8 +153,13 @@ bool BusDirectory::IsAlive(const QString& endpoint)
 QList<BusPeer> BusDirectory::LivePeers()
 {
     QList<BusPeer> peers;
-    const QStringList lists = QDir(m_folder).entryList({ QStringLiteral("*.win") }, QDir::Files, QDir::Name);
-    for (const QString& name : lists) {
+    // Filtered here, not by a name pattern: QDir makes a pattern into a
+    // regular expression and compiles it at every call, and the designer
+    // looks for the launcher at every resize.
+    const QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".win")))
+            continue;
         const QString endpoint = name.chopped(4);
         if (endpoint == m_claimed || !IsAlive(endpoint))
             continue;
