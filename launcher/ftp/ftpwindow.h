@@ -77,6 +77,8 @@ public:
     using Then = std::function<void(bool ok, const QString& error)>;
     void ChangeFolder(const QString& path, Then then = {});
     void ListFolder(Then then = {});
+    // A failed folder command: traced, and told to `then`; true when it failed.
+    bool CommandFailed(const FtpResult& result, const Then& then);
     void RefreshListing();
     void ShowListing();
     void SaveSite(const QString& host, const QString& user, const QString& password);

@@ -52,17 +52,24 @@ void TWFTPForm1::ActDisconnectExecute()
         m_client->Disconnect();
 }
 
+bool TWFTPForm1::CommandFailed(const FtpResult& result, const Then& then)
+{
+    if (result.ok())
+        return false;
+    AddTrace(result.message);
+    // The status line tells only of a lost connection; the trace has the rest.
+    if (result.connectionLost)
+        Status(result.message);
+    if (then)
+        then(false, result.message);
+    return true;
+}
+
 void TWFTPForm1::ChangeFolder(const QString& path, Then then)
 {
     m_client->ChangeFolder(path, [this, then](const FtpResult& result) {
-        if (!result.ok()) {
-            AddTrace(result.message);
-            if (result.connectionLost)
-                Status(result.message);
-            if (then)
-                then(false, result.message);
+        if (CommandFailed(result, then))
             return;
-        }
         EdCurrent->setText(result.folderText);
         AddTrace("Current directory is: " + result.folderText + "              Remote system is "
                  + m_client->SystemText());
@@ -74,14 +81,8 @@ void TWFTPForm1::ListFolder(Then then)
 {
     ListingLines.clear();
     m_client->List([this, then](const FtpResult& result) {
-        if (!result.ok()) {
-            AddTrace(result.message);
-            if (result.connectionLost)
-                Status(result.message);
-            if (then)
-                then(false, result.message);
+        if (CommandFailed(result, then))
             return;
-        }
         ListingLines = result.lines;
         RefreshListing();
         if (then)
