@@ -79,11 +79,16 @@ void WindowBus::PlaceWindow(const QRect& frame, quint32 flags)
     if (flags & PlaceKeepOrder)
         return;
     m_window->raise();
-    // A modal dialog the program shows (a start-up wizard) stays above the
-    // window; without a window manager nothing else would keep it there.
+    // The window's own dialogs (the designer's start-up wizard) and a modal
+    // dialog stay above it, the modal one on top, as a window manager keeps
+    // them; without one nothing else would.
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == m_window)
         modal = nullptr;
+    for (QWidget* dialog : QApplication::topLevelWidgets())
+        if (dialog != modal && dialog->isVisible() && dialog->parentWidget()
+            && dialog->parentWidget()->window() == m_window)
+            dialog->raise();
     if (modal)
         modal->raise();
     if (flags & PlaceActivate)

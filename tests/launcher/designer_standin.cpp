@@ -10,12 +10,13 @@
 //   "geometry <x> <y> <w> <h>" its frame moved or changed size
 //   "closed"                  its window closed
 //   "window <id>", "dialog <id>" its X window (on an X server), and that of
-//                             its modal dialog
+//                             its dialog
 //   "kept"                    it refused a WM_CLOSE
 // Its caption is "Create slide show", or MORVELL_STANDIN_CAPTION when set.
 // The message StandInResize (WM_USER + 76) makes it change its own size, as
 // a user dragging its frame would. With MORVELL_STANDIN_MODAL set it shows a
-// modal dialog over its window at start, as the designer's wizard does.
+// modal dialog over its window at start; with MORVELL_STANDIN_MODELESS a
+// dialog that is not modal, as the designer's wizard is.
 // With MORVELL_STANDIN_CLOSE=ask-no it answers the first WM_CLOSE as a
 // designer whose user, asked about an unsaved show, says No after a while.
 // With MORVELL_STANDIN_HIDDEN set it opens no window and ends after four
@@ -122,11 +123,11 @@ int main(int argc, char** argv)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         say(QStringLiteral("window %1").arg(window.winId()));
     std::unique_ptr<QDialog> modal;
-    if (qEnvironmentVariableIsSet("MORVELL_STANDIN_MODAL")) {
+    if (qEnvironmentVariableIsSet("MORVELL_STANDIN_MODAL") || qEnvironmentVariableIsSet("MORVELL_STANDIN_MODELESS")) {
         modal = std::make_unique<QDialog>(&window);
         modal->setWindowTitle(QStringLiteral("Show wizard"));
         modal->resize(200, 120);
-        modal->setModal(true);
+        modal->setModal(qEnvironmentVariableIsSet("MORVELL_STANDIN_MODAL"));
         modal->show();
         say(QStringLiteral("dialog %1").arg(modal->winId()));
     }

@@ -239,6 +239,16 @@ int main(int argc, char** argv)
         check(above(dialog, designer), QStringLiteral("the designer's window stands over its modal dialog"));
         check(waitFor([&] { return focused() == dialog; }, 5000),
             QStringLiteral("the keyboard is at %1, not the designer's dialog").arg(describe(focused())));
+    } else if (scenario == QLatin1String("modeless")) {
+        // The designer's wizard is no modal dialog: placing the designer
+        // must not bury it all the same.
+        qputenv("MORVELL_STANDIN_MODELESS", "1");
+        const Window designer = startDesigner(launcher);
+        const QList<qint64> ids = logged(QStringLiteral("dialog"));
+        const Window dialog = ids.isEmpty() ? 0 : Window(ids.first());
+        check(dialog != 0, QStringLiteral("the designer reported no dialog"));
+        QTest::qWait(500);
+        check(above(dialog, designer), QStringLiteral("the designer's window stands over its wizard"));
     } else if (scenario == QLatin1String("titles")) {
         TFormView readme(&launcher);
         readme.setWindowTitle(QStringLiteral("Readme"));

@@ -20,6 +20,7 @@ private slots:
         QTest::newRow("create show activates the designer") << "activate";
         QTest::newRow("launcher keeps the front after another task") << "undocked";
         QTest::newRow("modal dialog stays above the designer") << "modal";
+        QTest::newRow("wizard stays above the designer") << "modeless";
         QTest::newRow("titles are the captions alone") << "titles";
     }
     void scenario()
