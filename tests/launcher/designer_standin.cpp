@@ -122,14 +122,14 @@ int main(int argc, char** argv)
     window.show();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         say(QStringLiteral("window %1").arg(window.winId()));
-    std::unique_ptr<QDialog> modal;
+    std::unique_ptr<QDialog> dialog;
     if (qEnvironmentVariableIsSet("MORVELL_STANDIN_MODAL") || qEnvironmentVariableIsSet("MORVELL_STANDIN_MODELESS")) {
-        modal = std::make_unique<QDialog>(&window);
-        modal->setWindowTitle(QStringLiteral("Show wizard"));
-        modal->resize(200, 120);
-        modal->setModal(qEnvironmentVariableIsSet("MORVELL_STANDIN_MODAL"));
-        modal->show();
-        say(QStringLiteral("dialog %1").arg(modal->winId()));
+        dialog = std::make_unique<QDialog>(&window);
+        dialog->setWindowTitle(QStringLiteral("Show wizard"));
+        dialog->resize(200, 120);
+        dialog->setModal(qEnvironmentVariableIsSet("MORVELL_STANDIN_MODAL"));
+        dialog->show();
+        say(QStringLiteral("dialog %1").arg(dialog->winId()));
     }
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();
