@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QHash>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -32,6 +34,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -294,7 +297,6 @@ void TWFTPForm1::FTP1Disconnected()
     EdCurrent->clear();
     LV1->clear();
     Remote = {};
-    ListingLines.clear();
     if (!m_disconnectAsked) {
         const QString text = "The connection to the server was lost; connect again to go on.";
         AddTrace(text);
@@ -310,15 +312,39 @@ void TWFTPForm1::LoadProject()
     if (ProjectFile.isEmpty())
         return;
     const FtpProject project = ReadFtpProject(ProjectFile);
+    for (const QString& line : project.refused)
+        AddTrace(line);
     if (!project.error.isEmpty()) {
         AddTrace(project.error);
         Status(project.error);
+    } else if (!project.refused.isEmpty()) {
+        Status(QString("%1 file(s) of the project are refused and will not be sent; the trace names them")
+                   .arg(project.refusedPaths.size()));
     }
-    for (const QString& line : project.refused)
-        AddTrace(line);
     FirstUploadList = project.first;
     SecondUploadList = project.second;
     FillUploadList();
+    if (!project.error.isEmpty() || !project.refusedPaths.isEmpty()) {
+        // Told once the window stands, so the box is over it.
+        const QString name = QFileInfo(ProjectFile).completeBaseName();
+        QTimer::singleShot(0, this, [this, name, error = project.error, paths = project.refusedPaths] {
+            TellRefused(name, error, paths);
+        });
+    }
+}
+
+void TWFTPForm1::TellRefused(const QString& projectName, const QString& error, const QStringList& refusedPaths)
+{
+    QString text = error.isEmpty() ? QString("The project %1 names files that are not part of the web album the "
+                                             "thumbnail window made; they are not sent:")
+                                         .arg(projectName)
+                                   : error + "\nNothing of it is sent. These files are refused:";
+    constexpr int Named = 10;
+    for (qsizetype i = 0; i < refusedPaths.size() && i < Named; ++i)
+        text += "\n" + refusedPaths[i];
+    if (refusedPaths.size() > Named)
+        text += QString("\n... and %1 more (the trace names them all).").arg(refusedPaths.size() - Named);
+    MessageBox(text, "QBSFTP", MB_OK | MB_ICONERROR);
 }
 
 void TWFTPForm1::FillUploadList()
@@ -395,29 +421,47 @@ void TWFTPForm1::SaveSite(const QString& host, const QString& user, const QStrin
                             });
 }
 
-void TWFTPForm1::RefreshListing()
+void TWFTPForm1::RefreshListing(TRemoteListing listing)
 {
     LV1->clear();
-    Remote = ParseListing(ListingLines, YearText, TimeText);
+    Remote = std::move(listing);
     if (Remote.unreadable > 0)
         AddTrace(QString("%1 line(s) of the listing could not be read and are not shown").arg(Remote.unreadable));
+    if (Remote.notListed > 0)
+        AddTrace(QString("The folder holds %1 entries; only the first %2 are listed")
+                     .arg(Remote.notListed + qint64(Remote.folders.size() + Remote.files.size()))
+                     .arg(Remote.folders.size() + Remote.files.size()));
     ShowListing();
 }
 
 void TWFTPForm1::ShowListing()
 {
     const QIcon folderIcon = QIcon::fromTheme("folder");
+    QHash<QString, QIcon> icons; // by extension: one look-up each
+    const auto iconFor = [&icons](const QString& name) {
+        const QString ext = ExtractFileExt(name).toLower();
+        auto found = icons.find(ext);
+        if (found == icons.end())
+            found = icons.insert(ext, IconForName(name));
+        return *found;
+    };
+    // Built apart from the view and handed over at once.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(Remote.folders.size() + Remote.files.size()));
     for (const TRemoteEntry& entry : Remote.folders) {
-        auto* item = new QTreeWidgetItem(LV1, { entry.name, QString(), entry.date, entry.attributes });
+        auto* item = new QTreeWidgetItem(QStringList { entry.name, QString(), entry.date, entry.attributes });
         item->setIcon(0, folderIcon);
         item->setData(0, FolderRole, true);
+        items << item;
     }
     for (const TRemoteEntry& entry : Remote.files) {
-        auto* item = new QTreeWidgetItem(LV1, { entry.name, QString::number(entry.size), entry.date, entry.attributes });
-        item->setIcon(0, IconForName(entry.name));
+        auto* item = new QTreeWidgetItem(QStringList { entry.name, QString::number(entry.size), entry.date, entry.attributes });
+        item->setIcon(0, iconFor(entry.name));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, FolderRole, false);
+        items << item;
     }
+    LV1->addTopLevelItems(items);
     if (LV1->topLevelItemCount() > 0)
         LV1->setColumnWidth(2, std::max(LV1->columnWidth(2), static_cast<QAbstractItemView*>(LV1)->sizeHintForColumn(2)));
 }

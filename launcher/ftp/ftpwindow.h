@@ -61,8 +61,7 @@ public:
     QString YearText;             // when the window was made
     QString TimeText;             // "hh:mm", when the window was made
     QString ProgramFolderPath;
-    QStringList ListingLines;
-    TRemoteListing Remote;
+    TRemoteListing Remote; // the last listing, read off the window's thread and bounded
     QString ProjectFile;
 
     FtpClient& Client() { return *m_client; }
@@ -75,11 +74,12 @@ public:
     // Each step ends by calling `then` with whether it succeeded and, if
     // not, why.
     using Then = std::function<void(bool ok, const QString& error)>;
-    void ChangeFolder(const QString& path, Then then = {});
+    // Without `list` the new folder is not listed (inside an upload).
+    void ChangeFolder(const QString& path, Then then = {}, bool list = true);
     void ListFolder(Then then = {});
     // A failed folder command: traced, and told to `then`; true when it failed.
     bool CommandFailed(const FtpResult& result, const Then& then);
-    void RefreshListing();
+    void RefreshListing(TRemoteListing listing);
     void ShowListing();
     void SaveSite(const QString& host, const QString& user, const QString& password);
 
@@ -121,8 +121,10 @@ private:
         int failed = 0;
         bool stopped = false;
         QString reason; // why it stopped early, for the user
+        QString notSent; // why the pictures were not sent (their folder could not be entered)
     };
     void FillUploadList();
+    void TellRefused(const QString& projectName, const QString& error, const QStringList& refusedPaths);
     void UploadBatch(QStringList paths, std::function<void()> then);
     void EnterPictures(std::function<void()> then);
     void FinishUpload();

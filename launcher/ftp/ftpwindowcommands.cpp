@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <memory>
 
 namespace {
 constexpr int FolderRole = Qt::UserRole + 1;
@@ -65,29 +66,41 @@ bool TWFTPForm1::CommandFailed(const FtpResult& result, const Then& then)
     return true;
 }
 
-void TWFTPForm1::ChangeFolder(const QString& path, Then then)
+void TWFTPForm1::ChangeFolder(const QString& path, Then then, bool list)
 {
-    m_client->ChangeFolder(path, [this, then](const FtpResult& result) {
+    m_client->ChangeFolder(path, [this, then, list](const FtpResult& result) {
         if (CommandFailed(result, then))
             return;
         EdCurrent->setText(result.folderText);
         AddTrace("Current directory is: " + result.folderText + "              Remote system is "
                  + m_client->SystemText());
-        ListFolder(then);
+        if (list) {
+            ListFolder(then);
+            return;
+        }
+        LV1->clear();
+        Remote = {};
+        if (then)
+            then(true, QString());
     });
 }
 
 void TWFTPForm1::ListFolder(Then then)
 {
-    ListingLines.clear();
-    m_client->List([this, then](const FtpResult& result) {
-        if (CommandFailed(result, then))
-            return;
-        ListingLines = result.lines;
-        RefreshListing();
-        if (then)
-            then(true, QString());
-    });
+    // Read on the client's worker, bounded, so a long listing neither stops
+    // the window nor fills the memory.
+    auto listing = std::make_shared<TRemoteListing>();
+    m_client->List(
+        [listing, year = YearText, time = TimeText](const QByteArray& bytes) {
+            *listing = ParseListing(bytes, year, time);
+        },
+        [this, then, listing](const FtpResult& result) {
+            if (CommandFailed(result, then))
+                return;
+            RefreshListing(std::move(*listing));
+            if (then)
+                then(true, QString());
+        });
 }
 
 void TWFTPForm1::LV1DblClick(QTreeWidgetItem* item)
@@ -126,6 +139,12 @@ void TWFTPForm1::ActUploadExecute()
 {
     if (!m_client->IsConnected() || m_client->IsBusy() || m_run)
         return;
+    if (FirstUploadList.isEmpty() && SecondUploadList.isEmpty()) {
+        const QString text = "Nothing to upload: the project gives no file that may be sent.";
+        AddTrace(text);
+        Status(text);
+        return;
+    }
     m_run = std::make_unique<UploadRun>();
     m_run->startFolder = RemotePathText(m_client->CurrentFolder());
     m_run->total = int(FirstUploadList.size() + SecondUploadList.size());
@@ -135,7 +154,14 @@ void TWFTPForm1::ActUploadExecute()
             FinishUpload();
             return;
         }
-        ListFolder([this](bool, const QString&) { EnterPictures([this] { UploadBatch(SecondUploadList, [this] { FinishUpload(); }); }); });
+        // The start folder is listed once, when the upload ends.
+        EnterPictures([this] {
+            if (m_run && !m_run->notSent.isEmpty()) {
+                FinishUpload();
+                return;
+            }
+            UploadBatch(SecondUploadList, [this] { FinishUpload(); });
+        });
     });
 }
 
@@ -186,18 +212,35 @@ void TWFTPForm1::EnterPictures(std::function<void()> then)
         then();
         return;
     }
-    m_client->MakeFolder("pictures", true, [this, then](const FtpResult& made) {
+    // Pictures and pages go nowhere but into "pictures": where it cannot be
+    // entered they are not sent, lest they replace the start folder's files.
+    const auto notEntered = [this, then](const QString& error) {
+        if (!m_run)
+            return;
+        m_run->failed += int(SecondUploadList.size());
+        m_run->notSent = "the folder \"pictures\" could not be entered, so " + QString::number(SecondUploadList.size())
+            + " pictures and pages were not sent";
+        AddTrace("The pictures and their pages were not sent: " + error);
+        ShowMessage(error + "\n\nThe pictures and their pages were not sent; they stay in the list.");
+        then();
+    };
+    m_client->MakeFolder("pictures", true, [this, then, notEntered](const FtpResult& made) {
+        if (!m_run)
+            return;
         if (!made.ok()) {
-            ShowMessage(made.message);
-            then();
+            notEntered(made.message);
             return;
         }
-        ChangeFolder(m_run->startFolder + (m_run->startFolder.endsWith('/') ? "" : "/") + "pictures",
-                     [then](bool ok, const QString& error) {
-                         if (!ok)
-                             ShowMessage(error);
-                         then();
-                     });
+        ChangeFolder(
+            m_run->startFolder + (m_run->startFolder.endsWith('/') ? "" : "/") + "pictures",
+            [then, notEntered](bool ok, const QString& error) {
+                if (!ok) {
+                    notEntered(error);
+                    return;
+                }
+                then();
+            },
+            false);
     });
 }
 
@@ -206,13 +249,14 @@ void TWFTPForm1::FinishUpload()
     if (!m_run)
         return;
     const QString summary = QString("%1 uploaded, %2 failed").arg(m_run->uploaded).arg(m_run->failed);
+    const QString notSent = m_run->notSent;
     const QString start = m_run->startFolder;
     const bool stopped = m_run->stopped;
     const QString reason = m_run->reason;
     const int left = m_run->total - m_run->uploaded;
     m_run.reset();
     AddTrace(summary);
-    Status(summary);
+    Status(notSent.isEmpty() ? summary : summary + ": " + notSent);
     if (!reason.isEmpty()) {
         const QString text = "The upload was stopped: " + reason + "\n"
             + QString("%1 of the files were not sent; they stay in the list. Connect again to send them.").arg(left);

@@ -2,6 +2,7 @@
 // uploading one.
 #include "thumbwindow.h"
 
+#include "albumrecord.h"
 #include "atomicfile.h"
 #include "dialogs.h"
 #include "imagescrollbox.h"
@@ -36,6 +37,13 @@ void TThumbForm1::CreateHtml()
     FlushPercent();
     if (EdDest->text().trimmed().isEmpty()) {
         Refuse(QStringLiteral("Please choose the folder the web pages go into (Dest folder)"));
+        return;
+    }
+    // Everything in the web folder may be uploaded, so it cannot be one that
+    // holds keys or settings.
+    const QString placeProblem = WebFolderPlaceProblem(EdDest->text().trimmed());
+    if (!placeProblem.isEmpty()) {
+        Refuse(placeProblem + QStringLiteral("\nPlease choose a folder of its own for the web pages (Dest folder)."));
         return;
     }
     if (TPC->Value() <= 0) {
@@ -158,6 +166,15 @@ void TThumbForm1::FinishWebAlbum()
         Refuse(QStringLiteral("The index page %1 was not written.\n%2").arg(indexPath, error));
         return;
     }
+    // What this build wrote, so only these files are ever previewed or sent.
+    QStringList albumFiles { indexPath };
+    for (const auto& thumbnail : project.thumbnails)
+        albumFiles << thumbnail.second;
+    albumFiles << project.pictures << project.pages;
+    if (!RecordAlbumFiles(destination, IndexPageName, albumFiles, &error)) {
+        Refuse(QStringLiteral("The record of the web album in %1 was not written.\n%2").arg(destination, error));
+        return;
+    }
     const QString projectFile = ProjectFilePath(ProjectFolder(), ProjectNameFor(LastHtmlName));
     if (!WriteProjectFile(projectFile, project, &error)) {
         Refuse(QStringLiteral("The project file %1 was not written.\n%2").arg(projectFile, error));
@@ -230,9 +247,9 @@ void TThumbForm1::Preview()
         Refuse(QStringLiteral("The project \"%1\" names no web page").arg(name));
         return;
     }
-    // Only the project's own index page, in a folder albums are made in, is
-    // shown: the web view would run the scripts of any other page.
-    const QString problem = IndexPageProblem(name, project.htmlName, AlbumFolders());
+    // Only the index page the thumbnail window wrote for this project is
+    // shown, never another page a project names.
+    const QString problem = IndexPageProblem(name, project.htmlName, RememberedAlbumFolders());
     if (!problem.isEmpty()) {
         Refuse(problem);
         return;
@@ -253,7 +270,7 @@ void TThumbForm1::Upload()
     TThumbProject project;
     if (!ReadPickedProject(name, project))
         return;
-    const QString problem = WebFolderProblem(project.htmlName, AlbumFolders());
+    const QString problem = CheckWebAlbum(project.htmlName, RememberedAlbumFolders()).problem;
     if (!problem.isEmpty()) {
         Refuse(problem);
         return;

@@ -129,7 +129,12 @@ void FtpClient::ChangeFolder(const QString& path, Done done)
 
 void FtpClient::List(Done done)
 {
-    Queue([](FtpWorker& worker) { return worker.List(); }, std::move(done));
+    Queue([](FtpWorker& worker) { return worker.List({}); }, std::move(done));
+}
+
+void FtpClient::List(ListingReader read, Done done)
+{
+    Queue([read = std::move(read)](FtpWorker& worker) { return worker.List(read); }, std::move(done));
 }
 
 void FtpClient::MakeFolder(const QString& name, bool ignoreRefusal, Done done)

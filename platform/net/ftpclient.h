@@ -70,6 +70,11 @@ public:
     void ChangeFolder(const QString& path, Done done);
     // The detailed listing (LIST) of the current folder.
     void List(Done done);
+    // The same, handing the listing as the server sent it to `read` on the
+    // worker thread, so a long listing is read off the caller's thread; the
+    // result's lines stay empty. `read` runs before `done` is called.
+    using ListingReader = std::function<void(const QByteArray& listing)>;
+    void List(ListingReader read, Done done);
     // MKD in the current folder; with ignoreRefusal a refusal (the folder
     // exists) counts as success.
     void MakeFolder(const QString& name, bool ignoreRefusal, Done done);

@@ -310,16 +310,18 @@ FtpResult FtpWorker::ChangeFolder(const QString& path)
     return result;
 }
 
-FtpResult FtpWorker::List()
+FtpResult FtpWorker::List(const FtpClient::ListingReader& read)
 {
     if (!m_curl)
         return Failure(FtpError::NotConnected, "Not connected");
     ResetCommand();
     curl_easy_setopt(Handle(m_curl), CURLOPT_URL, FtpFolderUrl(m_address, m_folder).constData());
     FtpResult result = Perform("Listing");
-    if (result.ok())
+    if (result.ok() && read)
+        read(m_body);
+    else if (result.ok())
         result.lines = SplitLines(DecodeText(m_body));
-    m_body.clear();
+    m_body = QByteArray(); // a long listing's memory goes with it
     return result;
 }
 

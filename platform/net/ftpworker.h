@@ -15,7 +15,8 @@ public:
 
     FtpResult Connect(const FtpAddress& address, const QString& user, const QString& password);
     FtpResult ChangeFolder(const QString& path);
-    FtpResult List();
+    // Without a reader the listing comes back as lines.
+    FtpResult List(const FtpClient::ListingReader& read);
     FtpResult MakeFolder(const QString& name, bool ignoreRefusal);
     FtpResult Upload(const QString& localFile, const QString& remoteName);
     FtpResult Disconnect();

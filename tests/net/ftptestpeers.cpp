@@ -168,6 +168,12 @@ def serve(conn):
                         d.sendall(chunk)
                 elif mode == "long-line":
                     d.sendall(good + LINE + b"n" * (10 << 20) + b"\r\n")
+                elif mode == "huge-list":
+                    short = b"-rw-r--r-- 1 web users 100 Jan 10 09:15 f%06d.jpg\r\n"
+                    for start in range(0, 288000, 1000):
+                        d.sendall(b"".join(short % i for i in range(start, start + 1000)))
+                elif mode == "big-list":
+                    d.sendall(good + b"".join(LINE + b"file%06d.jpg\r\n" % i for i in range(20000)))
                 else:
                     d.sendall(good)
             except OSError:

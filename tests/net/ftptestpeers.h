@@ -41,6 +41,8 @@ private:
 // in anyone and answers what a client asks on the way to its fault.
 //   "endless-list"   LIST sends listing lines without end
 //   "long-line"      LIST sends three good lines and one with a 10 MB name
+//   "big-list"       LIST sends three good lines and 20,000 more entries
+//   "huge-list"      LIST sends 288,000 short entries (15 MB, under the cap)
 //   "pasv-elsewhere" EPSV is refused, and PASV names 127.0.0.2 (where it
 //                    also listens, to see whether a client went there)
 //   "stall"          STOR takes 64 KB of a file, then reads nothing more

@@ -2,6 +2,7 @@
 
 #include "inifile.h"
 #include "text.h"
+#include "albumrecord.h"
 #include "thumbproject.h"
 
 #include <QDir>
@@ -21,34 +22,14 @@ QStringList SectionValues(const TMemIniFile& ini, const QString& section)
     return values;
 }
 
-bool Inside(const QString& path, const QString& folder)
-{
-    const QString prefix = folder.endsWith('/') ? folder : folder + "/";
-    return path.startsWith(prefix) && path.size() > prefix.size();
-}
-
 } // namespace
-
-bool PathInsideFolder(const QString& path, const QString& folder)
-{
-    if (path.isEmpty() || folder.isEmpty() || !QDir::isAbsolutePath(path) || !QDir::isAbsolutePath(folder))
-        return false;
-    if (!Inside(QDir::cleanPath(path), QDir::cleanPath(folder)))
-        return false;
-    const QFileInfo file(path);
-    if (!file.exists() && !file.isSymLink())
-        return true; // a missing file uploads nothing; it is reported when its turn comes
-    const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    const QString realFile = file.canonicalFilePath();
-    return !realFolder.isEmpty() && !realFile.isEmpty() && Inside(realFile, realFolder);
-}
 
 FtpProject ReadFtpProject(const QString& projectFile)
 {
-    return ReadFtpProject(projectFile, AlbumFolders());
+    return ReadFtpProject(projectFile, RememberedAlbumFolders());
 }
 
-FtpProject ReadFtpProject(const QString& projectFile, const QStringList& albumFolders)
+FtpProject ReadFtpProject(const QString& projectFile, const QStringList& rememberedFolders)
 {
     FtpProject project;
     const QFileInfo info(projectFile);
@@ -70,21 +51,32 @@ FtpProject ReadFtpProject(const QString& projectFile, const QStringList& albumFo
         project.error = "The project file " + projectFile + " names no index page.";
         return project;
     }
-    // A project names its own web folder; only one the suite makes albums in
-    // is taken, so an edited project cannot send /etc.
-    const QString refused = WebFolderProblem(index, albumFolders);
-    if (!refused.isEmpty()) {
-        project.error = "The project " + QFileInfo(projectFile).completeBaseName() + " is refused. " + refused;
+    // Only an album the suite wrote is sent, and of it only its own files:
+    // an edited project cannot send the home folder's keys.
+    const TWebAlbum album = CheckWebAlbum(index, rememberedFolders);
+    if (!album.problem.isEmpty()) {
+        project.error = "The project " + QFileInfo(projectFile).completeBaseName() + " is refused. " + album.problem;
+        // Every file it names is told by name, so the user sees what it tried.
+        for (const QString& value : QStringList { index } + SectionValues(ini, "ThumbNails") + SectionValues(ini, "Pictures")
+                 + SectionValues(ini, "PicHTML")) {
+            const QString path = ToLocalSeparators(value.trimmed());
+            if (!path.isEmpty()) {
+                project.refused << "Refused " + path + " - the project is refused.";
+                project.refusedPaths << path;
+            }
+        }
         return project;
     }
-    project.webFolder = QDir::cleanPath(QFileInfo(index).absolutePath());
+    project.webFolder = album.folder;
 
-    const auto take = [&project](const QString& value, QStringList& list) {
+    const auto take = [&project, &album](const QString& value, QStringList& list) {
         const QString path = ToLocalSeparators(value.trimmed());
         if (path.isEmpty())
             return;
-        if (!PathInsideFolder(path, project.webFolder)) {
-            project.refused << "Refused " + path + " - it is not inside the web folder " + project.webFolder;
+        const QString problem = AlbumFileProblem(album, path);
+        if (!problem.isEmpty()) {
+            project.refused << problem;
+            project.refusedPaths << path;
             return;
         }
         list << QDir::cleanPath(path);

@@ -1,5 +1,7 @@
 #include "listingparser.h"
 
+#include "text.h"
+
 #include <optional>
 
 namespace {
@@ -58,6 +60,8 @@ bool StartsWithDigit(const QString& text)
 // A name no command could carry is not offered to the user, nor one longer
 // than any file system allows (255 bytes).
 constexpr qsizetype LongestName = 255;
+// No line of an entry comes near this: the name and the fields before it.
+constexpr qsizetype LongestLine = 4096;
 bool SendableName(const QString& name)
 {
     return !name.isEmpty() && !name.contains('\r') && !name.contains('\n') && !name.contains(QChar(0))
@@ -162,25 +166,63 @@ std::optional<TRemoteEntry> ParseDosLine(const QString& line, bool& folder)
 
 } // namespace
 
-TRemoteListing ParseListing(const QStringList& lines, const QString& yearText, const QString& timeText)
+namespace {
+
+// Reads one line into the listing; the entries past the limit are counted,
+// not kept.
+void ReadLine(const QString& line, const QString& yearText, const QString& timeText, int limit,
+    TRemoteListing& listing)
+{
+    if (line.size() <= 30 || line.contains("[ANONYMOUS"))
+        return; // "total 24", banners
+    std::optional<TRemoteEntry> entry;
+    bool folder = false;
+    if (StartsWithDigit(line)) {
+        entry = ParseDosLine(line, folder);
+    } else {
+        folder = line[0] == 'd';
+        entry = ParseUnixLine(line, yearText, timeText);
+    }
+    if (!entry || !SendableName(entry->name)) {
+        ++listing.unreadable;
+        return;
+    }
+    if (qsizetype(listing.folders.size() + listing.files.size()) >= limit) {
+        ++listing.notListed;
+        return;
+    }
+    (folder ? listing.folders : listing.files).push_back(std::move(*entry));
+}
+
+} // namespace
+
+TRemoteListing ParseListing(const QStringList& lines, const QString& yearText, const QString& timeText, int limit)
 {
     TRemoteListing listing;
-    for (const QString& line : lines) {
-        if (line.size() <= 30 || line.contains("[ANONYMOUS"))
-            continue; // "total 24", banners
-        std::optional<TRemoteEntry> entry;
-        bool folder = false;
-        if (StartsWithDigit(line)) {
-            entry = ParseDosLine(line, folder);
-        } else {
-            folder = line[0] == 'd';
-            entry = ParseUnixLine(line, yearText, timeText);
+    for (const QString& line : lines)
+        ReadLine(line, yearText, timeText, limit, listing);
+    return listing;
+}
+
+TRemoteListing ParseListing(const QByteArray& listingBytes, const QString& yearText, const QString& timeText,
+    int limit)
+{
+    TRemoteListing listing;
+    qsizetype start = 0;
+    while (start < listingBytes.size()) {
+        qsizetype end = listingBytes.indexOf('\n', start);
+        if (end < 0)
+            end = listingBytes.size();
+        qsizetype length = end - start;
+        if (length > 0 && listingBytes[end - 1] == '\r')
+            --length;
+        if (length > LongestLine) {
+            ++listing.unreadable; // no entry is that long; it is not even decoded
+        } else if (length > 0) {
+            ReadLine(DecodeText(QByteArray::fromRawData(listingBytes.constData() + start, length)), yearText,
+                timeText, limit, listing);
         }
-        if (!entry || !SendableName(entry->name)) {
-            ++listing.unreadable;
-            continue;
-        }
-        (folder ? listing.folders : listing.files).push_back(*entry);
+        start = end + 1;
     }
     return listing;
 }

@@ -1,5 +1,6 @@
 #include "thumbproject.h"
 
+#include "albumrecord.h"
 #include "atomicfile.h"
 #include "inifile.h"
 #include "outsidefile.h"
@@ -168,50 +169,15 @@ QString ProjectNameProblem(const QString& projectName)
 }
 
 namespace {
-// Folders that hold the system, never a web album.
-const char* const SystemFolders[] = { "/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32",
-    "/proc", "/root", "/run", "/sbin", "/sys", "/usr", "/var" };
-
-bool Within(const QString& path, const QString& folder)
-{
-    if (folder == QLatin1String("/"))
-        return true;
-    return path == folder || path.startsWith(folder + u'/');
-}
-
-// The real path of a folder, or of its nearest existing parent with the rest
-// added, so a folder not made yet is judged by where it would be.
-QString RealFolder(const QString& folder)
-{
-    QString existing = QDir::cleanPath(folder);
-    QString rest;
-    while (!existing.isEmpty() && !QFileInfo(existing).exists() && existing != QLatin1String("/")) {
-        rest = u'/' + QFileInfo(existing).fileName() + rest;
-        existing = QFileInfo(existing).path();
-    }
-    const QString real = QFileInfo(existing).canonicalFilePath();
-    return real.isEmpty() ? QString() : QDir::cleanPath(real + rest);
-}
-} // namespace
-
-namespace {
 const QString ThumbKey = QStringLiteral("software\\quorbin\\morvell\\thumb");
 const QString AlbumFoldersKey = ThumbKey + QStringLiteral("\\Album folders");
-constexpr int RememberedAlbumFolders = 100;
+constexpr int RememberedFolderLimit = 100;
 } // namespace
 
-QStringList AlbumFolders()
+QStringList RememberedAlbumFolders()
 {
-    QStringList folders { HomeFolder() };
+    QStringList folders;
     TRegistry registry(HKEY_CURRENT_USER);
-    if (registry.OpenKeyReadOnly(ThumbKey)) {
-        for (const QString& value : { QStringLiteral("Dest"), QStringLiteral("Source") }) {
-            const QString folder = registry.ReadString(value, QString()).trimmed();
-            if (!folder.isEmpty())
-                folders << folder;
-        }
-    }
-    registry.CloseKey(); // the next key is named from the root
     if (registry.OpenKeyReadOnly(AlbumFoldersKey)) {
         for (const QString& name : registry.GetValueNames())
             folders << registry.ReadString(name, QString());
@@ -224,7 +190,7 @@ void RememberAlbumFolder(const QString& folder)
     TRegistry registry(HKEY_CURRENT_USER);
     if (!registry.OpenKey(AlbumFoldersKey, true))
         return;
-    const QString real = RealFolder(folder);
+    const QString real = RealFolderPath(folder);
     if (real.isEmpty())
         return;
     QStringList names = registry.GetValueNames();
@@ -236,39 +202,16 @@ void RememberAlbumFolder(const QString& folder)
     }
     // The oldest go first once the list is full.
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.mid(6).toInt() < b.mid(6).toInt(); });
-    for (qsizetype i = 0; i + RememberedAlbumFolders <= names.size(); ++i)
+    for (qsizetype i = 0; i + RememberedFolderLimit <= names.size(); ++i)
         registry.DeleteValue(names[i]);
     registry.WriteString(QStringLiteral("Folder%1").arg(next), real);
 }
 
-QString WebFolderProblem(const QString& indexPage, const QStringList& allowed)
+QString IndexPageProblem(const QString& projectName, const QString& indexPage, const QStringList& rememberedFolders)
 {
-    if (indexPage.isEmpty() || !QDir::isAbsolutePath(indexPage))
-        return QStringLiteral("The project names no index page with its full path.");
-    const QString folder = RealFolder(QFileInfo(QDir::cleanPath(indexPage)).path());
-    const QString refused = QStringLiteral("The project's web folder %1 is not a folder a web album is made in").arg(folder);
-    if (folder.isEmpty())
-        return refused + u'.';
-    for (const char* system : SystemFolders) {
-        const QString real = RealFolder(QLatin1String(system));
-        if (Within(folder, QLatin1String(system)) || (!real.isEmpty() && Within(folder, real)))
-            return refused + QStringLiteral(": it is a folder of the system.");
-    }
-    if (folder == QLatin1String("/"))
-        return refused + QStringLiteral(": it is the root of the file system.");
-    for (const QString& place : allowed) {
-        const QString real = QDir::isAbsolutePath(place) ? RealFolder(place) : QString();
-        if (!real.isEmpty() && Within(folder, real))
-            return {};
-    }
-    return refused + QStringLiteral(": it is neither in your home folder nor in the thumbnail window's folders.");
-}
-
-QString IndexPageProblem(const QString& projectName, const QString& indexPage, const QStringList& allowed)
-{
-    const QString problem = WebFolderProblem(indexPage, allowed);
-    if (!problem.isEmpty())
-        return problem;
+    const TWebAlbum album = CheckWebAlbum(indexPage, rememberedFolders);
+    if (!album.problem.isEmpty())
+        return album.problem;
     const QString fileName = QFileInfo(indexPage).fileName();
     const QString ext = ExtractFileExt(fileName).toLower();
     const bool named = (ext == QLatin1String(".html") || ext == QLatin1String(".htm"))
@@ -278,8 +221,8 @@ QString IndexPageProblem(const QString& projectName, const QString& indexPage, c
     const QFileInfo page(indexPage);
     if (!page.isFile())
         return QStringLiteral("The index page %1 of the project \"%2\" is missing or is no regular file.").arg(indexPage, projectName);
-    const QString realPage = page.canonicalFilePath();
-    if (realPage.isEmpty() || QFileInfo(realPage).path() != RealFolder(page.path()))
-        return QStringLiteral("The index page %1 of the project \"%2\" leads out of its folder.").arg(indexPage, projectName);
+    const QString fileProblem = AlbumFileProblem(album, indexPage);
+    if (!fileProblem.isEmpty())
+        return fileProblem;
     return {};
 }

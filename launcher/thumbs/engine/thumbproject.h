@@ -53,17 +53,14 @@ bool ReadProjectFile(const QString& path, TThumbProject& project, QString* error
 // text when it can): it may not hold "/", "\", ".." or control characters.
 QString ProjectNameProblem(const QString& projectName);
 
-// The folders a web album may lie in: the user's home, the thumbnail
-// window's destination and source folders as the user set them, and every
-// folder the suite has made a web album in (kept in the user's settings).
-QStringList AlbumFolders();
+// The folders the web-page build has made albums in, as the user's settings
+// keep them (the build adds each one); albums made before the build recorded
+// its files in the web folder count only there (albumrecord.h).
+QStringList RememberedAlbumFolders();
 // Adds a folder a web album was made in to those.
 void RememberAlbumFolder(const QString& folder);
-// Why a project's web folder (the folder of its index page) is not one the
-// suite would have made an album in (empty text when it is): it must lie,
-// links resolved, inside one of `allowed` and in no system folder (/etc,
-// /usr, /dev, /proc and the like), whatever the project file says.
-QString WebFolderProblem(const QString& indexPage, const QStringList& allowed);
-// The same, and the index page must be the project's own: a regular file
-// named after the project (".html" or ".htm"), in that folder.
-QString IndexPageProblem(const QString& projectName, const QString& indexPage, const QStringList& allowed);
+// Why a project's index page may not be shown (empty text when it may): it
+// must be a web album the suite wrote (CheckWebAlbum), and the page must be
+// that album's own index page: a regular file named after the project
+// (".html" or ".htm"), recorded for it, not leading out of its folder.
+QString IndexPageProblem(const QString& projectName, const QString& indexPage, const QStringList& rememberedFolders);

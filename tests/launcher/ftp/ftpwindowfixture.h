@@ -2,7 +2,7 @@
 // What the window's tests share: a web-page project made on disk, and a
 // window opened on it and connected to the loopback server.
 #include "ftptestpeers.h"
-#include "regstore.h"
+#include "albumrecord.h"
 #include "ftpwindow.h"
 
 #include <QAction>
@@ -53,10 +53,8 @@ inline MadeProject MakeProject(const QString& root, int pictures)
         text += QString("PicHTML%1=%2\r\n").arg(i).arg(page).toUtf8();
     }
     WriteWholeFile(made.file, text);
-    // The suite made the album there: the thumbnail window's destination.
-    TRegistry registry(HKEY_CURRENT_USER);
-    if (registry.OpenKey("software\\quorbin\\morvell\\thumb", true))
-        registry.WriteString("Dest", made.webFolder);
+    // The record the web-page build leaves beside the album it wrote.
+    RecordAlbumFiles(made.webFolder, "holiday.html", made.first + made.second);
     return made;
 }
 

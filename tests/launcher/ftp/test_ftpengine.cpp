@@ -1,12 +1,15 @@
 // The upload window's window-free parts: the listing parser, the project's
 // files and their confinement, and the messages for failures.
 #include "ftpmessages.h"
+#include "albumrecord.h"
 #include "ftpproject.h"
 #include "listingparser.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QStandardPaths>
 
 namespace {
 
@@ -21,6 +24,12 @@ bool Write(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -153,6 +162,28 @@ private slots:
         QCOMPARE(listing.files[1].name, QString("a.html"));
     }
 
+    // The listing as the server sent it: each line decoded on its own, line
+    // ends of either kind, entries past the limit counted and not kept, and
+    // a line longer than any entry counted without being read.
+    void listingBytesAreReadLineByLineAndBounded()
+    {
+        const QByteArray unix = "-rw-r--r--    1 web      users         100 Jan 10 09:15 ";
+        QByteArray bytes = "total 24\r\n" + unix + "caf\xc3\xa9.jpg\r\n" + unix + "caf\xe9.jpg\n"
+            + "drwxr-xr-x    2 web      users        4096 Mar  5 14:02 images\r\n" + unix
+            + QByteArray(5000, 'n') + "\r\n";
+        for (int i = 0; i < 10; ++i)
+            bytes += unix + "more" + QByteArray::number(i) + ".jpg\r\n";
+        const TRemoteListing listing = ParseListing(bytes, "2026", "12:00", 5);
+        QCOMPARE(int(listing.folders.size()), 1);
+        QCOMPARE(listing.folders[0].name, QString("images"));
+        QStringList files;
+        for (const TRemoteEntry& entry : listing.files)
+            files << entry.name;
+        QCOMPARE(files, QStringList({ QString::fromUtf8("café.jpg"), QString::fromUtf8("café.jpg"), "more0.jpg", "more1.jpg" }));
+        QCOMPARE(listing.notListed, qint64(8));
+        QCOMPARE(listing.unreadable, 1);
+    }
+
     // A project lists its files in the two batches; paths outside its web
     // folder are refused, links out of it too.
     void projectFilesAndConfinement()
@@ -185,48 +216,121 @@ private slots:
             QVERIFY2(line.startsWith("Refused "), qPrintable(line));
     }
 
-    // The web folder is the one the suite made the album in: a project whose
-    // index page lies elsewhere (a system folder, outside the album folders,
-    // through ".." or a link) is refused whole, and nothing of it is taken.
-    void projectsOutsideTheAlbumFoldersAreRefused_data()
+    // Only a web album the suite wrote is taken, and of it only the files
+    // the build recorded. The test's home folder holds keys in ".ssh", a page
+    // of its own, and an album built in "album" (recorded) and one built in
+    // "old" before records (remembered in the settings only). HOME, ALBUM,
+    // OLD and CONFIG stand for those folders; "taken" lists what is sent.
+    void onlyTheFilesOfAnAlbumTheSuiteWroteAreTaken_data()
     {
-        QTest::addColumn<QString>("htmlName"); // ALBUM and OUTSIDE stand for the test's folders
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("in the album folder") << "ALBUM/holiday.html" << true;
-        QTest::newRow("in a folder below it") << "ALBUM/web/holiday.html" << true;
-        QTest::newRow("a system folder") << "/etc/index.html" << false;
-        QTest::newRow("below a system folder") << "/usr/share/doc/index.html" << false;
-        QTest::newRow("devices") << "/dev/index.html" << false;
-        QTest::newRow("the root") << "/index.html" << false;
-        QTest::newRow("outside the album folders") << "OUTSIDE/index.html" << false;
-        QTest::newRow("dots out of the album folder") << "ALBUM/../outside/index.html" << false;
-        QTest::newRow("a link to a system folder") << "ALBUM/etc/index.html" << false;
+        QTest::addColumn<QString>("htmlName");
+        QTest::addColumn<QStringList>("named"); // the project's other files
+        QTest::addColumn<QStringList>("taken"); // "" = the project is refused whole
+        QTest::addColumn<QString>("why");
+        QTest::newRow("keys beside a page in a hidden folder")
+            << "HOME/.ssh/keys.html" << QStringList { "HOME/.ssh/id_rsa" } << QStringList() << "hidden folder";
+        QTest::newRow("keys below a page in the home folder")
+            << "HOME/index.html" << QStringList { "HOME/.ssh/id_rsa", "HOME/notes.txt" } << QStringList()
+            << "your home folder itself";
+        QTest::newRow("a page in the settings folder")
+            << "CONFIG/Quorbin/x.html" << QStringList { "CONFIG/Quorbin/HKEY_CURRENT_USER" } << QStringList()
+            << "settings or data";
+        QTest::newRow("a folder above the home folder")
+            << "HOME/../x.html" << QStringList() << QStringList() << "your home folder itself";
+        QTest::newRow("a page no album was built beside")
+            << "HOME/Downloads/evil.html" << QStringList { "HOME/Downloads/bank.pdf" } << QStringList()
+            << "no web album was built there";
+        QTest::newRow("a page the album's record does not name")
+            << "ALBUM/evil.html" << QStringList { "ALBUM/tn_a.jpg" } << QStringList() << "has no page evil.html";
+        QTest::newRow("a recorded album sends its files and no other")
+            << "ALBUM/holiday.html"
+            << QStringList { "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg", "ALBUM/pictures/a.html", "ALBUM/taxes.pdf",
+                   "ALBUM/.morvell-album", "ALBUM/pictures/../../keys/id_rsa", "ALBUM/pictures/link.jpg" }
+            << QStringList { "ALBUM/holiday.html", "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg", "ALBUM/pictures/a.html" }
+            << "";
+        QTest::newRow("an album made before records sends its pages and pictures")
+            << "OLD/holiday.html"
+            << QStringList { "OLD/tn_a.jpg", "OLD/pictures/a.jpg", "OLD/taxes.pdf", "OLD/sub/b.jpg", "OLD/.hidden/c.jpg" }
+            << QStringList { "OLD/holiday.html", "OLD/tn_a.jpg", "OLD/pictures/a.jpg" } << "";
+        QTest::newRow("a folder below an album made before records")
+            << "OLD/sub/b.html" << QStringList { "OLD/sub/b.jpg" } << QStringList() << "no web album was built there";
     }
-    void projectsOutsideTheAlbumFoldersAreRefused()
+    void onlyTheFilesOfAnAlbumTheSuiteWroteAreTaken()
     {
         QFETCH(QString, htmlName);
-        QFETCH(bool, taken);
-        const QString root = m_env.makeFolder("confined");
-        const QString album = root + "/album";
-        const QString outside = root + "/outside";
-        QVERIFY(Write(album + "/holiday.html", "<html>"));
-        QVERIFY(Write(album + "/web/holiday.html", "<html>"));
-        QVERIFY(Write(outside + "/index.html", "<html>"));
-        QFile::link("/etc", album + "/etc");
-        htmlName.replace("ALBUM", album).replace("OUTSIDE", outside);
-        const QString project = root + "/p.tpr";
-        QVERIFY(Write(project, "[HTML]\r\nHtmlname=" + htmlName.toUtf8() + "\r\n[ThumbNails]\r\nThumb0="
-                                   + QFileInfo(htmlName).path().toUtf8() + "/passwd\r\n"));
-        const FtpProject files = ReadFtpProject(project, { album });
-        if (taken) {
-            QVERIFY2(files.error.isEmpty(), qPrintable(files.error));
-            QCOMPARE(files.first.value(0), QDir::cleanPath(htmlName));
-        } else {
-            QVERIFY2(files.error.contains("is refused"), qPrintable(files.error));
-            QVERIFY(files.error.contains("not a folder a web album is made in"));
-            QVERIFY(files.first.isEmpty());
-            QVERIFY(files.second.isEmpty());
+        QFETCH(QStringList, named);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, why);
+        const QString home = QDir::homePath();
+        const QString album = home + "/album";
+        const QString old = home + "/old";
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const auto place = [&](QString path) {
+            return path.replace("HOME", home).replace("ALBUM", album).replace("OLD", old).replace("CONFIG", config);
+        };
+        for (const char* file : { "HOME/.ssh/id_rsa", "HOME/.ssh/keys.html", "HOME/index.html", "HOME/notes.txt",
+                 "HOME/Downloads/evil.html", "HOME/Downloads/bank.pdf", "HOME/keys/id_rsa", "CONFIG/Quorbin/x.html",
+                 "ALBUM/holiday.html", "ALBUM/evil.html", "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg",
+                 "ALBUM/pictures/a.html", "ALBUM/taxes.pdf", "OLD/holiday.html", "OLD/tn_a.jpg", "OLD/pictures/a.jpg",
+                 "OLD/taxes.pdf", "OLD/sub/b.jpg", "OLD/sub/b.html", "OLD/.hidden/c.jpg" })
+            QVERIFY(Write(place(QString::fromLatin1(file)), "x"));
+        QFile::link(place("HOME/keys/id_rsa"), album + "/pictures/link.jpg");
+        QVERIFY(RecordAlbumFiles(album, "holiday.html",
+            { album + "/holiday.html", album + "/tn_a.jpg", album + "/pictures/a.jpg", album + "/pictures/a.html",
+                album + "/pictures/link.jpg" }));
+
+        QByteArray text = "[HTML]\r\nHtmlname=" + place(htmlName).toUtf8() + "\r\n[ThumbNails]\r\n";
+        for (int i = 0; i < named.size(); ++i)
+            text += QString("Thumb%1=%2\r\n").arg(i).arg(place(named[i])).toUtf8();
+        const QString project = m_env.makeFolder("prog") + "/p.tpr";
+        QVERIFY(Write(project, text));
+        const FtpProject files = ReadFtpProject(project, { old });
+
+        QStringList expected;
+        for (const QString& file : taken)
+            expected << QDir::cleanPath(place(file));
+        QCOMPARE(files.first + files.second, expected);
+        QStringList all { place(htmlName) };
+        for (const QString& file : named)
+            all << place(file);
+        // Whatever is not taken is refused by name.
+        for (const QString& path : all) {
+            if (expected.contains(QDir::cleanPath(path)))
+                continue;
+            QVERIFY2(files.refusedPaths.contains(path), qPrintable(path));
+            QVERIFY(!files.refused.filter("Refused " + path + " - ").isEmpty());
         }
+        if (taken.isEmpty()) {
+            QVERIFY2(files.error.contains("is refused") && files.error.contains(why), qPrintable(files.error));
+        } else {
+            QVERIFY2(files.error.isEmpty(), qPrintable(files.error));
+            QCOMPARE(files.refusedPaths.size(), all.size() - expected.size());
+        }
+    }
+
+    // A record is the thumbnail window's only where it reads as one: not a
+    // link, not a file of another kind; a second album in the same folder
+    // keeps the first one's entry.
+    void theAlbumRecord()
+    {
+        const QString web = QDir::homePath() + "/record";
+        QVERIFY(Write(web + "/a.html", "x"));
+        QVERIFY(Write(web + "/b.html", "x"));
+        QVERIFY(RecordAlbumFiles(web, "a.html", { web + "/a.html" }));
+        QVERIFY(RecordAlbumFiles(web, "b.html", { web + "/b.html" }));
+        QVERIFY(RecordAlbumFiles(web, "b.html", { web + "/b.html" })); // built again: one entry
+        QVERIFY(CheckWebAlbum(web + "/a.html", {}).problem.isEmpty());
+        QVERIFY(CheckWebAlbum(web + "/b.html", {}).problem.isEmpty());
+        QCOMPARE(CheckWebAlbum(web + "/b.html", {}).files, QSet<QString> { "b.html" });
+
+        const QString record = web + "/" + AlbumRecordName;
+        QVERIFY(Write(web + "/other", ReadAll(record)));
+        QVERIFY(QFile::remove(record));
+        QVERIFY(QFile::link(web + "/other", record));
+        QVERIFY(CheckWebAlbum(web + "/a.html", {}).problem.contains("is a link"));
+        QVERIFY(QFile::remove(record));
+        QVERIFY(Write(record, "Index=a.html\r\nFile=a.html\r\n"));
+        QVERIFY(CheckWebAlbum(web + "/a.html", {}).problem.contains("not one the thumbnail window wrote"));
     }
 
     void projectThatCannotBeRead_data()

@@ -4,6 +4,7 @@
 #include "ftpsites.h"
 #include "ftpwindowfixture.h"
 #include "regstore.h"
+#include "listingparser.h"
 #include "secretstore.h"
 #include "testenv.h"
 #include "ftpupload.h"
@@ -214,6 +215,118 @@ private slots:
             traced = traced || line.startsWith("Error uploading " + project.first[1] + " - ");
         QVERIFY(traced);
         QVERIFY(QFileInfo::exists(home() + "/pictures/pic1.html"));
+    }
+
+    // A project may send only the files the thumbnail window wrote for its
+    // album: one that names the home folder's keys lists none of them,
+    // names each in a box and the trace, and nothing of them reaches the
+    // server. HOME and WEB stand for the user's home and the album's folder.
+    void aProjectCannotSendPrivateFiles_data()
+    {
+        QTest::addColumn<QString>("htmlName"); // empty: the album's own
+        QTest::addColumn<QStringList>("added"); // lines added to [Pictures]
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("a page in the keys' folder")
+            << "HOME/.ssh/keys.html" << QStringList { "HOME/.ssh/id_rsa" } << QStringList()
+            << QStringList { "HOME/.ssh/keys.html", "HOME/.ssh/id_rsa" };
+        QTest::newRow("a page of the home folder")
+            << "HOME/index.html" << QStringList { "HOME/.ssh/id_rsa", "HOME/notes.txt" } << QStringList()
+            << QStringList { "HOME/index.html", "HOME/.ssh/id_rsa", "HOME/notes.txt" };
+        QTest::newRow("the album with keys and a stray file added")
+            << "" << QStringList { "HOME/.ssh/id_rsa", "WEB/pictures/notes.txt" }
+            << QStringList { "holiday.html", "tn_pic0.jpg", "pic0.jpg", "pic0.html" }
+            << QStringList { "HOME/.ssh/id_rsa", "WEB/pictures/notes.txt" };
+    }
+    void aProjectCannotSendPrivateFiles()
+    {
+        QFETCH(QString, htmlName);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, refused);
+        ScopedDialogSeam seam;
+        const QString userHome = QDir::homePath();
+        QVERIFY(WriteWholeFile(userHome + "/.ssh/id_rsa", "PRIVATE KEY"));
+        QVERIFY(WriteWholeFile(userHome + "/.ssh/keys.html", "<html>"));
+        QVERIFY(WriteWholeFile(userHome + "/index.html", "<html>"));
+        QVERIFY(WriteWholeFile(userHome + "/notes.txt", "private"));
+        MadeProject project = MakeProject(m_env.makeFolder("private"), 1);
+        QVERIFY(WriteWholeFile(project.webFolder + "/pictures/notes.txt", "private"));
+        const auto place = [&](QString path) { return path.replace("HOME", userHome).replace("WEB", project.webFolder); };
+        QByteArray text = ReadWholeFile(project.file);
+        if (!htmlName.isEmpty())
+            text.replace(project.first[0].toUtf8(), place(htmlName).toUtf8());
+        for (int i = 0; i < added.size(); ++i)
+            text.replace("[PicHTML]", QString("Picture%1=%2\r\n[PicHTML]").arg(9 + i).arg(place(added[i])).toUtf8());
+        QVERIFY(WriteWholeFile(project.file, text));
+
+        auto window = OpenWindow(project.file);
+        QCOMPARE(Names(*window->LBFiles), listed);
+        QTRY_COMPARE(DialogSeam::Boxes().size(), 1);
+        const ShownBox box = DialogSeam::Boxes()[0];
+        QCOMPARE(box.caption, QString("QBSFTP"));
+        for (const QString& path : refused) {
+            QVERIFY2(box.text.contains(place(path)), qPrintable(box.text));
+            QVERIFY(!window->TraceLines().filter("Refused " + place(path) + " - ").isEmpty());
+        }
+
+        connectWindow(*window);
+        window->ActUpload->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Idle(*window) && !window->TraceLines().filter(QRegularExpression("^\\d+ uploaded|^Nothing to upload")).isEmpty(), 60000);
+        QStringList sent;
+        for (const QString& file : Tree(home()))
+            if (!QFileInfo(home() + "/" + file).isDir())
+                sent << QFileInfo(file).fileName();
+        sent.sort();
+        listed.sort();
+        QCOMPARE(sent, listed);
+        QCOMPARE(window->LBFiles->count(), 0);
+    }
+
+    // The pictures go into "pictures" or nowhere: where the server holds a
+    // file of that name, the pictures and pages are not sent, count as
+    // failed, stay listed, and the server's own files keep their bytes.
+    void picturesGoNowhereButTheirFolder()
+    {
+        ScopedDialogSeam seam;
+        QVERIFY(WriteWholeFile(home() + "/pictures", "a file, not a folder"));
+        QVERIFY(WriteWholeFile(home() + "/pic0.jpg", "the server's own"));
+        const MadeProject project = MakeProject(m_env.makeFolder("nofolder"), 2);
+        auto window = OpenWindow(project.file);
+        connectWindow(*window);
+        upload(*window, "3 uploaded, 4 failed");
+        QCOMPARE(ReadWholeFile(home() + "/pic0.jpg"), QByteArray("the server's own"));
+        QCOMPARE(Tree(home()), QStringList({ "holiday.html", "pic0.jpg", "pictures", "tn_pic0.jpg", "tn_pic1.jpg" }));
+        QCOMPARE(Names(*window->LBFiles), QStringList({ "pic0.jpg", "pic1.jpg", "pic0.html", "pic1.html" }));
+        QVERIFY2(window->StatusBar1->currentMessage().contains("\"pictures\" could not be entered"),
+                 qPrintable(window->StatusBar1->currentMessage()));
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(DialogSeam::Boxes()[0].text.contains("were not sent"));
+        QCOMPARE(window->EdCurrent->text(), QString("/"));
+    }
+
+    // A folder of 20,003 entries lists the first ones, says how many there
+    // are, and is listed once more only when the upload ends.
+    void aLongListingIsBoundedAndNotFetchedPerBatch()
+    {
+        HostileFtpServer server("big-list");
+        QVERIFY2(server.running(), qPrintable(server.errorText()));
+        const MadeProject project = MakeProject(m_env.makeFolder("biglist"), 1);
+        auto window = OpenWindow(project.file);
+        TypeLogin(*window, server.hostText(), User, Password);
+        window->ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window) && window->LV1->topLevelItemCount() > 0,
+                                 30000);
+        QCOMPARE(window->LV1->topLevelItemCount(), ListedEntryLimit);
+        QCOMPARE(window->LV1->topLevelItem(0)->text(0), QString("good0.jpg"));
+        QCOMPARE(window->LV1->topLevelItem(ListedEntryLimit - 1)->text(0),
+                 QString("file%1.jpg").arg(ListedEntryLimit - 4, 6, 10, QChar('0')));
+        QVERIFY(window->TraceLines().contains(
+            QString("The folder holds 20003 entries; only the first %1 are listed").arg(ListedEntryLimit)));
+        QCOMPARE(server.log().count("<- LIST"), 1);
+        upload(*window, "4 uploaded, 0 failed");
+        QCOMPARE(server.log().count("<- LIST"), 2);
+        QCOMPARE(window->LV1->topLevelItemCount(), ListedEntryLimit);
     }
 
     // The project is read once: showing the window again queues nothing twice.
@@ -510,6 +623,7 @@ private slots:
         QCOMPARE(Captions(*window->LV1), QStringList({ "good0.jpg", "good1.jpg", "good2.jpg" }));
         QVERIFY(window->TraceLines().contains("1 line(s) of the listing could not be read and are not shown"));
         upload(*window, "4 uploaded, 0 failed");
+        QCOMPARE(server.log().count("<- LIST"), 2); // at the connection and when the upload ends
     }
 
     // "Close" and "Help" stand on the menu bar as their captions, and

@@ -7,6 +7,7 @@
 #include "htmloptionsdialog.h"
 #include "projectpicker.h"
 #include "thumbnames.h"
+#include "albumrecord.h"
 #include "thumbproject.h"
 #include "thumbsalbum.h"
 #include "thumbsfixture.h"
@@ -17,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -218,6 +221,13 @@ private slots:
         QVERIFY(index.contains(">A&amp;B &lt;1&gt;.JPG</a>"));
         QCOMPARE(ReadBytes(dest + "/pictures/café.png"), ReadBytes(source + "/café.png"));
         QCOMPARE(FilesIn(dest + "/pictures").size(), 6);
+        // The build records what it wrote, so that alone is ever sent.
+        QSet<QString> recorded;
+        for (const QString& path : read.FirstUploadList() + read.SecondUploadList())
+            recorded << QDir(dest).relativeFilePath(path);
+        const TWebAlbum album = CheckWebAlbum(read.htmlName, {});
+        QVERIFY2(album.problem.isEmpty(), qPrintable(album.problem));
+        QCOMPARE(album.files, recorded);
 
         // Per picture its thumbnail, copy and page; then the index; then the project.
         for (int i = 0; i < 3; ++i) {
@@ -260,6 +270,37 @@ private slots:
         form->ActHTML->trigger();
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(DialogSeam::Dialogs().isEmpty());
+        QCOMPARE(ListProjects(ProjectFolder()), QStringList());
+    }
+
+    // Everything in a web folder may be uploaded, so the build refuses one
+    // that holds keys or settings before it asks anything.
+    void albumRefusesAPrivateDestination_data()
+    {
+        QTest::addColumn<QString>("dest"); // HOME stands for the user's home
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the home folder") << "HOME" << "your home folder itself";
+        QTest::newRow("a hidden folder") << "HOME/.ssh/web" << "hidden folder";
+        QTest::newRow("the settings") << "CONFIG/web" << "settings or data";
+    }
+    void albumRefusesAPrivateDestination()
+    {
+        QFETCH(QString, dest);
+        QFETCH(QString, why);
+        dest.replace("HOME", QDir::homePath())
+            .replace("CONFIG", QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        ScopedDialogSeam seam;
+        const QString source = m_env.makeFolder("private-dest");
+        QVERIFY(WriteTestPicture(source + "/a.png", 40, 40, 5));
+        TestToolHost host;
+        auto form = ShownThumbWindow(host);
+        QVERIFY(form->OpenPicture(source + "/a.png"));
+        form->EdDest->setText(dest);
+        form->ActHTML->trigger();
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY2(DialogSeam::Boxes()[0].text.contains(why), qPrintable(DialogSeam::Boxes()[0].text));
+        QVERIFY(DialogSeam::Dialogs().isEmpty());
+        QVERIFY(!QFileInfo::exists(dest + "/pictures"));
         QCOMPARE(ListProjects(ProjectFolder()), QStringList());
     }
 
@@ -383,7 +424,7 @@ private slots:
         QVERIFY(BuildAlbum(*form, "Twins"));
         QCOMPARE(DialogSeam::Boxes().size(), 0);
 
-        QCOMPARE(FilesIn(dest), QStringList({ "th20_a.jpg", "th20_a_png.jpg", "twins.html" }));
+        QCOMPARE(FilesIn(dest), QStringList({ ".morvell-album", "th20_a.jpg", "th20_a_png.jpg", "twins.html" }));
         QCOMPARE(PictureSizeOf(dest + "/th20_a.jpg"), QSize(20, 10));
         QCOMPARE(PictureSizeOf(dest + "/th20_a_png.jpg"), QSize(12, 18));
         QCOMPARE(FilesIn(dest + "/pictures"), QStringList({ "a.html", "a.jpg", "a_png.html", "a_png.png" }));
@@ -498,19 +539,26 @@ private slots:
         QCOMPARE(project.pictures.size(), 7);
     }
 
-    // Preview shows only a project's own index page in a folder albums are
-    // made in; Upload takes the same rule; a typed name cannot leave the
-    // project folder.
+    // Preview shows only an index page the thumbnail window wrote for that
+    // project, and Upload takes only such a project; a typed name cannot
+    // leave the project folder. ALBUM holds an album made before the build
+    // recorded its files (its folder remembered), RECORDED one with a record,
+    // HOME stands for the user's home.
     void previewAndUploadRefuseStrangePages_data()
     {
         QTest::addColumn<QString>("typed");    // the name typed into the picker
-        QTest::addColumn<QString>("htmlName"); // the project's Htmlname; ALBUM stands for an album folder
+        QTest::addColumn<QString>("htmlName"); // the project's Htmlname
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("uploaded");    // Upload, which sends only files of the web folder, goes on
+        QTest::addColumn<bool>("uploaded");    // Upload, which sends only the album's files, goes on
         QTest::newRow("a system folder") << "sys" << "/etc/sys.html" << "is a folder of the system" << false;
-        QTest::newRow("outside the album folders") << "out" << "OUTSIDE/out.html" << "neither in your home folder" << false;
+        QTest::newRow("a page no album was built beside") << "out" << "OUTSIDE/out.html" << "no web album was built there" << false;
+        QTest::newRow("a page in Downloads named after its project")
+            << "evil" << "HOME/Downloads/evil.html" << "no web album was built there" << false;
+        QTest::newRow("a page of the home folder") << "index" << "HOME/index.html" << "your home folder itself" << false;
+        QTest::newRow("a page in a hidden folder") << "keys" << "HOME/.ssh/keys.html" << "hidden folder" << false;
         QTest::newRow("a device named as the page") << "zero" << "/dev/zero" << "a folder of the system" << false;
-        QTest::newRow("another page of the album") << "other" << "ALBUM/pictures/a.html" << "not its own index page" << true;
+        QTest::newRow("a page of the album's pictures") << "a" << "ALBUM/pictures/a.html" << "no web album was built there" << false;
+        QTest::newRow("another page of a recorded album") << "other" << "RECORDED/other.html" << "has no page other.html" << false;
         QTest::newRow("a FIFO as the index page") << "fifo" << "ALBUM/fifo.html" << "no regular file" << true;
         QTest::newRow("up out of the project folder") << "../../outside" << "" << "may not hold" << false;
     }
@@ -522,14 +570,22 @@ private slots:
         QFETCH(bool, uploaded);
         ScopedDialogSeam seam;
         const QString album = m_env.makeFolder("strange-album");
+        const QString recorded = m_env.makeFolder("strange-recorded");
         const QString outside = m_env.makeFolder("strange-outside");
+        const QString home = QDir::homePath();
         QVERIFY(WriteBytes(outside + "/out.html", "<script>alert(1)</script>"));
+        for (const QString& folder : { home + "/Downloads", home + "/.ssh" })
+            QDir().mkpath(folder);
+        for (const QString& page : { home + "/Downloads/evil.html", home + "/index.html", home + "/.ssh/keys.html",
+                 recorded + "/holiday.html", recorded + "/other.html" })
+            QVERIFY(WriteBytes(page, "<script>alert(1)</script>"));
+        QVERIFY(RecordAlbumFiles(recorded, "holiday.html", { recorded + "/holiday.html" }));
         QDir().mkpath(album + "/pictures");
         QVERIFY(WriteBytes(album + "/pictures/a.html", "<html>"));
         QFile::remove(album + "/fifo.html");
         QCOMPARE(mkfifo(QFile::encodeName(album + "/fifo.html").constData(), 0600), 0);
         RememberAlbumFolder(album);
-        htmlName.replace("ALBUM", album).replace("OUTSIDE", outside);
+        htmlName.replace("ALBUM", album).replace("RECORDED", recorded).replace("OUTSIDE", outside).replace("HOME", home);
         const QByteArray outsideProject = "[HTML]\r\nHtmlname=" + outside.toUtf8() + "/outside.html\r\n";
         QVERIFY(WriteBytes(ProjectFilePath(ProjectFolder(), typed),
                            htmlName.isEmpty() ? outsideProject : "[HTML]\r\nHtmlname=" + htmlName.toUtf8() + "\r\n"));
@@ -553,6 +609,27 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), uploaded ? 1 : 2);
         for (const ShownBox& box : DialogSeam::Boxes())
             QVERIFY2(box.text.contains(message), qPrintable(box.text));
+    }
+
+    // An album made before the build recorded its files still previews from
+    // its remembered folder.
+    void anAlbumMadeBeforeRecordsStillPreviews()
+    {
+        ScopedDialogSeam seam;
+        const QString album = m_env.makeFolder("before-records");
+        QVERIFY(WriteBytes(album + "/trip.html", "<html>"));
+        RememberAlbumFolder(album);
+        QVERIFY(WriteBytes(ProjectFilePath(ProjectFolder(), "trip"), "[HTML]\r\nHtmlname=" + album.toUtf8() + "/trip.html\r\n"));
+        TestToolHost host;
+        auto form = ShownThumbWindow(host);
+        DialogSeam::QueueModalHandler([](QDialog& dialog) {
+            auto& picker = static_cast<TThumbForm3&>(dialog);
+            picker.CBProjects->setEditText("trip");
+            picker.ToolOk->click();
+        });
+        form->ActPreview->trigger();
+        QCOMPARE(host.previews, QStringList { album + "/trip.html" });
+        QVERIFY(DialogSeam::Boxes().isEmpty());
     }
 
 private:

@@ -1,0 +1,256 @@
+#include "albumrecord.h"
+
+#include "atomicfile.h"
+#include "outsidefile.h"
+#include "paths.h"
+#include "text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString RecordHeader = QStringLiteral("Morvell web album");
+const QString IndexKey = QStringLiteral("Index=");
+const QString FileKey = QStringLiteral("File=");
+
+// Folders that hold the system, never a web album.
+const char* const SystemFolders[] = { "/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32",
+    "/proc", "/root", "/run", "/sbin", "/sys", "/usr", "/var" };
+
+bool Within(const QString& path, const QString& folder)
+{
+    if (folder == QLatin1String("/"))
+        return true;
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+} // namespace
+
+QString RealFolderPath(const QString& folder)
+{
+    QString existing = QDir::cleanPath(folder);
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo(existing).exists() && existing != QLatin1String("/")) {
+        rest = u'/' + QFileInfo(existing).fileName() + rest;
+        existing = QFileInfo(existing).path();
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    return real.isEmpty() ? QString() : QDir::cleanPath(real + rest);
+}
+
+namespace {
+
+QString RealFolder(const QString& folder)
+{
+    return RealFolderPath(folder);
+}
+
+bool HasHiddenPart(const QString& relative)
+{
+    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts))
+        if (part.startsWith(u'.'))
+            return true;
+    return false;
+}
+
+// The per-user folders of settings, data, caches and the runtime.
+QStringList PrivateFolders()
+{
+    QStringList folders;
+    for (const auto location : { QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+             QStandardPaths::GenericCacheLocation, QStandardPaths::RuntimeLocation, QStandardPaths::ConfigLocation,
+             QStandardPaths::AppDataLocation }) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty())
+            folders << folder;
+    }
+    folders << WindowsFolder();
+    return folders;
+}
+
+struct RecordEntry {
+    QString index;
+    QStringList files;
+};
+
+// The entries of a record; an empty list when it is missing or unreadable.
+QList<RecordEntry> ReadRecord(const QString& realFolder, QString* problem = nullptr)
+{
+    const QString path = JoinPath(realFolder, QLatin1String(AlbumRecordName));
+    QList<RecordEntry> entries;
+    if (QFileInfo(path).isSymLink()) {
+        if (problem)
+            *problem = QStringLiteral("Its record %1 is a link.").arg(path);
+        return entries;
+    }
+    const TOutsideFile file = ReadOutsideFile(path, AlbumRecordLimit, TOversize::Refuse, realFolder);
+    if (!file.Ok) {
+        if (problem && !file.Missing)
+            *problem = QStringLiteral("Its record %1 cannot be read. %2").arg(path, file.Problem);
+        return entries;
+    }
+    const QStringList lines = SplitLines(QString::fromUtf8(file.Bytes));
+    if (lines.value(0) != RecordHeader) {
+        if (problem)
+            *problem = QStringLiteral("Its record %1 is not one the thumbnail window wrote.").arg(path);
+        return entries;
+    }
+    for (const QString& line : lines) {
+        if (line.startsWith(IndexKey))
+            entries.append({ line.mid(IndexKey.size()), {} });
+        else if (line.startsWith(FileKey) && !entries.isEmpty())
+            entries.last().files << line.mid(FileKey.size());
+    }
+    return entries;
+}
+
+QString Refused(const QString& folder, const QString& why)
+{
+    return QStringLiteral("The folder %1 is not one the thumbnail window made a web album in: %2").arg(folder, why);
+}
+
+} // namespace
+
+QString WebFolderPlaceProblem(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return Refused(folder, QStringLiteral("it is no full path."));
+    const QString real = RealFolder(folder);
+    if (real.isEmpty())
+        return Refused(folder, QStringLiteral("it cannot be found."));
+    if (real == QLatin1String("/"))
+        return Refused(folder, QStringLiteral("it is the root of the file system."));
+    for (const char* system : SystemFolders) {
+        const QString realSystem = RealFolder(QLatin1String(system));
+        if (Within(real, QLatin1String(system)) || (!realSystem.isEmpty() && Within(real, realSystem)))
+            return Refused(folder, QStringLiteral("it is a folder of the system."));
+    }
+    const QString home = RealFolder(HomeFolder());
+    if (!home.isEmpty() && Within(home, real))
+        return Refused(folder, QStringLiteral("it is your home folder itself or holds it."));
+    for (const QString& place : PrivateFolders()) {
+        const QString realPlace = RealFolder(place);
+        if (!realPlace.isEmpty() && (Within(real, realPlace) || Within(realPlace, real)))
+            return Refused(folder, QStringLiteral("it holds settings or data of your programs."));
+    }
+    // Hidden folders hold keys and settings; below the home folder only its
+    // own part of the path counts.
+    const QString relative = !home.isEmpty() && Within(real, home) ? real.mid(home.size()) : real;
+    if (HasHiddenPart(relative))
+        return Refused(folder, QStringLiteral("it is a hidden folder or lies in one."));
+    return {};
+}
+
+bool RecordAlbumFiles(const QString& webFolder, const QString& indexPageName, const QStringList& files,
+    QString* errorText)
+{
+    const QString real = RealFolder(webFolder);
+    QList<RecordEntry> entries = ReadRecord(real);
+    entries.removeIf([&indexPageName](const RecordEntry& entry) { return entry.index == indexPageName; });
+    RecordEntry made { indexPageName, {} };
+    const QDir folder(webFolder);
+    for (const QString& file : files) {
+        const QString relative = QDir::cleanPath(folder.relativeFilePath(file));
+        if (!made.files.contains(relative))
+            made.files << relative;
+    }
+    entries.append(made);
+    QStringList lines { RecordHeader };
+    for (const RecordEntry& entry : entries) {
+        lines << IndexKey + entry.index;
+        for (const QString& file : entry.files)
+            lines << FileKey + file;
+    }
+    for (const QString& line : lines) {
+        if (line.contains(u'\n') || line.contains(u'\r')) {
+            if (errorText)
+                *errorText = QStringLiteral("A file name holds a line break and cannot be recorded");
+            return false;
+        }
+    }
+    return WriteFileAtomically(JoinPath(webFolder, QLatin1String(AlbumRecordName)), JoinLinesCrlf(lines), errorText);
+}
+
+TWebAlbum CheckWebAlbum(const QString& indexPage, const QStringList& rememberedFolders)
+{
+    TWebAlbum album;
+    if (indexPage.isEmpty() || !QDir::isAbsolutePath(indexPage)) {
+        album.problem = QStringLiteral("The project names no index page with its full path.");
+        return album;
+    }
+    album.folder = QFileInfo(QDir::cleanPath(indexPage)).path();
+    album.problem = WebFolderPlaceProblem(album.folder);
+    if (!album.problem.isEmpty())
+        return album;
+    album.realFolder = RealFolder(album.folder);
+    const QString pageName = QFileInfo(indexPage).fileName();
+
+    QString recordProblem;
+    const QList<RecordEntry> entries = ReadRecord(album.realFolder, &recordProblem);
+    for (const RecordEntry& entry : entries) {
+        if (entry.index != pageName)
+            continue;
+        album.recorded = true;
+        for (const QString& file : entry.files)
+            album.files.insert(file);
+        album.files.insert(pageName);
+        return album;
+    }
+    if (!recordProblem.isEmpty()) {
+        album.problem = Refused(album.folder, recordProblem);
+        return album;
+    }
+    // An album built before records: its folder was remembered by the build.
+    for (const QString& remembered : rememberedFolders) {
+        if (QDir::isAbsolutePath(remembered) && RealFolder(remembered) == album.realFolder)
+            return album;
+    }
+    album.problem = entries.isEmpty()
+        ? Refused(album.folder, QStringLiteral("no web album was built there."))
+        : Refused(album.folder, QStringLiteral("the web album built there has no page %1.").arg(pageName));
+    return album;
+}
+
+QString AlbumFileProblem(const TWebAlbum& album, const QString& path)
+{
+    const QString refused = QStringLiteral("Refused %1 - ").arg(path);
+    if (!album.problem.isEmpty())
+        return refused + album.problem;
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return refused + QStringLiteral("it is no full path.");
+    const QString cleaned = QDir::cleanPath(path);
+    const QString relative = QDir(album.folder).relativeFilePath(cleaned);
+    const bool inside = !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative)
+        && relative != QLatin1String(".");
+    if (!inside)
+        return refused + QStringLiteral("it is not inside the web folder %1.").arg(album.folder);
+    if (HasHiddenPart(relative))
+        return refused + QStringLiteral("it is hidden or lies in a hidden folder.");
+    // A link may not lead out of the web folder.
+    const QFileInfo file(cleaned);
+    if (file.exists() || file.isSymLink()) {
+        const QString real = file.canonicalFilePath();
+        if (real.isEmpty() || !Within(real, album.realFolder) || real == album.realFolder)
+            return refused + QStringLiteral("it leads out of the web folder %1.").arg(album.folder);
+        if (!file.isFile())
+            return refused + QStringLiteral("it is no regular file.");
+    }
+    if (album.recorded) {
+        if (!album.files.contains(relative))
+            return refused + QStringLiteral("the web album of %1 has no such file.").arg(album.folder);
+        return {};
+    }
+    // An album made before records: its pages and pictures, where the build
+    // puts them.
+    const QStringList parts = relative.split(u'/');
+    const bool placed = parts.size() == 1
+        || (parts.size() == 2 && parts[0].compare(QLatin1String("pictures"), Qt::CaseInsensitive) == 0);
+    static const QStringList kinds { ".html", ".htm", ".bmp", ".jpg", ".jpeg", ".tif", ".tiff", ".wmf", ".pcx",
+        ".png", ".tga" };
+    const QString ext = ExtractFileExt(parts.last()).toLower();
+    if (!placed || !kinds.contains(ext))
+        return refused + QStringLiteral("it is no page or picture of the web album in %1.").arg(album.folder);
+    return {};
+}
