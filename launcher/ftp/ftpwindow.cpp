@@ -336,9 +336,9 @@ void TWFTPForm1::LoadProject()
 void TWFTPForm1::TellRefused(const QString& projectName, const QString& error, const QStringList& refusedPaths)
 {
     QString text = error.isEmpty() ? QString("The project %1 names files that are not part of the web album the "
-                                             "thumbnail window made; they are not sent:")
+                                             "thumbnail window made; they are not sent:\n")
                                          .arg(projectName)
-                                   : error + "\nNothing of it is sent. These files are refused:";
+                                   : error + "\n\nNothing of it is sent. These files are refused:\n";
     constexpr int Named = 10;
     for (qsizetype i = 0; i < refusedPaths.size() && i < Named; ++i)
         text += "\n" + refusedPaths[i];
