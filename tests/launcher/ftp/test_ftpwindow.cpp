@@ -82,6 +82,14 @@ class TestFtpWindow : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(window.Client().IsConnected() && Idle(window), 30000);
         QCOMPARE(window.EdCurrent->text(), QString("/"));
     }
+    // Connects to a misbehaving server and waits until its folder is listed.
+    void connectAndList(TWFTPForm1& window, const HostileFtpServer& server)
+    {
+        TypeLogin(window, server.hostText(), User, Password);
+        window.ActConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Client().IsConnected() && Idle(window) && window.LV1->topLevelItemCount() > 0,
+                                 30000);
+    }
     void upload(TWFTPForm1& window, const QString& summary)
     {
         QVERIFY(window.ActUpload->isEnabled());
@@ -313,10 +321,7 @@ private slots:
         QVERIFY2(server.running(), qPrintable(server.errorText()));
         const MadeProject project = MakeProject(m_env.makeFolder("biglist"), 1);
         auto window = OpenWindow(project.file);
-        TypeLogin(*window, server.hostText(), User, Password);
-        window->ActConnect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window) && window->LV1->topLevelItemCount() > 0,
-                                 30000);
+        connectAndList(*window, server);
         QCOMPARE(window->LV1->topLevelItemCount(), ListedEntryLimit);
         QCOMPARE(window->LV1->topLevelItem(0)->text(0), QString("good0.jpg"));
         QCOMPARE(window->LV1->topLevelItem(ListedEntryLimit - 1)->text(0),
@@ -616,10 +621,7 @@ private slots:
         QVERIFY2(server.running(), qPrintable(server.errorText()));
         const MadeProject project = MakeProject(m_env.makeFolder("longline"), 1);
         auto window = OpenWindow(project.file);
-        TypeLogin(*window, server.hostText(), User, Password);
-        window->ActConnect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window) && window->LV1->topLevelItemCount() > 0,
-                                 30000);
+        connectAndList(*window, server);
         QCOMPARE(Captions(*window->LV1), QStringList({ "good0.jpg", "good1.jpg", "good2.jpg" }));
         QVERIFY(window->TraceLines().contains("1 line(s) of the listing could not be read and are not shown"));
         upload(*window, "4 uploaded, 0 failed");
