@@ -1,6 +1,7 @@
 // The FTP listing parser on arbitrary server text: it never crashes or
 // throws, every line is either taken, counted as unreadable or passed over,
-// and every name it gives could be sent back in a command.
+// and every name it gives could be sent back in a command; read from the
+// bytes as the server sent them, it keeps no more entries than its limit.
 #include "listingparser.h"
 #include "text.h"
 
@@ -29,5 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             require(entry.size >= 0);
         }
     }
+    const TRemoteListing bounded = ParseListing(bytes, QStringLiteral("2031"), QStringLiteral("09:05"), 3);
+    require(bounded.folders.size() + bounded.files.size() <= 3);
+    require(qint64(bounded.folders.size() + bounded.files.size()) + bounded.unreadable + bounded.notListed
+            <= qint64(bytes.count('\n')) + 1);
+    for (const auto* entries : { &bounded.folders, &bounded.files })
+        for (const TRemoteEntry& entry : *entries)
+            require(!entry.name.isEmpty() && entry.name.toUtf8().size() <= 255);
     return 0;
 }
