@@ -226,8 +226,13 @@ QString AlbumFileProblem(const TWebAlbum& album, const QString& path)
         && relative != QLatin1String(".");
     if (!inside)
         return refused + QStringLiteral("it is not inside the web folder %1.").arg(album.folder);
-    if (HasHiddenPart(relative))
-        return refused + QStringLiteral("it is hidden or lies in a hidden folder.");
+    // A hidden folder never; a hidden file only where the build wrote it.
+    const qsizetype lastSlash = relative.lastIndexOf(u'/');
+    if (HasHiddenPart(lastSlash < 0 ? QString() : relative.left(lastSlash)))
+        return refused + QStringLiteral("it lies in a hidden folder.");
+    if (relative.mid(lastSlash + 1).startsWith(u'.')
+        && (!album.files.contains(relative) || relative == QLatin1String(AlbumRecordName)))
+        return refused + QStringLiteral("it is a hidden file the thumbnail window did not write.");
     // A link may not lead out of the web folder.
     const QFileInfo file(cleaned);
     if (file.exists() || file.isSymLink()) {

@@ -244,9 +244,11 @@ private slots:
             << "ALBUM/evil.html" << QStringList { "ALBUM/tn_a.jpg" } << QStringList() << "has no page evil.html";
         QTest::newRow("a recorded album sends its files and no other")
             << "ALBUM/holiday.html"
-            << QStringList { "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg", "ALBUM/pictures/a.html", "ALBUM/taxes.pdf",
-                   "ALBUM/.morvell-album", "ALBUM/pictures/../../keys/id_rsa", "ALBUM/pictures/link.jpg" }
-            << QStringList { "ALBUM/holiday.html", "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg", "ALBUM/pictures/a.html" }
+            << QStringList { "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg", "ALBUM/pictures/a.html", "ALBUM/pictures/.b.jpg",
+                   "ALBUM/taxes.pdf", "ALBUM/.morvell-album", "ALBUM/.ssh/a.jpg", "ALBUM/pictures/../../keys/id_rsa",
+                   "ALBUM/pictures/link.jpg" }
+            << QStringList { "ALBUM/holiday.html", "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg", "ALBUM/pictures/a.html",
+                   "ALBUM/pictures/.b.jpg" }
             << "";
         QTest::newRow("an album made before records sends its pages and pictures")
             << "OLD/holiday.html"
@@ -271,13 +273,13 @@ private slots:
         for (const char* file : { "HOME/.ssh/id_rsa", "HOME/.ssh/keys.html", "HOME/index.html", "HOME/notes.txt",
                  "HOME/Downloads/evil.html", "HOME/Downloads/bank.pdf", "HOME/keys/id_rsa", "CONFIG/Quorbin/x.html",
                  "ALBUM/holiday.html", "ALBUM/evil.html", "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg",
-                 "ALBUM/pictures/a.html", "ALBUM/taxes.pdf", "OLD/holiday.html", "OLD/tn_a.jpg", "OLD/pictures/a.jpg",
+                 "ALBUM/pictures/a.html", "ALBUM/pictures/.b.jpg", "ALBUM/.ssh/a.jpg", "ALBUM/taxes.pdf", "OLD/holiday.html", "OLD/tn_a.jpg", "OLD/pictures/a.jpg",
                  "OLD/taxes.pdf", "OLD/sub/b.jpg", "OLD/sub/b.html", "OLD/.hidden/c.jpg" })
             QVERIFY(Write(place(QString::fromLatin1(file)), "x"));
         QFile::link(place("HOME/keys/id_rsa"), album + "/pictures/link.jpg");
         QVERIFY(RecordAlbumFiles(album, "holiday.html",
             { album + "/holiday.html", album + "/tn_a.jpg", album + "/pictures/a.jpg", album + "/pictures/a.html",
-                album + "/pictures/link.jpg" }));
+                album + "/pictures/.b.jpg", album + "/.ssh/a.jpg", album + "/pictures/link.jpg" }));
 
         QByteArray text = "[HTML]\r\nHtmlname=" + place(htmlName).toUtf8() + "\r\n[ThumbNails]\r\n";
         for (int i = 0; i < named.size(); ++i)
