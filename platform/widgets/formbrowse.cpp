@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "gauge.h"
+#include "modalwindow.h"
 #include "named.h"
 
 #include <QAction>
@@ -40,6 +41,8 @@ public:
         resize(964, 745);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         showMaximized();
+        raise();
+        activateWindow();
         const QDeadlineTimer deadline(2000);
         while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
@@ -64,14 +67,10 @@ std::unique_ptr<TFormBrowse> TFormBrowse::Create(const BrowserCopy& copy, QWidge
 }
 
 TFormBrowse::TFormBrowse(const BrowserCopy& copy, TCppWebBrowser* control, QWidget* parent)
-    // Shown modally: no minimize button, since a minimized modal window
-    // leaves the program blocked with nothing on screen to say why. Set
-    // here, before the control comes in: set later, the flags would make
-    // the window at once for a plain control, and the web view's first
-    // paint would then replace it by a new one that has lost its modality.
-    : QDialog(parent,
-          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    // Shown modally, so it must not be lost: no minimize button. The flags
+    // are set here, before the control comes in: set later, they would make
+    // the window at once.
+    : QDialog(parent, ModalDialogFlags | Qt::WindowMaximizeButtonHint)
     , Parts(new TBrowserParts(this, control, copy.help))
     , EdUrl(Parts->EdUrl)
 {
@@ -80,6 +79,7 @@ TFormBrowse::TFormBrowse(const BrowserCopy& copy, TCppWebBrowser* control, QWidg
     resize(964, copy.designHeight);
     setWindowState(Qt::WindowMaximized);
     buildLayout();
+    KeepModalWindowInView(*this);
     connect(SpeedGo, &QToolButton::clicked, this, &TFormBrowse::SpeedGoClick);
 }
 
@@ -163,28 +163,7 @@ bool TFormBrowse::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void TFormBrowse::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    // Minimized anyway (by the window manager's own keys or menu), it
-    // comes back.
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    if (!(windowState() & Qt::WindowMinimized))
-        m_shownState = windowState();
-    else if (isVisible())
-        QTimer::singleShot(0, this, &TFormBrowse::comeBack);
-}
 
-void TFormBrowse::comeBack()
-{
-    if (!isVisible() || !(windowState() & Qt::WindowMinimized))
-        return;
-    setWindowState(m_shownState);
-    show();
-    raise();
-    activateWindow();
-}
 
 bool ShowBrowserOn(const QString& address, const BrowserCopy& copy)
 {

@@ -41,18 +41,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     TFormBrowse(const BrowserCopy& copy, TCppWebBrowser* control, QWidget* parent);
     void buildLayout();
-    void comeBack();
 
     // The plain page shown while the control was made; goes when the
     // window shows.
     std::unique_ptr<QWidget> m_starting;
-    // The state to come back to from a minimize.
-    Qt::WindowStates m_shownState = Qt::WindowMaximized;
 };
 
 // Makes a browser window without owner, shows it modally on an address and
