@@ -30,62 +30,10 @@
 #include <functional>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
+// Last: the X headers define names that Qt's headers use.
+#include "xstacking.h"
 
 namespace {
-Display* display()
-{
-    static Display* connection = XOpenDisplay(nullptr);
-    return connection;
-}
-
-// The top-level window (a child of the root) that holds `window`.
-Window topLevelOf(Window window)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    while (window != 0 && XQueryTree(display(), window, &root, &parent, &children, &count)) {
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return window;
-        window = parent;
-    }
-    return 0;
-}
-
-Window focused()
-{
-    Window window = 0;
-    int revert = 0;
-    XGetInputFocus(display(), &window, &revert);
-    return window > 1 ? topLevelOf(window) : 0;
-}
-
-// True when `upper` stands above `lower` among the root's children.
-bool above(Window upper, Window lower)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    int upperAt = -1;
-    int lowerAt = -1;
-    if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            if (children[i] == upper)
-                upperAt = int(i);
-            if (children[i] == lower)
-                lowerAt = int(i);
-        }
-        if (children)
-            XFree(children);
-    }
-    return upperAt > lowerAt && lowerAt >= 0;
-}
-
 [[noreturn]] void fail(const QString& reason)
 {
     std::fprintf(stderr, "FAIL: %s\n", qPrintable(reason));
