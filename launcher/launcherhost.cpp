@@ -8,6 +8,7 @@
 #include "morvelldialogs.h"
 #include "textviewer.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 
@@ -93,7 +94,7 @@ void TForm1::UploadProject(const QString& projectFile)
 
 void TForm1::PreviewPage(const QString& address)
 {
-    ShowBrowserOn(address, LauncherBrowserCopy());
+    ShowBrowserOn(address, LauncherAlbumBrowserCopy(QFileInfo(address).absolutePath()));
 }
 
 void TForm1::RestoreToolWindows()

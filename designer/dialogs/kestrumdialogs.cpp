@@ -5,7 +5,7 @@
 
 BrowserCopy DesignerBrowserCopy()
 {
-    return { "MorvellSoft browser", 740, THelpTopic(), &TWebEngineBrowser::Make };
+    return { "MorvellSoft browser", 740, THelpTopic(), &TWebEngineBrowser::Make, [] { return !WebEngineStarted(); } };
 }
 
 VersionResource DesignerVersionResource()

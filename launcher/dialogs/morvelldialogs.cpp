@@ -8,7 +8,14 @@
 BrowserCopy LauncherBrowserCopy()
 {
     return { "Morvellsoft browser", 745, { QStringLiteral("morvell.chm"), QStringLiteral("browser.htm") },
-        &TWebEngineBrowser::Make };
+        &TWebEngineBrowser::Make, [] { return !WebEngineStarted(); } };
+}
+
+BrowserCopy LauncherAlbumBrowserCopy(const QString& albumFolder)
+{
+    BrowserCopy copy = LauncherBrowserCopy();
+    copy.makeControl = [albumFolder](QWidget* parent) { return TWebEngineBrowser::MakeConfined(parent, albumFolder); };
+    return copy;
 }
 
 VersionResource LauncherVersionResource()

@@ -8,6 +8,10 @@
 // "Morvellsoft browser" on the full web view, with the help topic
 // "browser.htm" of "morvell.chm" beside the program.
 BrowserCopy LauncherBrowserCopy();
+// The same window for the pages of a web album the suite wrote into
+// albumFolder: no scripts run, and nothing outside that folder (its
+// "pictures" subfolder included) is loaded.
+BrowserCopy LauncherAlbumBrowserCopy(const QString& albumFolder);
 // The launcher's version strings ("Morvell!", "2.3.1", "2.3.1.1").
 VersionResource LauncherVersionResource();
 // A new about box for one about command, without owner, carrying the program

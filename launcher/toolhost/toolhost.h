@@ -79,7 +79,8 @@ public:
 
     // Opens the FTP upload window on a web-page project, modally.
     virtual void UploadProject(const QString& projectFile) = 0;
-    // Shows a page (a local file or an address) in the launcher's browser
-    // window, modally.
+    // Shows a local page of a web album the suite wrote in the launcher's
+    // browser window, modally, confined to the page's folder: no scripts,
+    // nothing loaded from outside the folder or from the network.
     virtual void PreviewPage(const QString& address) = 0;
 };

@@ -16,6 +16,9 @@ bool WebEngineAvailable();
 // Loads the module and gives the engine the shared graphics context it
 // needs; false (and nothing loaded) when either cannot be had. Made once.
 bool StartWebEngine();
+// True once the first web view was made: later views come quickly, while
+// the first one starts the engine, which takes seconds.
+bool WebEngineStarted();
 
 class TWebEngineBrowser : public TCppWebBrowser {
     Q_OBJECT
@@ -33,11 +36,26 @@ public:
 
     // A maker for forms: nullptr when the web engine cannot be started.
     static TCppWebBrowser* Make(QWidget* parent);
+    // A view for the local pages of one folder (a web album the suite
+    // wrote): it runs no scripts and loads nothing but files inside the
+    // folder (its subfolders included); remote addresses and other files
+    // are blocked.
+    static TCppWebBrowser* MakeConfined(QWidget* parent, const QString& folder);
+
+public slots:
+    // A download the page asks for (a link to a file): the user chooses
+    // where to save it; cancelled, nothing is saved. Called by the view
+    // while the engine waits for the answer.
+    void DownloadRequested(QObject* request);
+
+protected:
+    bool event(QEvent* event) override;
 
 private slots:
     void onLoadStarted();
     void onLoadProgress(int percent);
     void onLoadFinished();
+    void onDownloadFinished();
 
 private:
     TWebEngineBrowser(QWidget* view, QWidget* parent);
@@ -45,4 +63,5 @@ private:
 
     QWidget* m_view = nullptr;
     bool m_loading = false;
+    bool m_started = false;
 };

@@ -2,9 +2,104 @@
 // its own. The designer and the launcher load it only when a window first
 // shows a web page, so the engine and its graphics stack stay out of their
 // start-up.
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickWidget>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+namespace {
+// Lets a page load only local files inside one folder (by their real path,
+// so a link out of it is caught too); every other request is blocked.
+class FolderInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    FolderInterceptor(const QString& folder, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_folder(QFileInfo(folder).canonicalFilePath())
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (!Inside(info.requestUrl()))
+            info.block(true);
+    }
+
+private:
+    bool Inside(const QUrl& url) const
+    {
+        if (!url.isLocalFile() || m_folder.isEmpty())
+            return false;
+        const QFileInfo file(url.toLocalFile());
+        // A missing file is judged by its cleaned path; it loads nothing anyway.
+        const QString path = file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
+        return path.startsWith(m_folder + u'/');
+    }
+
+    QString m_folder;
+};
+} // namespace
+
+// The view, with its page's downloads handed to the widget that holds it:
+// its slot "DownloadRequested(QObject*)" accepts or cancels the request
+// while the signal runs. A view held by nothing cancels its downloads.
 extern "C" Q_DECL_EXPORT QWidget* MorvellMakeWebEngineView(QWidget* parent)
 {
-    return new QWebEngineView(parent);
+    auto* view = new QWebEngineView(parent);
+    QWebEnginePage* page = view->page();
+    QObject::connect(page->profile(), &QWebEngineProfile::downloadRequested, view,
+        [view, page](QWebEngineDownloadRequest* request) {
+            if (request->page() != page)
+                return;
+            QObject* holder = view->parent();
+            if (!holder
+                || !QMetaObject::invokeMethod(holder, "DownloadRequested", Qt::DirectConnection,
+                    Q_ARG(QObject*, request)))
+                request->cancel();
+        });
+    return view;
+}
+
+// Readies the window that will show the view, before it is shown: the
+// window gets a hidden render widget of its own, so that Qt makes it for
+// such widgets from the start, and the view's page starts, which puts the
+// engine's render widget into the view. Without this, that widget comes
+// into a window Qt made without one, Qt replaces the shown window by a new
+// one at its first paint, and a modal window replaced so loses its
+// modality: it stays behind the dialog that opened it and takes no input.
+// (Qt learns of render widgets put into a form inside other widgets only
+// when they are made there.)
+extern "C" Q_DECL_EXPORT void MorvellStartWebEngineView(QWidget* widget)
+{
+    auto* view = qobject_cast<QWebEngineView*>(widget);
+    if (!view)
+        return;
+    QWidget* window = view->window();
+    if (window != view && !window->findChild<QQuickWidget*>(QStringLiteral("WebEngineSurface"), Qt::FindDirectChildrenOnly)) {
+        auto* surface = new QQuickWidget(window);
+        surface->setObjectName(QStringLiteral("WebEngineSurface"));
+        surface->hide();
+    }
+    view->page()->history();
+}
+
+// Shows only the local pages of one folder: no scripts, no remote
+// addresses, no file outside the folder. Local pages keep their access to
+// file URLs (without it the engine refuses even the pictures beside the
+// page); the interceptor is what keeps them to the folder.
+extern "C" Q_DECL_EXPORT void MorvellConfineWebEngineView(QWidget* widget, const QString& folder)
+{
+    auto* view = qobject_cast<QWebEngineView*>(widget);
+    if (!view)
+        return;
+    QWebEnginePage* page = view->page();
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    page->setUrlRequestInterceptor(new FolderInterceptor(folder, page));
 }

@@ -2,6 +2,7 @@
 
 #include "icontheme.h"
 #include "linklabel.h"
+#include "modalwindow.h"
 #include "morvell_version.h"
 #include "named.h"
 
@@ -28,9 +29,10 @@ VersionResource MakeVersionResource(
 }
 
 TAboutBox::TAboutBox(const VersionResource& resource, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, ModalDialogFlags)
     , m_resource(resource)
 {
+    KeepModalWindowInView(*this);
     setObjectName("AboutBox");
     setWindowTitle("About");
     buildLayout();

@@ -2,9 +2,12 @@
 
 #include "dialogs.h"
 #include "gauge.h"
+#include "modalwindow.h"
 #include "named.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,29 +16,70 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+// A plain page in the browser's place, with a busy cursor, while the
+// control starts. The start holds the event loop, so the page is painted
+// before it begins.
+class TBrowserStartPage : public QWidget {
+public:
+    explicit TBrowserStartPage(const QString& caption)
+    {
+        setObjectName("BrowserStartPage");
+        setWindowTitle(caption);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
+        auto* text = new QLabel(QStringLiteral("Starting the web browser..."), this);
+        text->setAlignment(Qt::AlignCenter);
+        auto* column = new QVBoxLayout(this);
+        column->addWidget(text);
+        resize(964, 745);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        showMaximized();
+        raise();
+        activateWindow();
+        const QDeadlineTimer deadline(2000);
+        while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        repaint();
+        QGuiApplication::sync();
+    }
+    ~TBrowserStartPage() override { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
 
 std::unique_ptr<TFormBrowse> TFormBrowse::Create(const BrowserCopy& copy, QWidget* parent)
 {
+    std::unique_ptr<QWidget> starting;
+    if (copy.makeControl && copy.slowToMake && copy.slowToMake())
+        starting = std::make_unique<TBrowserStartPage>(copy.caption);
     TCppWebBrowser* control = copy.makeControl ? copy.makeControl(nullptr) : nullptr;
     if (!control)
         return nullptr;
-    return std::unique_ptr<TFormBrowse>(new TFormBrowse(copy, control, parent));
+    std::unique_ptr<TFormBrowse> form(new TFormBrowse(copy, control, parent));
+    form->m_starting = std::move(starting);
+    return form;
 }
 
 TFormBrowse::TFormBrowse(const BrowserCopy& copy, TCppWebBrowser* control, QWidget* parent)
-    : QDialog(parent)
+    // Shown modally, so it must not be lost: no minimize button. The flags
+    // are set here, before the control comes in: set later, they would make
+    // the window at once.
+    : QDialog(parent, ModalDialogFlags | Qt::WindowMaximizeButtonHint)
     , Parts(new TBrowserParts(this, control, copy.help))
     , EdUrl(Parts->EdUrl)
 {
     setObjectName("FormBrowse");
     setWindowTitle(copy.caption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(964, copy.designHeight);
     setWindowState(Qt::WindowMaximized);
     buildLayout();
+    KeepModalWindowInView(*this);
     connect(SpeedGo, &QToolButton::clicked, this, &TFormBrowse::SpeedGoClick);
 }
 
@@ -107,8 +151,19 @@ bool TFormBrowse::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
+    if (event->type() == QEvent::Show) {
+        // Opened from a modal dialog, the window comes in front of it and
+        // takes the keyboard, with or without a window manager.
+        QTimer::singleShot(0, this, [this] {
+            raise();
+            activateWindow();
+            m_starting.reset();
+        });
+    }
     return QDialog::event(event);
 }
+
+
 
 bool ShowBrowserOn(const QString& address, const BrowserCopy& copy)
 {

@@ -7,6 +7,7 @@
 #include "browserparts.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QToolButton;
@@ -18,6 +19,9 @@ struct BrowserCopy {
     // The topic of the Help command; empty: help does nothing.
     THelpTopic help;
     BrowserControlMaker makeControl;
+    // True while making the control takes seconds (the web engine's first
+    // start): a plain page is shown first, painted, with a busy cursor.
+    std::function<bool()> slowToMake = {};
 };
 
 class TFormBrowse : public QDialog {
@@ -41,6 +45,10 @@ protected:
 private:
     TFormBrowse(const BrowserCopy& copy, TCppWebBrowser* control, QWidget* parent);
     void buildLayout();
+
+    // The plain page shown while the control was made; goes when the
+    // window shows.
+    std::unique_ptr<QWidget> m_starting;
 };
 
 // Makes a browser window without owner, shows it modally on an address and

@@ -29,56 +29,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "xstacking.h"
 
 namespace {
-Display* display()
-{
-    static Display* connection = XOpenDisplay(nullptr);
-    return connection;
-}
-
-// The top-level window (a child of the root) that holds `window`.
-Window topLevelOf(Window window)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    while (window != 0 && XQueryTree(display(), window, &root, &parent, &children, &count)) {
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return window;
-        window = parent;
-    }
-    return 0;
-}
-
-// The root's children, bottom first.
-QList<Window> stacking()
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    QList<Window> order;
-    if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i)
-            order.append(children[i]);
-        if (children)
-            XFree(children);
-    }
-    return order;
-}
-
-Window focused()
-{
-    Window window = 0;
-    int revert = 0;
-    XGetInputFocus(display(), &window, &revert);
-    return window > 1 ? topLevelOf(window) : 0; // None and PointerRoot hold no window
-}
-
 QString nameOf(Window window)
 {
     const Atom netName = XInternAtom(display(), "_NET_WM_NAME", 0);
@@ -146,12 +99,6 @@ QList<qint64> logged(const QString& word)
 QString describe(Window window)
 {
     return QStringLiteral("0x%1 \"%2\"").arg(window, 0, 16).arg(nameOf(window));
-}
-
-bool above(Window upper, Window lower)
-{
-    const QList<Window> order = stacking();
-    return order.indexOf(upper) > order.indexOf(lower) && order.indexOf(lower) >= 0;
 }
 
 // Starts the stand-in designer from the launcher's button, as a person does.

@@ -77,6 +77,23 @@ Q_DECLARE_METATYPE(Program)
 class TestAboutBox : public QObject {
     Q_OBJECT
 private slots:
+    // The box holds its program until it closes: it has no minimize
+    // button, and minimized anyway it comes back.
+    void theModalBoxCannotBeMinimized()
+    {
+        ScopedDialogSeam seam;
+        bool cameBack = false;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+            dialog.showMinimized();
+            QTRY_VERIFY(!(dialog.windowState() & Qt::WindowMinimized));
+            cameBack = dialog.isVisible();
+        });
+        auto box = CreateLauncherAboutBox(LightCopy());
+        ExecModal(*box);
+        QVERIFY(cameBack);
+    }
+
     void showsTheProgramsVersionStrings_data()
     {
         QTest::addColumn<Program>("program");

@@ -10,7 +10,9 @@
 #include "webenginebrowser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -293,6 +295,80 @@ private slots:
         QCOMPARE(DialogSeam::Dialogs().size(), 1);
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QCOMPARE(DialogSeam::Boxes()[0].text, QString("Sorry this function requires Internet Explorer 5 or later"));
+    }
+
+    // A modal window that is lost leaves the program blocked with nothing
+    // on screen: the browser has no minimize button, and minimized anyway
+    // (by the window manager's keys) it comes back as it was.
+    void theModalBrowserCannotBeMinimized_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("maximized") << true;
+        QTest::newRow("normal size") << false;
+    }
+    void theModalBrowserCannotBeMinimized()
+    {
+        QFETCH(bool, maximized);
+        ScopedDialogSeam seam;
+        bool cameBack = false;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+            QVERIFY(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+            if (!maximized)
+                dialog.showNormal();
+            dialog.showMinimized();
+            QTRY_VERIFY(!(dialog.windowState() & Qt::WindowMinimized));
+            cameBack = dialog.isVisible() && bool(dialog.windowState() & Qt::WindowMaximized) == maximized;
+        });
+        QVERIFY(ShowBrowserOn(page("a.htm"), PlayerBrowserCopy()));
+        QVERIFY(cameBack);
+    }
+
+    // While the web engine starts (seconds with the event loop held), a
+    // plain page stands in the window's place, painted, under a busy cursor;
+    // it goes when the window shows, also when the control cannot be made.
+    void aPaintedPageStandsInWhileTheControlStarts_data()
+    {
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("first start") << true << true;
+        QTest::newRow("engine already running") << false << true;
+        QTest::newRow("engine missing") << true << false;
+    }
+    void aPaintedPageStandsInWhileTheControlStarts()
+    {
+        QFETCH(bool, slow);
+        QFETCH(bool, made);
+        QString startPage; // what stood on screen while the control was made
+        BrowserCopy copy { "Test browser", 745, THelpTopic(),
+            [&](QWidget* parent) -> TCppWebBrowser* {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (!window->isVisible() || window->objectName() != "BrowserStartPage")
+                        continue;
+                    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+                    // A corner of the page, away from its text.
+                    const QColor corner = shown.isNull() ? QColor() : shown.pixelColor(8, 8);
+                    startPage = QString("%1, painted %2, cursor %3")
+                                    .arg(window->windowTitle(),
+                                        corner == window->palette().color(QPalette::Base) ? "yes" : corner.name())
+                                    .arg(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
+                }
+                return made ? TLightWebBrowser::Make(parent) : nullptr;
+            },
+            [slow] { return slow; } };
+        auto form = TFormBrowse::Create(copy);
+        QCOMPARE(startPage,
+            slow ? QString("Test browser, painted yes, cursor %1").arg(int(Qt::WaitCursor)) : QString());
+        QCOMPARE(bool(form), made);
+        if (form)
+            form->show();
+        const auto startPageGone = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::none_of(windows.cbegin(), windows.cend(),
+                [](QWidget* window) { return window->objectName() == "BrowserStartPage"; });
+        };
+        QTRY_VERIFY(startPageGone());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
 private:
