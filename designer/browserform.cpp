@@ -4,6 +4,7 @@
 #include "browserpanels.h"
 #include "imagescrollbox.h"
 #include "mainform.h"
+#include "panelayout.h"
 #include "pictureframe.h"
 #include "showeditor.h"
 #include "sourcepicturemodel.h"
@@ -22,6 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 namespace {
 // Sizes a splitter's leading parts once it has its first real size; the last
@@ -64,6 +66,35 @@ void SetInitialSizes(QSplitter* splitter, QList<int> leading)
     new InitialSplit(splitter, std::move(leading));
 }
 
+// Sizes a splitter's parts at every resize of the splitter by a rule of the
+// splitter's whole length (the handles left out).
+class SplitRule : public QObject {
+public:
+    SplitRule(QSplitter* splitter, std::function<QList<int>(int)> sizes)
+        : QObject(splitter)
+        , m_splitter(splitter)
+        , m_sizes(std::move(sizes))
+    {
+        splitter->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_splitter || event->type() != QEvent::Resize)
+            return false;
+        const int total = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
+        const int handles = (m_splitter->count() - 1) * m_splitter->handleWidth();
+        if (total - handles > 0)
+            m_splitter->setSizes(m_sizes(total - handles));
+        return false;
+    }
+
+private:
+    QSplitter* m_splitter;
+    std::function<QList<int>(int)> m_sizes;
+};
+
 QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent)
 {
     auto* splitter = new QSplitter(orientation, parent);
@@ -94,7 +125,11 @@ void TForm3::BuildComponents()
     split->addWidget(BuildListPart());
     split->addWidget(BuildThumbnailPart());
     split->setStretchFactor(1, 1);
-    SetInitialSizes(split, { 377 });
+    // The list and the thumbnail share the pane's height at every size.
+    new SplitRule(split, [](int length) {
+        const TBrowserSplit parts = SplitBrowserPane(length);
+        return QList<int> { parts.List, parts.Thumbnail };
+    });
     setWidget(content);
 
     PopupMenu1 = new QMenu(this);
@@ -215,8 +250,9 @@ QWidget* TForm3::BuildThumbnailPart()
     Panel4->setObjectName(QStringLiteral("Panel4"));
     split->addWidget(PanIS1);
     split->addWidget(Panel4);
-    split->setStretchFactor(1, 1);
-    SetInitialSizes(split, { 248 });
+    split->setStretchFactor(0, 1);
+    // The thumbnail takes the whole lower part; the empty panel stays closed.
+    new SplitRule(split, [](int length) { return QList<int> { length, 0 }; });
 
     connect(PanIS1, &TDragPanel::Resized, this, &TForm3::PanIS1Resize);
     connect(PanIS1, &TDragPanel::StartDrag, this, [this] {
@@ -278,7 +314,8 @@ void TForm3::SG1SelectCell(int row)
 
 QSize TForm3::ThumbnailBox() const
 {
-    return QSize(PanIS1->contentsRect().width() - 20, PanIS1->height() - 20);
+    const TBox box = ::ThumbnailBox(PanIS1->width(), PanIS1->height());
+    return QSize(box.Width, box.Height);
 }
 
 void TForm3::ShowThumbnail(const QString& path)
@@ -312,7 +349,8 @@ void TForm3::PlaceThumbnail()
     const double percent = IS1->ZoomPercent();
     const int width = int(std::lround(picture.Width() * percent / 100));
     const int height = int(std::lround(picture.Height() * percent / 100));
-    IS1->setGeometry((PanIS1->width() - width) / 2, (PanIS1->height() - height) / 2, width, height);
+    const TBox shown = CentredThumbnail(PanIS1->width(), PanIS1->height(), width, height);
+    IS1->setGeometry(shown.Left, shown.Top, shown.Width, shown.Height);
     IS1->show();
     Bevel1->setGeometry(IS1->geometry().adjusted(-1, -1, 1, 1));
     Bevel1->show();
@@ -321,7 +359,7 @@ void TForm3::PlaceThumbnail()
 
 void TForm3::PanIS1Resize()
 {
-    PanThumbName->setGeometry(0, PanIS1->height() - 20, PanIS1->width(), 20);
+    PanThumbName->setGeometry(0, PanIS1->height() - ThumbnailNameHeight, PanIS1->width(), ThumbnailNameHeight);
     PanThumbName->raise();
     if (IS1->Graphic().IsEmpty())
         return;
