@@ -700,7 +700,8 @@ private slots:
                     name->selectAll();
                     QTest::keyClicks(name, "other.ssh");
                 }
-                QTest::keyClick(name, Qt::Key_Return);
+                // From a timer of its own, so this one still answers the boxes the key brings.
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.append(box->text());
                 box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();

@@ -288,7 +288,8 @@ private slots:
                 auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
                 QVERIFY(name);
                 QTest::keyClicks(name, "myshow");
-                QTest::keyClick(name, Qt::Key_Return);
+                // From a timer of its own, so this one still answers the boxes the key brings.
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
             }
         });
         answer.start();

@@ -117,6 +117,8 @@ private slots:
         // Docked beside the launcher's task buttons (inside the test's screen).
         if (placedByLauncher)
             QVERIFY(SetWindowPos(FindWindow(QLatin1String(DesignerCaption)), QRect(124, 77, 660, 500), PlaceActivate));
+        // Once the activations have settled, the wizard is the active window.
+        QTest::qWait(100);
         QTRY_COMPARE(QApplication::activeWindow(), &wizard);
         const QPoint centre = form->frameGeometry().center();
         QTRY_VERIFY2((wizard.frameGeometry().center() - centre).manhattanLength() <= 2,
