@@ -26,54 +26,16 @@
 #include <functional>
 
 namespace {
-// Sizes a splitter's leading parts once it has its first real size; the last
-// part takes the rest.
-class InitialSplit : public QObject {
-public:
-    InitialSplit(QSplitter* splitter, QList<int> leading)
-        : QObject(splitter)
-        , m_splitter(splitter)
-        , m_leading(std::move(leading))
-    {
-        splitter->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_splitter || event->type() != QEvent::Resize)
-            return false;
-        const int total = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
-        if (total <= 0)
-            return false;
-        m_splitter->removeEventFilter(this);
-        QList<int> sizes = m_leading;
-        int used = 0;
-        for (int size : m_leading)
-            used += size + m_splitter->handleWidth();
-        sizes.append(std::max(0, total - used));
-        m_splitter->setSizes(sizes);
-        return false;
-    }
-
-private:
-    QSplitter* m_splitter;
-    QList<int> m_leading;
-};
-
-void SetInitialSizes(QSplitter* splitter, QList<int> leading)
-{
-    new InitialSplit(splitter, std::move(leading));
-}
-
-// Sizes a splitter's parts at every resize of the splitter by a rule of the
-// splitter's whole length (the handles left out).
+// Sizes a splitter's parts by a rule of its whole length (the handles left
+// out): once, when it first has a real size, or at every resize.
 class SplitRule : public QObject {
 public:
-    SplitRule(QSplitter* splitter, std::function<QList<int>(int)> sizes)
+    enum class When { First, Every };
+    SplitRule(QSplitter* splitter, std::function<QList<int>(int)> sizes, When when)
         : QObject(splitter)
         , m_splitter(splitter)
         , m_sizes(std::move(sizes))
+        , m_when(when)
     {
         splitter->installEventFilter(this);
     }
@@ -84,16 +46,36 @@ protected:
         if (watched != m_splitter || event->type() != QEvent::Resize)
             return false;
         const int total = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
-        const int handles = (m_splitter->count() - 1) * m_splitter->handleWidth();
-        if (total - handles > 0)
-            m_splitter->setSizes(m_sizes(total - handles));
+        const int length = total - (m_splitter->count() - 1) * m_splitter->handleWidth();
+        if (length <= 0)
+            return false;
+        if (m_when == When::First)
+            m_splitter->removeEventFilter(this);
+        m_splitter->setSizes(m_sizes(length));
         return false;
     }
 
 private:
     QSplitter* m_splitter;
     std::function<QList<int>(int)> m_sizes;
+    When m_when;
 };
+
+// The leading parts get these sizes once; the last part takes the rest.
+void SetInitialSizes(QSplitter* splitter, QList<int> leading)
+{
+    new SplitRule(
+        splitter,
+        [leading](int length) {
+            QList<int> sizes = leading;
+            int used = 0;
+            for (int size : leading)
+                used += size;
+            sizes.append(std::max(0, length - used));
+            return sizes;
+        },
+        SplitRule::When::First);
+}
 
 QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent)
 {
@@ -126,10 +108,13 @@ void TForm3::BuildComponents()
     split->addWidget(BuildThumbnailPart());
     split->setStretchFactor(1, 1);
     // The list and the thumbnail share the pane's height at every size.
-    new SplitRule(split, [](int length) {
-        const TBrowserSplit parts = SplitBrowserPane(length);
-        return QList<int> { parts.List, parts.Thumbnail };
-    });
+    new SplitRule(
+        split,
+        [](int length) {
+            const TBrowserSplit parts = SplitBrowserPane(length);
+            return QList<int> { parts.List, parts.Thumbnail };
+        },
+        SplitRule::When::Every);
     setWidget(content);
 
     PopupMenu1 = new QMenu(this);
@@ -252,7 +237,12 @@ QWidget* TForm3::BuildThumbnailPart()
     split->addWidget(Panel4);
     split->setStretchFactor(0, 1);
     // The thumbnail takes the whole lower part; the empty panel stays closed.
-    new SplitRule(split, [](int length) { return QList<int> { length, 0 }; });
+    new SplitRule(
+        split,
+        [](int length) {
+            return QList<int> { length, 0 };
+        },
+        SplitRule::When::Every);
 
     connect(PanIS1, &TDragPanel::Resized, this, &TForm3::PanIS1Resize);
     connect(PanIS1, &TDragPanel::StartDrag, this, [this] {
