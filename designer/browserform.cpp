@@ -4,6 +4,7 @@
 #include "browserpanels.h"
 #include "imagescrollbox.h"
 #include "mainform.h"
+#include "panelayout.h"
 #include "pictureframe.h"
 #include "showeditor.h"
 #include "sourcepicturemodel.h"
@@ -22,16 +23,19 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 namespace {
-// Sizes a splitter's leading parts once it has its first real size; the last
-// part takes the rest.
-class InitialSplit : public QObject {
+// Sizes a splitter's parts by a rule of its whole length (the handles left
+// out): once, when it first has a real size, or at every resize.
+class SplitRule : public QObject {
 public:
-    InitialSplit(QSplitter* splitter, QList<int> leading)
+    enum class When { First, Every };
+    SplitRule(QSplitter* splitter, std::function<QList<int>(int)> sizes, When when)
         : QObject(splitter)
         , m_splitter(splitter)
-        , m_leading(std::move(leading))
+        , m_sizes(std::move(sizes))
+        , m_when(when)
     {
         splitter->installEventFilter(this);
     }
@@ -42,26 +46,35 @@ protected:
         if (watched != m_splitter || event->type() != QEvent::Resize)
             return false;
         const int total = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
-        if (total <= 0)
+        const int length = total - (m_splitter->count() - 1) * m_splitter->handleWidth();
+        if (length <= 0)
             return false;
-        m_splitter->removeEventFilter(this);
-        QList<int> sizes = m_leading;
-        int used = 0;
-        for (int size : m_leading)
-            used += size + m_splitter->handleWidth();
-        sizes.append(std::max(0, total - used));
-        m_splitter->setSizes(sizes);
+        if (m_when == When::First)
+            m_splitter->removeEventFilter(this);
+        m_splitter->setSizes(m_sizes(length));
         return false;
     }
 
 private:
     QSplitter* m_splitter;
-    QList<int> m_leading;
+    std::function<QList<int>(int)> m_sizes;
+    When m_when;
 };
 
+// The leading parts get these sizes once; the last part takes the rest.
 void SetInitialSizes(QSplitter* splitter, QList<int> leading)
 {
-    new InitialSplit(splitter, std::move(leading));
+    new SplitRule(
+        splitter,
+        [leading](int length) {
+            QList<int> sizes = leading;
+            int used = 0;
+            for (int size : leading)
+                used += size;
+            sizes.append(std::max(0, length - used));
+            return sizes;
+        },
+        SplitRule::When::First);
 }
 
 QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent)
@@ -94,7 +107,14 @@ void TForm3::BuildComponents()
     split->addWidget(BuildListPart());
     split->addWidget(BuildThumbnailPart());
     split->setStretchFactor(1, 1);
-    SetInitialSizes(split, { 377 });
+    // The list and the thumbnail share the pane's height at every size.
+    new SplitRule(
+        split,
+        [](int length) {
+            const TBrowserSplit parts = SplitBrowserPane(length);
+            return QList<int> { parts.List, parts.Thumbnail };
+        },
+        SplitRule::When::Every);
     setWidget(content);
 
     PopupMenu1 = new QMenu(this);
@@ -215,8 +235,14 @@ QWidget* TForm3::BuildThumbnailPart()
     Panel4->setObjectName(QStringLiteral("Panel4"));
     split->addWidget(PanIS1);
     split->addWidget(Panel4);
-    split->setStretchFactor(1, 1);
-    SetInitialSizes(split, { 248 });
+    split->setStretchFactor(0, 1);
+    // The thumbnail takes the whole lower part; the empty panel stays closed.
+    new SplitRule(
+        split,
+        [](int length) {
+            return QList<int> { length, 0 };
+        },
+        SplitRule::When::Every);
 
     connect(PanIS1, &TDragPanel::Resized, this, &TForm3::PanIS1Resize);
     connect(PanIS1, &TDragPanel::StartDrag, this, [this] {
@@ -278,7 +304,8 @@ void TForm3::SG1SelectCell(int row)
 
 QSize TForm3::ThumbnailBox() const
 {
-    return QSize(PanIS1->contentsRect().width() - 20, PanIS1->height() - 20);
+    const TBox box = ::ThumbnailBox(PanIS1->width(), PanIS1->height());
+    return QSize(box.Width, box.Height);
 }
 
 void TForm3::ShowThumbnail(const QString& path)
@@ -312,7 +339,8 @@ void TForm3::PlaceThumbnail()
     const double percent = IS1->ZoomPercent();
     const int width = int(std::lround(picture.Width() * percent / 100));
     const int height = int(std::lround(picture.Height() * percent / 100));
-    IS1->setGeometry((PanIS1->width() - width) / 2, (PanIS1->height() - height) / 2, width, height);
+    const TBox shown = CentredThumbnail(PanIS1->width(), PanIS1->height(), width, height);
+    IS1->setGeometry(shown.Left, shown.Top, shown.Width, shown.Height);
     IS1->show();
     Bevel1->setGeometry(IS1->geometry().adjusted(-1, -1, 1, 1));
     Bevel1->show();
@@ -321,7 +349,7 @@ void TForm3::PlaceThumbnail()
 
 void TForm3::PanIS1Resize()
 {
-    PanThumbName->setGeometry(0, PanIS1->height() - 20, PanIS1->width(), 20);
+    PanThumbName->setGeometry(0, PanIS1->height() - ThumbnailNameHeight, PanIS1->width(), ThumbnailNameHeight);
     PanThumbName->raise();
     if (IS1->Graphic().IsEmpty())
         return;

@@ -9,7 +9,20 @@
 #include "showeditor.h"
 #include "wizardform.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+namespace {
+bool SameFile(const QString& one, const QString& other)
+{
+    if (one.isEmpty() || other.isEmpty())
+        return false;
+    const QFileInfo a(one);
+    const QFileInfo b(other);
+    const QString realA = a.canonicalFilePath();
+    return realA.isEmpty() ? a.absoluteFilePath() == b.absoluteFilePath() : realA == b.canonicalFilePath();
+}
+} // namespace
 
 void TForm1::ActNewExecute()
 {
@@ -65,7 +78,16 @@ void TForm1::ActSaveExecute()
         return;
     SaveDialog1->InitialDir = ShowDialogFolder();
     SaveDialog1->FileName = m_showFile;
+    // Saving the show over its own file is what Save means: the dialog is
+    // the one question. Another existing file is asked about once, here.
+    SaveDialog1->OverwritePrompt = false;
     if (!SaveDialog1->Execute())
+        return;
+    if (!SameFile(SaveDialog1->FileName, m_showFile) && QFileInfo::exists(SaveDialog1->FileName)
+        && MessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                          .arg(QDir::toNativeSeparators(SaveDialog1->FileName)),
+               QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+            != IDYES)
         return;
     LongCommand busy(this);
     ShowGauge(m_editor->FrameCount());

@@ -31,9 +31,10 @@
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
     : QMainWindow(parent)
@@ -99,6 +100,9 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // The panes follow every size the window takes (a docking, the user).
+    LayoutPanes();
+    FollowWithWizard();
     RequestDocking();
 }
 
@@ -138,6 +142,25 @@ void TForm1::FormActivate()
 {
     RequestDocking();
     RunStartupRoad();
+    // While the start-up wizard holds the window's commands, the keyboard
+    // belongs to the wizard (a launcher that places the window activates it).
+    if (m_wizardRunning && m_wizard->isVisible())
+        QTimer::singleShot(0, m_wizard, [this] {
+            if (m_wizardRunning && m_wizard->isVisible() && isActiveWindow())
+                m_wizard->TakeKeyboard();
+        });
+}
+
+void TForm1::FollowWithWizard()
+{
+    if (m_wizardRunning && m_wizard->isVisible())
+        m_wizard->CentreOnParent();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    FollowWithWizard();
 }
 
 void TForm1::RunStartupRoad()
@@ -302,7 +325,7 @@ int TForm1::ClientHeight() const
 
 int TForm1::ClientWidth() const
 {
-    return width();
+    return MdiClient ? MdiClient->width() : width();
 }
 
 int TForm1::AvailableHeight() const
@@ -320,8 +343,7 @@ void TForm1::CreatePanes()
         m_browser = new TForm3(this);
         MdiClient->addSubWindow(m_browser);
         m_browser->SetFrameColour(FrameColour());
-        m_browser->setGeometry(
-            BrowserPaneLeft(m_leftHand, ClientWidth(), BrowserPaneWidth), 0, BrowserPaneWidth, available);
+        m_browser->resize(BrowserPaneWidth, available);
         m_browser->show();
     }
     if (!m_editor) {
@@ -329,23 +351,32 @@ void TForm1::CreatePanes()
         MdiClient->addSubWindow(m_editor);
         const int frameHeight = m_editor->FrameHeight();
         m_editor->SetClientHeight(WholeFramesHeight(available, frameHeight));
-        m_editor->resize(m_editor->CurrentFrameWidth() + EditorExtraWidth, m_editor->height());
-        m_editor->move(EditorPaneLeft(m_leftHand, ClientWidth(), m_editor->width()), 0);
+        m_editor->resize(EditorWantedWidth(), std::min(m_editor->height(), available));
         m_editor->show();
     }
+    PlacePanes(false);
     ApplyCommandState();
     m_browser->FillBrowser();
 }
 
-void TForm1::LayoutPanes()
+int TForm1::EditorWantedWidth() const
 {
+    return m_editor ? m_editor->CurrentFrameWidth() + EditorExtraWidth : 0;
+}
+
+void TForm1::PlacePanes(bool fullHeight)
+{
+    const TPanePlan plan = PlanPanes(ClientWidth(), m_leftHand, EditorWantedWidth());
     const int available = AvailableHeight();
     if (m_browser)
-        m_browser->setGeometry(
-            BrowserPaneLeft(m_leftHand, ClientWidth(), m_browser->width()), 0, m_browser->width(), available);
+        m_browser->setGeometry(plan.Browser.Left, 0, plan.Browser.Width, available);
     if (m_editor)
-        m_editor->setGeometry(
-            EditorPaneLeft(m_leftHand, ClientWidth(), m_editor->width()), 0, m_editor->width(), available);
+        m_editor->setGeometry(plan.Editor.Left, 0, plan.Editor.Width, fullHeight ? available : m_editor->height());
+}
+
+void TForm1::LayoutPanes()
+{
+    PlacePanes(true);
 }
 
 void TForm1::EnableShowCommands()

@@ -200,6 +200,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -220,6 +221,8 @@ private:
     void FormActivate();
     void RunStartupRoad();
     void RequestDocking();
+    // The start-up wizard stays centred on the window while it is placed.
+    void FollowWithWizard();
     void HubMessage(const WindowMessage& message);
     void RunFrameMessage(const WindowMessage& message);
     void WizardClosed();
@@ -232,6 +235,10 @@ private:
     int ClientHeight() const;
     int ClientWidth() const;
     int AvailableHeight() const;
+    int EditorWantedWidth() const;
+    // Places both panes for the client area's width; the editor also takes
+    // the available height when fullHeight, else keeps its own.
+    void PlacePanes(bool fullHeight);
 
     TForm2* m_wizard = nullptr;
     std::unique_ptr<TAboutBox> m_aboutBox;

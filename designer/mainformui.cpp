@@ -62,6 +62,7 @@ void TForm1::BuildComponents()
     FB1->setObjectName(QStringLiteral("FB1"));
     FB2 = new TPTFolderBrowseDlg(this);
     FB2->setObjectName(QStringLiteral("FB2"));
+    FB2->CreateFolders = true;
     SaveDialog1 = new TPTSaveDlg(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->DefaultExt = QStringLiteral("ssh");

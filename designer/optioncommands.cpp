@@ -38,16 +38,16 @@ void TForm1::ApplyPreferences()
     m_pictureFolder = chosenFolder;
     FB1->SelectedFolder = m_pictureFolder;
     if (m_browser) {
-        m_browser->move(BrowserPaneLeft(m_leftHand, ClientWidth(), m_browser->width()), m_browser->y());
         if (folderChanged) {
             ScanPictureFolder();
             m_browser->FillBrowser();
         }
     }
     if (m_editor) {
-        m_editor->move(EditorPaneLeft(m_leftHand, ClientWidth(), m_editor->width()), m_editor->y());
         m_editor->SetDefaults(m_defaultTransition, m_defaultTransitionSpeed);
     }
+    // "Left hand" swaps the panes' sides.
+    PlacePanes(false);
     m_wizard->CBShowWizard->setChecked(m_preferences->CBWizard->isChecked());
 }
 

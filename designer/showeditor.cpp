@@ -115,8 +115,18 @@ bool TForm4::AddFrame()
     m_column->resize(std::max(m_column->width(), frame->width()), m_nextTop);
     frame->show();
     ScrollBox1->ensureWidgetVisible(frame, 0, 0);
+    // A pane narrower than a frame shows the frame's texts, at its left.
+    ScrollBox1->horizontalScrollBar()->setValue(0);
     TApplication::ProcessMessages();
     return true;
+}
+
+void TForm4::ShowFrameAtTop(int slot)
+{
+    if (const TKest* frame = Frame(slot)) {
+        ScrollBox1->verticalScrollBar()->setValue(frame->y());
+        ScrollBox1->horizontalScrollBar()->setValue(0);
+    }
 }
 
 QStringList TForm4::FrameNames() const

@@ -61,6 +61,8 @@ public:
     void DeleteFrame(int frameNumber);
     void MoveFrameDown(int frameNumber);
     void MoveFrameUp(int frameNumber);
+    // Scrolls the column so that the frame in this slot stands at its top.
+    void ShowFrameAtTop(int slot);
     // Copies the content and the shown picture of one frame into another.
     static void CopyFrame(const TKest& source, TKest& destination);
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 bool TForm4::SaveShow(const QString& fileName)
 {
@@ -48,6 +49,9 @@ bool TForm4::LoadShow(const QString& fileName)
         TApplication::ShowException(error);
         return false;
     }
+    // The show opens at its first picture, not at the empty frame behind it.
+    const int firstSlot = FrameCount() - 1;
+    const auto showFirst = qScopeGuard([this, firstSlot] { ShowFrameAtTop(firstSlot); });
     for (const TFrameContent& section : sections) {
         if (FrameCount() >= MaxFrames) {
             ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));

@@ -5,6 +5,7 @@
 #include "icontheme.h"
 #include "messagebus.h"
 #include "named.h"
+#include "panelayout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -131,15 +134,48 @@ void TForm2::RunChoice(QPushButton* button, QAction* action)
     show();
     m_returning = false;
     ShowPage();
-    raise();
-    activateWindow();
+    TakeKeyboard();
 }
 
 void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && !m_returning)
+    if (!event->spontaneous() && !m_returning) {
         FormShow();
+        CentreOnParent();
+    }
+    // The wizard is the window to answer: the keyboard comes with it.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                TakeKeyboard();
+        });
+}
+
+void TForm2::CentreOnParent()
+{
+    const QWidget* owner = parentWidget();
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect frame = owner->frameGeometry();
+    const QRect own = frameGeometry();
+    TBox screen;
+    if (const QScreen* where = owner->screen()) {
+        const QRect area = where->availableGeometry();
+        screen = { area.x(), area.y(), area.width(), area.height() };
+    }
+    const TBox box
+        = CentredWindow({ frame.x(), frame.y(), frame.width(), frame.height() }, own.width(), own.height(), screen);
+    move(box.Left, box.Top);
+}
+
+void TForm2::TakeKeyboard()
+{
+    raise();
+    activateWindow();
+    QWidget* target = ButNext->isVisible() ? ButNext : ButFinish;
+    if (target->isVisible())
+        target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TForm2::FormShow()

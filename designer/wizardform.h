@@ -35,6 +35,11 @@ public:
     // once the chosen command has set one up.
     void BindActions(QAction* openAction, QAction* newAction, std::function<qint64()> showState = {});
 
+    // Stands centred on the main window (inside the screen).
+    void CentreOnParent();
+    // Raises and activates the wizard, its Next (or Finish) button focused.
+    void TakeKeyboard();
+
     void ButNextClick();
     void ButPreviousClick();
 

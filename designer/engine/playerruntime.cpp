@@ -151,8 +151,8 @@ int GatherPlayerRuntime(const QString& programFolder)
             done = copyFolder(help, JoinPath(runtimeFolder, QFileInfo(help).fileName()), nullptr);
         else if (name == PlayerRuntimeMarker() && QFileInfo::exists(JoinPath(programFolder, name)))
             done = ForceFolder(JoinPath(runtimeFolder, QLatin1String(PlayerLibraryFolderName)))
-                && CopyNamedFile(programFolder, name, false, name,
-                    JoinPath(runtimeFolder, QLatin1String(PlayerLibraryFolderName)));
+                && CopyNamedFile(
+                    programFolder, name, false, name, JoinPath(runtimeFolder, QLatin1String(PlayerLibraryFolderName)));
         else if (QFileInfo::exists(JoinPath(programFolder, name)))
             done = CopyNamedFile(programFolder, name, false, name, runtimeFolder);
         if (done)
@@ -192,7 +192,12 @@ bool ClearingWouldDelete(const QString& folder)
 
 bool IsBuiltPicturesFolder(const QString& folder)
 {
-    return QFileInfo(ResolveInFolder(folder, QLatin1String(ShowOrderFileName))).isFile();
+    // A build that stopped part-way left the marker, or (an older designer)
+    // "rozar.opt" without "rozar.ord": the folder is still a build's.
+    for (const char* name : { ShowOrderFileName, ShowOptionsFileName, ShowIncompleteFileName })
+        if (QFileInfo(ResolveInFolder(folder, QLatin1String(name))).isFile())
+            return true;
+    return false;
 }
 
 bool IsOnDesktop(const QString& folder)

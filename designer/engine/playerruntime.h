@@ -46,7 +46,8 @@ bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder
 void ClearFolder(const QString& folder, bool remove);
 // True when ClearFolder would delete something in folder.
 bool ClearingWouldDelete(const QString& folder);
-// True when folder holds the show order file of an earlier build.
+// True when folder was written by an earlier build: it holds the show order
+// file, the show options file or the mark of a build that stopped part-way.
 bool IsBuiltPicturesFolder(const QString& folder);
 
 // True when a show folder would land on the user's desktop: the path

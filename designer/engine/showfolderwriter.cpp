@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
@@ -133,6 +134,42 @@ QString CompanionBaseName(const QString& frameName)
     return dot < 0 ? lower : lower.left(dot);
 }
 
+QStringList ShowFolderFileNames(const QStringList& frameNames)
+{
+    QStringList files;
+    files.reserve(frameNames.size());
+    QSet<QString> kept;
+    std::vector<bool> keeps;
+    keeps.reserve(size_t(frameNames.size()));
+    for (const QString& name : frameNames) {
+        const QString base = CompanionBaseName(PictureFileName(name));
+        const bool first = !kept.contains(base);
+        kept.insert(base);
+        keeps.push_back(first);
+    }
+    // Every kept base is taken before any number is given, so a later
+    // picture named a1.png keeps its name too.
+    QSet<QString> taken = kept;
+    for (qsizetype index = 0; index < frameNames.size(); ++index) {
+        const QString file = PictureFileName(frameNames[index]);
+        if (keeps[size_t(index)]) {
+            files.append(file);
+            continue;
+        }
+        const QString base = CompanionBaseName(file);
+        const QString rest = file.mid(base.size());
+        QString numbered;
+        for (int n = 1;; ++n) {
+            numbered = base + QString::number(n);
+            if (!taken.contains(numbered))
+                break;
+        }
+        taken.insert(numbered);
+        files.append(numbered + rest);
+    }
+    return files;
+}
+
 QByteArray EncodePicture(const TDibGraphic& picture, int typeCode)
 {
     std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(typeCode);
@@ -200,12 +237,17 @@ QString FindSourceFile(const QString& path)
     return ResolvePath(QDir::currentPath(), local);
 }
 
-void WriteGeneral(const QString& optionsPath)
+QStringList GeneralSectionLines()
 {
     const TRegIniFile key(QLatin1String(ShowOptionsKey), false);
     QStringList lines = key.ReadSectionValues(QString());
     lines.prepend(QStringLiteral("[General]"));
-    WriteWhole(optionsPath, JoinLinesCrlf(lines));
+    return lines;
+}
+
+void WriteGeneral(const QString& optionsPath)
+{
+    WriteWhole(optionsPath, JoinLinesCrlf(GeneralSectionLines()));
 }
 
 void WritePictureSection(const QString& optionsPath, const QString& sectionName, int transition, int speed)
@@ -220,7 +262,8 @@ void WritePictureSection(TMemIniFile& options, const QString& sectionName, int t
 {
     if (!options.WriteInteger(sectionName, QStringLiteral("Transition"), transition)
         || !options.WriteInteger(sectionName, QStringLiteral("Transition speed"), speed))
-        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(options.FileName()), options.ErrorText()));
+        Fail(QStringLiteral("Cannot write %1: %2")
+                 .arg(QDir::toNativeSeparators(options.FileName()), options.ErrorText()));
 }
 
 TShowFolderWriter::TShowFolderWriter(const QString& folder, Part part)
@@ -250,13 +293,26 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             Fail(problem);
     }
     const QString optionsPath = Target(QLatin1String(ShowOptionsFileName));
-    if (m_part == Part::Everything)
-        WriteGeneral(optionsPath);
-    // The picture sections gather in memory: one write at the end, not one
-    // whole file per picture.
+    const QString orderPath = Target(QLatin1String(ShowOrderFileName));
+    const QString incompletePath = Target(QLatin1String(ShowIncompleteFileName));
+    // "rozar.opt" gathers in memory and is written once, near the end.
     std::optional<TMemIniFile> options;
-    if (m_part == Part::Everything)
-        options.emplace(optionsPath);
+    if (m_part == Part::Everything) {
+        WriteWhole(incompletePath,
+            QByteArrayLiteral("This show folder is not complete: the show designer stopped while it built it.\r\n"
+                              "Build the show again into this folder.\r\n"));
+        WriteWhole(orderPath, QByteArray());
+        QFile::remove(optionsPath);
+        options.emplace(QString());
+        options->SetStrings(GeneralSectionLines());
+    }
+
+    QStringList writtenNames;
+    for (const TSlotToWrite& slot : frames)
+        if (Writes(slot))
+            writtenNames.append(slot.Content.Name);
+    const QStringList fileNames = ShowFolderFileNames(writtenNames);
+    qsizetype nextFileName = 0;
 
     TShowFolderResult result;
     const size_t count = frames.size();
@@ -298,16 +354,19 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             const TMadePicture picture = pending.get();
             if (!picture.Error.isEmpty())
                 Fail(picture.Error);
-            const QString fileName = PictureFileName(slot.Content.Name);
+            const QString fileName = fileNames[nextFileName++];
+            const bool renamed = fileName != PictureFileName(slot.Content.Name);
+            if (renamed)
+                result.Renamed.append({ slot.Content.Name, fileName });
             if (picture.CopyFrom.isEmpty())
                 WriteWhole(Target(fileName), picture.Bytes);
             else
                 CopyFileChunked(picture.CopyFrom, Target(fileName));
             if (m_part == Part::Everything) {
                 result.Order.append(fileName);
-                WritePictureSection(
-                    *options, PictureSectionName(slot.Content.Name), slot.Content.Transition, slot.Content.Speed);
-                WriteCompanions(slot.Content);
+                WritePictureSection(*options, renamed ? fileName : PictureSectionName(slot.Content.Name),
+                    slot.Content.Transition, slot.Content.Speed);
+                WriteCompanions(slot.Content, CompanionBaseName(fileName));
             }
         } else if (!slot.Content.Name.isEmpty() && !slot.Content.Deleted) {
             result.Skipped.append(slot.Content.Name);
@@ -316,16 +375,16 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             AfterSlot(int(index));
     }
     if (m_part == Part::Everything) {
-        if (!options->UpdateFile())
-            Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(optionsPath), options->ErrorText()));
-        WriteWhole(Target(QLatin1String(ShowOrderFileName)), JoinLinesCrlf(result.Order));
+        WriteWhole(optionsPath, JoinLinesCrlf(options->GetStrings()));
+        WriteWhole(orderPath, JoinLinesCrlf(result.Order));
+        if (!QFile::remove(incompletePath) && QFileInfo::exists(incompletePath))
+            Fail(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(incompletePath)));
     }
     return result;
 }
 
-void TShowFolderWriter::WriteCompanions(const TFrameContent& content) const
+void TShowFolderWriter::WriteCompanions(const TFrameContent& content, const QString& base) const
 {
-    const QString base = CompanionBaseName(content.Name);
     if (!content.Description.isEmpty())
         WriteWhole(Target(base + QStringLiteral(".ft")), JoinLinesCrlf(content.Description));
     if (!content.Category.isEmpty())

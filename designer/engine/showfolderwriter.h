@@ -16,6 +16,8 @@
 #include "showframe.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +25,10 @@
 
 inline constexpr char ShowOptionsFileName[] = "rozar.opt";
 inline constexpr char ShowOrderFileName[] = "rozar.ord";
+// Stands in a show folder while a build writes it, and goes when the build
+// has written "rozar.opt" and "rozar.ord": a folder that still holds it was
+// left by a build that stopped (killed, or a failure) and is no show.
+inline constexpr char ShowIncompleteFileName[] = "incomplete.txt";
 // The buffer a companion copy goes through, so large videos never sit in
 // memory whole.
 inline constexpr qint64 CopyChunkBytes = 8192;
@@ -42,6 +48,15 @@ QString PictureSectionName(const QString& frameName);
 // The companion files' base: the lower-cased name up to its first ".".
 QString CompanionBaseName(const QString& frameName);
 
+// The file names the pictures of a show get in its folder, one per frame name
+// in order. The player finds a picture's caption, description, category and
+// sound by the name up to its first ".", so every picture needs a base of its
+// own: a.jpg, a.png and A.jpg would share one caption file. The first picture
+// of a base keeps its name (PictureFileName); a later one gets a number after
+// its base that no picture of the show bears (a.png becomes a1.png), as the
+// editor names a picture added twice.
+QStringList ShowFolderFileNames(const QStringList& frameNames);
+
 // The picture encoded in the format of a type code (0 BMP ... 6 Targa)
 // with that format's default settings.
 QByteArray EncodePicture(const TDibGraphic& picture, int typeCode);
@@ -60,8 +75,10 @@ bool ForceFolders(const QString& path);
 // made on Windows); empty when there is no such file.
 QString FindSourceFile(const QString& path);
 
-// Writes "rozar.opt" afresh: "[General]" and one line per value of the show
-// options key ("name=text", none for an empty text; none without the key).
+// "[General]" and one line per value of the show options key ("name=text",
+// none for an empty text; none without the key).
+QStringList GeneralSectionLines();
+// Writes "rozar.opt" afresh with GeneralSectionLines().
 void WriteGeneral(const QString& optionsPath);
 // Writes "Transition" and "Transition speed" into the picture's section.
 void WritePictureSection(const QString& optionsPath, const QString& sectionName, int transition, int speed);
@@ -79,14 +96,23 @@ struct TSlotToWrite {
 struct TShowFolderResult {
     // The order file's lines: the written picture files in show order.
     QStringList Order;
+    // Frames whose picture went under a name of its own (frame name, file
+    // name), because an earlier picture had the same base.
+    QList<QPair<QString, QString>> Renamed;
     // Names of frames left out because they have no picture.
     QStringList Skipped;
 };
 
 // Writes the frames into one folder. Pictures are made on a bounded pool of
 // threads, at most PicturesInFlight at a time, while files are written on
-// the caller's thread in slot order, so the order, the progress calls and
-// "the later of two equal names wins" are those of a plain loop.
+// the caller's thread in slot order, so the order and the progress calls are
+// those of a plain loop.
+//
+// A show folder is written so that a build that stops part-way never leaves
+// a folder that plays as another show: first ShowIncompleteFileName and an
+// empty "rozar.ord" (the player plays nothing rather than the loose pictures),
+// then the pictures and companions, then "rozar.opt", "rozar.ord", and last
+// the marker goes.
 class TShowFolderWriter {
 public:
     enum class Part {
@@ -109,7 +135,7 @@ public:
     static bool Writes(const TSlotToWrite& slot);
 
 private:
-    void WriteCompanions(const TFrameContent& content) const;
+    void WriteCompanions(const TFrameContent& content, const QString& base) const;
     void CopyCompanion(const QString& source, const QString& what, const QString& target) const;
     QString Target(const QString& name) const;
 

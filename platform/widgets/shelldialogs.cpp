@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 QList<FileFilter> ParseFileFilter(const QString& filter)
 {
@@ -84,7 +85,9 @@ bool TPTFileDialog::run(bool save, bool overwritePrompt)
     } else {
         QFileDialog dialog(QApplication::activeWindow(), Title, startFolder);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setFileMode(save ? QFileDialog::AnyFile
+                : several       ? QFileDialog::ExistingFiles
+                                : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
         dialog.setNameFilters(nameFilters);
         if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
@@ -111,6 +114,26 @@ bool TPTFileDialog::run(bool save, bool overwritePrompt)
     return true;
 }
 
+namespace {
+// A folder dialog that makes a typed folder which does not exist yet, where
+// the plain one would refuse it as not found.
+class NewFolderDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && !QFileInfo::exists(chosen.first()) && !QDir().mkpath(chosen.first())) {
+            QMessageBox::warning(this, windowTitle(),
+                QStringLiteral("The folder \"%1\" cannot be made.").arg(QDir::toNativeSeparators(chosen.first())));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+} // namespace
+
 bool TPTFolderBrowseDlg::Execute()
 {
     ShownDialog shown;
@@ -121,10 +144,19 @@ bool TPTFolderBrowseDlg::Execute()
 
     QString chosen;
     int unusedFilter = 0;
-    if (DialogSeam::IsEnabled())
+    if (DialogSeam::IsEnabled()) {
         DialogSeam::TakeFileName(chosen, unusedFilter);
-    else
+        if (CreateFolders && !chosen.isEmpty() && !QFileInfo::exists(chosen))
+            QDir().mkpath(chosen);
+    } else if (CreateFolders) {
+        NewFolderDialog dialog(QApplication::activeWindow(), Title, shown.startFolder);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    } else {
         chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Title, shown.startFolder);
+    }
     shown.answer = chosen;
     DialogSeam::RecordDialog(shown);
     if (chosen.isEmpty())

@@ -72,6 +72,9 @@ public:
 
     QString SelectedFolder; // the start folder, and the chosen one after Execute
     QString Title;
+    // The dialog has a create-folder button: a typed name of a folder that
+    // does not exist yet is taken, and the folder is made.
+    bool CreateFolders = false;
 
     bool Execute();
 };

@@ -4,20 +4,22 @@
 #include "designerfixture.h"
 #include "dialogs.h"
 #include "mainform.h"
+#include "wizardform.h"
 
 #include <QTest>
 #include <memory>
 
 // Shows the main window and waits until its start-up road has run (it reads
 // the settings and opens the show file or shows the wizard) and the window
-// is active. Either failing fails the calling test.
+// (or its start-up wizard) is active. Either failing fails the calling test.
 inline std::unique_ptr<TForm1> StartDesigner(const QString& showFile = QString())
 {
     auto form = std::make_unique<TForm1>(showFile);
     form->show();
     if (!QTest::qWaitFor([&] { return form->StartupRoadRun(); }))
         QTest::qFail("the designer's start-up road did not run", __FILE__, __LINE__);
-    else if (!QTest::qWaitForWindowActive(form.get()))
+    // The start-up wizard, when it shows, takes the activation.
+    else if (!QTest::qWaitFor([&] { return form->isActiveWindow() || form->Wizard()->isActiveWindow(); }))
         QTest::qFail("the designer's window did not become active", __FILE__, __LINE__);
     return form;
 }

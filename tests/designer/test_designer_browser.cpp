@@ -148,14 +148,17 @@ private slots:
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         const QWidget* panel = browser->PanIS1;
-        const QSize box(panel->width() - 20, panel->height() - 20);
+        // The panel less a 10-pixel margin all round and the name strip below.
+        const QSize box(panel->width() - 20, panel->height() - 20 - 20);
         QVERIFY(box.width() > 100 && box.height() > 100);
         const QSize fitted = FittedSize(pixels, box);
         const QRect view = browser->IS1->geometry();
         QVERIFY2(qAbs(view.width() - fitted.width()) <= 1 && qAbs(view.height() - fitted.height()) <= 1,
             qPrintable(QStringLiteral("%1x%2").arg(view.width()).arg(view.height())));
-        QCOMPARE(view.left(), (panel->width() - view.width()) / 2);
-        QCOMPARE(view.top(), (panel->height() - view.height()) / 2);
+        QCOMPARE(view.left(), 10 + (box.width() - view.width()) / 2);
+        QCOMPARE(view.top(), 10 + (box.height() - view.height()) / 2);
+        // The name stands below the picture, never over it.
+        QVERIFY(view.bottom() < browser->PanThumbName->geometry().top());
         QCOMPARE(browser->Bevel1->geometry(), view.adjusted(-1, -1, 1, 1));
         // A large picture is held at the size shown, never whole.
         const TDibGraphic& held = browser->IS1->Graphic();
@@ -172,12 +175,12 @@ private slots:
         auto form = StartBrowser(folder);
         TForm3* browser = form->Browser();
         const int before = browser->IS1->Graphic().Height();
-        auto* split = browser->findChild<QSplitter*>("Splitter2");
-        QVERIFY(split);
-        split->setSizes({ split->height() - 10, 10 });
-        QVERIFY(browser->PanIS1->height() > 300);
+        const int panelBefore = browser->PanIS1->height();
+        // A taller window gives the thumbnail a taller panel.
+        form->resize(form->width(), form->height() + 500);
+        QTRY_VERIFY(browser->PanIS1->height() > panelBefore + 100);
         QTRY_VERIFY(browser->IS1->Graphic().Height() > before);
-        QVERIFY(browser->IS1->Graphic().Height() <= browser->PanIS1->height() - 20);
+        QVERIFY(browser->IS1->Graphic().Height() <= browser->PanIS1->height() - 40);
     }
 
     void brokenPictureIsReportedAndShowsNoThumbnail()

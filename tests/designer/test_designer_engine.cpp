@@ -8,6 +8,10 @@
 #include "testenv.h"
 #include "thumbnailpicture.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -228,8 +232,119 @@ private slots:
         QCOMPARE(AvailablePaneHeight(40, 29, 20), 0);
         QCOMPARE(WholeFramesHeight(441, 270), 270);
         QCOMPARE(WholeFramesHeight(540, 270), 540);
-        QCOMPARE(WholeFramesHeight(100, 270), 0);
-        QCOMPARE(WholeFramesHeight(441, 0), 0);
+        // Not even one frame fits: the editor still takes what there is.
+        QCOMPARE(WholeFramesHeight(100, 270), 100);
+        QCOMPARE(WholeFramesHeight(441, 0), 441);
+        QCOMPARE(WholeFramesHeight(0, 270), 0);
+    }
+
+    // The panes across the client area at the window's real width: each its
+    // own width where both fit; narrower, the editor gives first (down to a
+    // frame's texts), then the browser (down to its Name and Date columns),
+    // then both alike. They never overlap nor pass the right margin.
+    void panesAcrossTheClientArea_data()
+    {
+        QTest::addColumn<int>("clientWidth");
+        QTest::addColumn<bool>("leftHand");
+        QTest::addColumn<int>("browserLeft");
+        QTest::addColumn<int>("browserWidth");
+        QTest::addColumn<int>("editorLeft");
+        QTest::addColumn<int>("editorWidth");
+        // The editor wants 615 (a frame of 585 and 30).
+        QTest::newRow("docked 1213, right hand") << 1213 << false << 877 << 316 << 0 << 615;
+        QTest::newRow("docked 1213, left hand") << 1213 << true << 0 << 316 << 578 << 615;
+        QTest::newRow("both just fit") << 951 << false << 615 << 316 << 0 << 615;
+        QTest::newRow("800: the editor gives") << 800 << false << 464 << 316 << 0 << 464;
+        QTest::newRow("first size 697: both give") << 697 << false << 391 << 286 << 0 << 391;
+        QTest::newRow("first size 697, left hand") << 697 << true << 0 << 286 << 286 << 391;
+        QTest::newRow("500: both shrink alike") << 500 << false << 280 << 200 << 0 << 280;
+        QTest::newRow("no room") << 10 << false << -10 << 0 << 0 << 0;
+    }
+    void panesAcrossTheClientArea()
+    {
+        QFETCH(int, clientWidth);
+        QFETCH(bool, leftHand);
+        QFETCH(int, browserLeft);
+        QFETCH(int, browserWidth);
+        QFETCH(int, editorLeft);
+        QFETCH(int, editorWidth);
+        const TPanePlan plan = PlanPanes(clientWidth, leftHand, 615);
+        QCOMPARE(plan.Browser.Left, browserLeft);
+        QCOMPARE(plan.Browser.Width, browserWidth);
+        QCOMPARE(plan.Editor.Left, editorLeft);
+        QCOMPARE(plan.Editor.Width, editorWidth);
+        const TPaneSpan& first = leftHand ? plan.Browser : plan.Editor;
+        const TPaneSpan& second = leftHand ? plan.Editor : plan.Browser;
+        QVERIFY(first.Right() <= second.Left || second.Width == 0);
+        QVERIFY(second.Right() <= std::max(0, clientWidth - RightPaneMargin));
+    }
+
+    void browserListAndThumbnailShareTheHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("thumbnail");
+        QTest::newRow("first size") << 400 << 240 << 160;
+        QTest::newRow("docked tall") << 901 << 540 << 361;
+        QTest::newRow("nothing") << 0 << 0 << 0;
+        QTest::newRow("below nothing") << -5 << 0 << 0;
+    }
+    void browserListAndThumbnailShareTheHeight()
+    {
+        QFETCH(int, height);
+        QFETCH(int, list);
+        QFETCH(int, thumbnail);
+        const TBrowserSplit split = SplitBrowserPane(height);
+        QCOMPARE(split.List, list);
+        QCOMPARE(split.Thumbnail, thumbnail);
+    }
+
+    // The picture stands above the name strip, whatever its shape.
+    void thumbnailStaysClearOfItsName_data()
+    {
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRect>("shown");
+        QTest::newRow("small picture, centred above the name")
+            << QSize(316, 200) << QSize(100, 50) << QRect(108, 65, 100, 50);
+        QTest::newRow("picture filling the box") << QSize(316, 200) << QSize(296, 160) << QRect(10, 10, 296, 160);
+        QTest::newRow("picture larger than the box is held to it")
+            << QSize(316, 200) << QSize(400, 300) << QRect(10, 10, 296, 160);
+        QTest::newRow("panel no higher than the name") << QSize(316, 20) << QSize(50, 50) << QRect(133, 10, 50, 0);
+    }
+    void thumbnailStaysClearOfItsName()
+    {
+        QFETCH(QSize, panel);
+        QFETCH(QSize, picture);
+        QFETCH(QRect, shown);
+        const TBox box = CentredThumbnail(panel.width(), panel.height(), picture.width(), picture.height());
+        QCOMPARE(QRect(box.Left, box.Top, box.Width, box.Height), shown);
+        QVERIFY(box.Top + box.Height <= std::max(ThumbnailMargin, panel.height() - ThumbnailNameHeight));
+        const TBox room = ThumbnailBox(panel.width(), panel.height());
+        QVERIFY(box.Width <= room.Width && box.Height <= room.Height);
+    }
+
+    void windowCentredOnItsOwner_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("topLeft");
+        const QRect screen(0, 0, 1280, 1024);
+        QTest::newRow("owner at the corner") << QRect(0, 0, 697, 519) << screen << QPoint(122, 137);
+        QTest::newRow("owner docked") << QRect(124, 177, 1089, 784) << screen << QPoint(442, 446);
+        QTest::newRow("owner partly off screen") << QRect(-300, -200, 697, 519) << screen << QPoint(0, 0);
+        QTest::newRow("owner off the right") << QRect(1100, 900, 697, 519) << screen << QPoint(827, 779);
+        QTest::newRow("no screen known") << QRect(-300, 0, 697, 519) << QRect() << QPoint(-178, 137);
+    }
+    void windowCentredOnItsOwner()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, topLeft);
+        const TBox box = CentredWindow({ owner.x(), owner.y(), owner.width(), owner.height() }, 453, 245,
+            { screen.x(), screen.y(), screen.width(), screen.height() });
+        QCOMPARE(QPoint(box.Left, box.Top), topLeft);
+        QCOMPARE(QSize(box.Width, box.Height), QSize(453, 245));
     }
 
     void settingsDefaultWhenKeyMissing()

@@ -3,33 +3,42 @@
 // panes' layout, the message hub and the commands New, Open, Save, Change
 // folder, Exit and Help.
 #include "browserform.h"
+#include "browserpanels.h"
 #include "designermessages.h"
 #include "designerwindow.h"
 #include "dialogs.h"
 #include "gauge.h"
 #include "hostilefiles.h"
+#include "imagescrollbox.h"
 #include "inifile.h"
+#include "panelayout.h"
 #include "paths.h"
 #include "pictureframe.h"
 #include "showeditor.h"
-#include "spinedit.h"
 #include "sourcepicturemodel.h"
+#include "spinedit.h"
 #include "testenv.h"
 #include "windowbus.h"
 #include "wizardform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
@@ -200,8 +209,8 @@ private slots:
         QFETCH(bool, withShow);
         ScratchFolder scratch;
         const QString pics = MakePictureFolder(scratch);
-        const QString show = withShow ? WriteShowFile(scratch.file("two.ssh"), { pics + "/a.bmp", pics + "/c.bmp" })
-                                      : QString();
+        const QString show
+            = withShow ? WriteShowFile(scratch.file("two.ssh"), { pics + "/a.bmp", pics + "/c.bmp" }) : QString();
         TForm1 form(show);
         NoActivation noActivation;
         form.installEventFilter(&noActivation);
@@ -533,43 +542,186 @@ private slots:
         QVERIFY(!form->CG1->isVisible());
     }
 
-    void paneLayout_data()
+    // Both panes and the thumbnail are laid out for the window's real size:
+    // from the first size on, after every resize (the launcher docking the
+    // window, the user), with the show opened from the command line or made
+    // with New. The show pane never covers the list's Name and Date columns,
+    // and the thumbnail is a picture above its name, not a speck under it.
+    void panesFitTheWindowAtEverySize_data()
     {
         QTest::addColumn<bool>("leftHand");
-        QTest::newRow("right hand") << false;
-        QTest::newRow("left hand") << true;
+        QTest::addColumn<bool>("fromShowFile");
+        QTest::newRow("right hand, show file") << false << true;
+        QTest::newRow("left hand, show file") << true << true;
+        QTest::newRow("right hand, New") << false << false;
     }
-    void paneLayout()
+    void panesFitTheWindowAtEverySize()
     {
         QFETCH(bool, leftHand);
+        QFETCH(bool, fromShowFile);
         ScratchFolder scratch;
-        auto form = StartWithPanes(scratch, leftHand);
+        const QString pics = scratch.folder("pics");
+        QStringList pictures;
+        for (const char* name : { "a.bmp", "b.bmp", "c.bmp", "d.bmp" }) {
+            MakePicture(pics + u'/' + name, 400, 300);
+            pictures.append(pics + u'/' + name);
+        }
+        StoreReturningUser(pics, leftHand);
+        std::unique_ptr<TForm1> form;
+        if (fromShowFile) {
+            form = StartDesigner(WriteShowFile(scratch.file("show.ssh"), pictures));
+        } else {
+            form = StartDesigner();
+            form->ActNew->trigger();
+            form->Browser()->Addallpictures1->trigger();
+        }
         TForm3* browser = form->Browser();
         TForm4* editor = form->Editor();
         QVERIFY(browser && editor);
-        const auto check = [&](bool editorWholeFrames) {
+        QCOMPARE(form->size(), QSize(697, 519));
+        // At first the editor is a whole number of frames high.
+        QCOMPARE(editor->contentsRect().height() % editor->FrameHeight(), 0);
+
+        const auto check = [&](const QSize& size, bool fullHeight) {
+            const QString where = QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height());
             const int clientWidth = form->MdiClient->width();
             const int available = form->height() - form->menuBar()->height() - (29 + 20 + 10);
-            QCOMPARE(browser->geometry(), QRect(leftHand ? 0 : clientWidth - 316 - 20, 0, 316, available));
-            QCOMPARE(editor->y(), 0);
-            QCOMPARE(editor->x(), leftHand ? clientWidth - editor->width() - 20 : 0);
-            if (editorWholeFrames) {
-                const int client = editor->contentsRect().height();
-                QVERIFY(client > 0);
-                QCOMPARE(client % form->Editor()->FrameHeight(), 0);
-                QVERIFY(client <= available);
-            } else {
+            const TPanePlan plan = PlanPanes(clientWidth, leftHand, editor->Frame(0)->width() + 30);
+            QCOMPARE(browser->geometry(), QRect(plan.Browser.Left, 0, plan.Browser.Width, available));
+            QCOMPARE(editor->x(), plan.Editor.Left);
+            QCOMPARE(editor->width(), plan.Editor.Width);
+            if (fullHeight)
                 QCOMPARE(editor->height(), available);
+            QVERIFY2(!browser->geometry().intersects(editor->geometry()), qPrintable(where));
+            QVERIFY2(std::max(browser->geometry().right(), editor->geometry().right()) < clientWidth - 20 + 1,
+                qPrintable(where));
+            // The list's Name and Date columns stand whole inside the pane,
+            // and the show pane covers neither.
+            for (const QWidget* header :
+                { static_cast<QWidget*>(browser->PanName), static_cast<QWidget*>(browser->PanDate) }) {
+                const QRect inClient(header->mapTo(form->MdiClient->viewport(), QPoint(0, 0)), header->size());
+                QVERIFY2(header->isVisible() && header->width() > 20, qPrintable(where));
+                QVERIFY2(browser->geometry().contains(inClient), qPrintable(where));
+                QVERIFY2(!editor->geometry().intersects(inClient), qPrintable(where));
             }
+            // The thumbnail panel takes a good part of the pane, and the
+            // picture stands above its name.
+            QVERIFY2(browser->PanIS1->height() * 3 >= browser->height(), qPrintable(where));
+            QTRY_VERIFY2(browser->IS1->isVisible(), qPrintable(where));
+            QVERIFY2(browser->IS1->height() * 2 >= browser->PanIS1->height() - 60, qPrintable(where));
+            QVERIFY2(!browser->IS1->geometry().intersects(browser->PanThumbName->geometry()), qPrintable(where));
         };
-        QCOMPARE(editor->width(), editor->Frame(0)->width() + 30);
-        check(true);
-        // After the launcher placed the window, the layout message gives both
-        // panes the new height.
-        form->resize(1100, 800);
+        check(form->size(), false);
+        const QList<QSize> sizes = { QSize(1213, 961), QSize(800, 600), QSize(697, 519), QSize(1600, 1000) };
+        for (const QSize& size : sizes) {
+            form->resize(size);
+            QTRY_COMPARE(form->size(), size);
+            QTest::qWait(10);
+            check(size, true);
+        }
+        // The launcher's layout message lays them out the same.
         Post(WM_DOCK_LAYOUT);
-        QTRY_COMPARE(editor->height(), form->height() - form->menuBar()->height() - 59);
-        check(false);
+        QTest::qWait(20);
+        check(form->size(), true);
+    }
+
+    // An opened show stands at its first picture, not scrolled down to the
+    // empty frame behind its last one; a show appended by Open stands at its
+    // own first picture.
+    void openedShowStandsAtItsFirstPicture()
+    {
+        ScratchFolder scratch;
+        const QString pics = scratch.folder("pics");
+        QStringList pictures;
+        for (int i = 0; i < 12; ++i) {
+            pictures.append(pics + QStringLiteral("/p%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
+            MakePicture(pictures.last());
+        }
+        const QString show = WriteShowFile(scratch.file("long.ssh"), pictures);
+        auto form = StartDesigner(show);
+        TForm4* editor = form->Editor();
+        QCOMPARE(editor->FrameCount(), 13);
+        QScrollBar* bar = editor->ScrollBox1->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), 0);
+        const QRect first(
+            editor->Frame(0)->mapTo(editor->ScrollBox1->viewport(), QPoint(0, 0)), editor->Frame(0)->size());
+        QVERIFY2(editor->ScrollBox1->viewport()->rect().contains(first.topLeft()),
+            qPrintable(QStringLiteral("%1,%2 in %3x%4")
+                           .arg(first.x())
+                           .arg(first.y())
+                           .arg(editor->ScrollBox1->viewport()->width())
+                           .arg(editor->ScrollBox1->viewport()->height())));
+
+        DialogSeam::QueueFileName(show);
+        DialogSeam::QueueAnswer(mrYes);
+        form->ActOpen->trigger();
+        QCOMPARE(editor->FrameCount(), 25);
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), editor->Frame(12)->y());
+    }
+
+    // Ctrl+S on a show opened from a file: the save dialog, opened on that
+    // file, is the one question. Saving over another show asks once more.
+    void saveAsksOneQuestion_data()
+    {
+        QTest::addColumn<bool>("ownFile");
+        QTest::newRow("its own file") << true;
+        QTest::newRow("another show") << false;
+    }
+    void saveAsksOneQuestion()
+    {
+        QFETCH(bool, ownFile);
+        ScratchFolder scratch;
+        const QString pics = MakePictureFolder(scratch);
+        const QString show = WriteShowFile(scratch.file("trip.ssh"), { pics + "/a.bmp", pics + "/b.bmp" });
+        const QString other = WriteShowFile(scratch.file("other.ssh"), { pics + "/c.bmp" });
+        auto form = StartDesigner(show);
+        QTest::keyClicks(form->Editor()->Frame(0)->EdCaption, "Day one");
+
+        // The real dialogs from here on.
+        DialogSeam::Disable();
+        int fileDialogs = 0;
+        QStringList boxes;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (dialog->property("answered").toBool())
+                    return;
+                dialog->setProperty("answered", true);
+                ++fileDialogs;
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                QVERIFY(name);
+                QCOMPARE(name->text(), QStringLiteral("trip.ssh"));
+                if (!ownFile) {
+                    name->selectAll();
+                    QTest::keyClicks(name, "other.ssh");
+                }
+                // From a timer of its own, so this one still answers the boxes the key brings.
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes.append(box->text());
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+            }
+        });
+        answer.start();
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        answer.stop();
+
+        QCOMPARE(fileDialogs, 1);
+        if (ownFile) {
+            QCOMPARE(boxes, QStringList());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.first().contains("already exists"), qPrintable(boxes.first()));
+        }
+        const QString saved = ownFile ? show : other;
+        QCOMPARE(TMemIniFile(saved).ReadString("a.bmp", "Caption", QString()), QStringLiteral("Day one"));
+        QVERIFY(form->Saved());
+        QCOMPARE(form->ShowFile(), saved);
     }
 
     void hubRoutesFrameMessagesToEditor()

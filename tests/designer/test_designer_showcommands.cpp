@@ -8,18 +8,27 @@
 #include "dialogs.h"
 #include "gauge.h"
 #include "paths.h"
+#include "picturefiles.h"
+#include "pictureframe.h"
+#include "picturetype.h"
 #include "playerruntime.h"
 #include "regstore.h"
 #include "runtimefixture.h"
 #include "saverhandover.h"
 #include "saversettings.h"
 #include "showeditor.h"
+#include "showfolder.h"
 #include "testenv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -179,6 +188,121 @@ private slots:
         QCOMPARE(ReadBytes(pictures + "/abc"), QByteArray("short"));
         QCOMPARE(ReadBytes(pictures + "/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
         QVERIFY(form->Built());
+    }
+
+    // Two pictures named a.jpg and a.png, each with its own caption typed in
+    // its frame: the player reads each picture's own caption from the built
+    // show, and the show's order holds both.
+    void picturesOfOneNameKeepTheirOwnCaptions()
+    {
+        ScratchFolder scratch;
+        const QString pics = scratch.folder("pics");
+        QString error;
+        QVERIFY(SavePictureFile(FlatPicture(60, 40, qRgb(200, 30, 30)), pics + "/a.jpg", 0, &error));
+        QVERIFY(SavePictureFile(FlatPicture(60, 40, qRgb(30, 30, 200)), pics + "/a.png", 0, &error));
+        StoreReturningUser(pics);
+        auto form = StartDesigner();
+        form->SetProgramFolderPath(MakeProgramFolder(scratch));
+        form->ActNew->trigger();
+        form->Browser()->Addallpictures1->trigger();
+        TForm4* editor = form->Editor();
+        QCOMPARE(editor->FrameCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->PendingPictures(), 0, 30000);
+        QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("a.jpg"));
+        QTest::keyClicks(editor->Frame(0)->EdCaption, "The JPEG one");
+        QTest::keyClicks(editor->Frame(0)->MemDesc, "Red");
+        QTest::keyClicks(editor->Frame(1)->EdCaption, "The PNG one");
+        QTest::keyClicks(editor->Frame(1)->MemDesc, "Blue");
+
+        const QString output = scratch.folder("show");
+        Build(*form, output);
+        QVERIFY(form->Built());
+        QCOMPARE(Questions(), QStringList());
+
+        const TShowFolder player(output + "/Pictures");
+        const QStringList entries = player.BuildPictureList().Entries;
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0], QStringLiteral("a.jpg"));
+        QCOMPARE(player.ReadCaption(entries[0]), QStringLiteral("The JPEG one"));
+        QCOMPARE(player.ReadDescription(entries[0]), QStringList { "Red" });
+        QCOMPARE(player.ReadCaption(entries[1]), QStringLiteral("The PNG one"));
+        QCOMPARE(player.ReadDescription(entries[1]), QStringList { "Blue" });
+        QCOMPARE(PictureTypeOfFile(player.PicturePath(entries[1])), int(ptPng));
+    }
+
+    // A build that was killed left a "Pictures" folder that says it is
+    // incomplete, with a temporary of its last write: the next build takes
+    // it as its own (no question) and leaves nothing of it behind.
+    void buildAfterAKilledBuildClearsWhatItLeft_data()
+    {
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("marked incomplete, empty order") << QStringList { "incomplete.txt", "rozar.ord" };
+        QTest::newRow("options begun, no order") << QStringList { "rozar.opt" };
+    }
+    void buildAfterAKilledBuildClearsWhatItLeft()
+    {
+        QFETCH(QStringList, left);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder("show");
+        const QString pictures = output + "/Pictures";
+        for (const QString& name : left)
+            WriteText(pictures + u'/' + name, name == "rozar.opt" ? "[General]\r\n" : "");
+        WriteText(pictures + "/t08.png", "picture of the old show");
+        // The temporary of a write whose program is gone (pid 0x7ffffffe is
+        // beyond any the system hands out).
+        WriteText(pictures + "/.t09.png.~2147483646-0badcafe.tmp", "half a picture");
+
+        Build(*form, output);
+        QCOMPARE(Questions(), QStringList());
+        QVERIFY(form->Built());
+        QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({ "a.bmp", "b.bmp", "c.bmp", "rozar.opt", "rozar.ord" }));
+    }
+
+    // Build show's folder dialog takes a typed name of a folder that does
+    // not exist yet and makes it.
+    void buildIntoANewFolderTypedInTheDialog()
+    {
+        ScratchFolder scratch;
+        QVERIFY(DesignerKey().WriteString(QString(), "Auto Directory", scratch.path()));
+        auto form = StartWithShow(scratch);
+        QCOMPARE(form->OutputFolder(), scratch.path());
+
+        DialogSeam::Disable();
+        QStringList boxes;
+        bool typed = false;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes.append(box->text());
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (typed) {
+                    dialog->reject(); // refused: no build
+                    return;
+                }
+                typed = true;
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                QVERIFY(name);
+                QTest::keyClicks(name, "myshow");
+                // From a timer of its own, so this one still answers the boxes the key brings.
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+            }
+        });
+        answer.start();
+        form->ActExport->trigger();
+        answer.stop();
+
+        QVERIFY(typed);
+        QCOMPARE(boxes, QStringList());
+        const QString output = scratch.path() + "/myshow";
+        QVERIFY(QFileInfo(output).isDir());
+        QCOMPARE(QDir::cleanPath(form->OutputFolder()), output);
+        QVERIFY(form->Built());
+        QCOMPARE(ReadBytes(output + "/Pictures/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
     }
 
     void desktopQuestion_data()

@@ -6,6 +6,7 @@
 #include "editrecord.h"
 #include "jpeggraphic.h"
 #include "picturetype.h"
+#include "playerruntime.h"
 #include "regstore.h"
 #include "showfolder.h"
 #include "showfolderwriter.h"
@@ -13,7 +14,10 @@
 
 #include <QFile>
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 constexpr QRgb Red = qRgb(220, 30, 30);
@@ -122,8 +126,8 @@ struct GoldenShow {
         frames.push_back(Slot(QString(), red));
         frames.push_back(Slot(QStringLiteral("a.jpg"), sources + QStringLiteral("/green.bmp"), 1, 11));
         frames.push_back(Slot(QStringLiteral("A.jpg"), sources + QStringLiteral("/blue.bmp"), 2, 22));
-        // Shares the companions of photo.tga; written later, so its own.
-        // Merge on the last picture stays Merge in a show folder.
+        // Has the base of photo.tga, so it goes in as photo1.jpg with its own
+        // companions. Merge on the last picture stays Merge in a show folder.
         TSlotToWrite sameBase = Slot(QStringLiteral("photo.jpg"), red, MergeTransition, 20);
         sameBase.Content.Caption = QStringLiteral("Later");
         frames.push_back(sameBase);
@@ -189,6 +193,122 @@ private slots:
         QCOMPARE(CompanionBaseName(frame), base);
     }
 
+    void picturesOfOneBaseGetNamesOfTheirOwn_data()
+    {
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("different bases keep their names")
+            << QStringList { "beach.jpg", "Sea.PNG" } << QStringList { "beach.jpg", "sea.png" };
+        QTest::newRow("three types of one name") << QStringList { "small.bmp", "small.png", "small.tif" }
+                                                 << QStringList { "small.bmp", "small1.png", "small2.tif" };
+        QTest::newRow("names that differ in case")
+            << QStringList { "a.jpg", "A.jpg" } << QStringList { "a.jpg", "a1.jpg" };
+        QTest::newRow("a number already taken by a picture of the show")
+            << QStringList { "a.jpg", "a.png", "a1.png" } << QStringList { "a.jpg", "a2.png", "a1.png" };
+        QTest::newRow("base before the first dot")
+            << QStringList { "my.trip.bmp", "My.hd.jpg" } << QStringList { "my.trip.bmp", "my1.hd.jpg" };
+        QTest::newRow("names of no picture type") << QStringList { "scan", "Scan.bmp", "scan.gif" }
+                                                  << QStringList { "scan.jpg", "scan1.bmp", "scan2.gif.jpg" };
+    }
+    void picturesOfOneBaseGetNamesOfTheirOwn()
+    {
+        QFETCH(QStringList, frames);
+        QFETCH(QStringList, files);
+        QCOMPARE(ShowFolderFileNames(frames), files);
+    }
+
+    // Pictures whose names share the part before the first "." each keep
+    // their own caption, description, category and sound in the player.
+    void picturesOfOneBaseKeepTheirOwnCompanions()
+    {
+        ScratchFolder scratch;
+        const QString out = scratch.folder(QStringLiteral("Pictures"));
+        const QList<QPair<QString, QRgb>> pictures
+            = { { "small.bmp", Red }, { "small.png", Green }, { "small.tif", Blue } };
+        std::vector<TSlotToWrite> frames;
+        for (const auto& [name, colour] : pictures) {
+            const QString source = scratch.file(name + QStringLiteral(".bmp"));
+            MakePicture(source, 30, 20, colour);
+            WriteBytes(scratch.file(name + QStringLiteral(".wav")), name.toUtf8());
+            TSlotToWrite slot = Slot(name, source);
+            slot.Content.Caption = QStringLiteral("Caption of ") + name;
+            slot.Content.Description = { QStringLiteral("About ") + name };
+            slot.Content.Category = QStringLiteral("Kind of ") + name;
+            slot.Content.Sound = scratch.file(name + QStringLiteral(".wav"));
+            frames.push_back(slot);
+        }
+        frames.push_back(TSlotToWrite());
+        const TShowFolderResult result = TShowFolderWriter(out, TShowFolderWriter::Part::Everything).Write(frames);
+        QCOMPARE(result.Renamed.size(), 2);
+
+        const TShowFolder reader(out);
+        const QStringList entries = reader.BuildPictureList().Entries;
+        QCOMPARE(entries.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QString name = pictures[i].first;
+            const QString entry = entries[i];
+            QCOMPARE(reader.ReadCaption(entry), QStringLiteral("Caption of ") + name);
+            QCOMPARE(reader.ReadDescription(entry), QStringList { QStringLiteral("About ") + name });
+            QCOMPARE(ReadAll(reader.CompanionFile(entry, QStringLiteral(".cat"))),
+                (QStringLiteral("Kind of ") + name).toUtf8());
+            QCOMPARE(ReadAll(reader.CompanionFile(entry, QStringLiteral(".wav"))), name.toUtf8());
+            QVERIFY(Near(CentreColour(Loaded(reader.PicturePath(entry))), pictures[i].second));
+            QCOMPARE(TypeOnDisk(reader.PicturePath(entry)), PictureTypeOfFile(name));
+        }
+    }
+
+    // A build killed part-way leaves a folder that says it is incomplete and
+    // plays nothing, never the pictures written so far as a show of their
+    // own; the next build takes the folder as its own and clears it, stale
+    // temporaries included.
+    void killedBuildLeavesNoShowThatPlays()
+    {
+        ScratchFolder scratch;
+        const QString out = scratch.folder(QStringLiteral("Show/Pictures"));
+        std::vector<TSlotToWrite> frames;
+        for (const char* name : { "t01.jpg", "t02.bmp", "t03.png", "t04.jpg" }) {
+            const QString source = scratch.file(name + QStringLiteral(".bmp"));
+            MakePicture(source, 50, 40);
+            TSlotToWrite slot = Slot(name, source);
+            slot.Content.Caption = name;
+            frames.push_back(slot);
+        }
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            TShowFolderWriter writer(out, TShowFolderWriter::Part::Everything);
+            writer.PicturesInFlight = 1;
+            writer.AfterSlot = [](int slot) {
+                if (slot == 1)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            writer.Write(frames);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // A write the kill cut short leaves a temporary behind.
+        const QString stale = QStringLiteral(".t03.png.~%1-0badcafe.tmp").arg(child);
+        WriteBytes(out + u'/' + stale, "half a picture");
+
+        QCOMPARE(Listing(out),
+            QStringList({ stale, "incomplete.txt", "rozar.ord", "t01.hd", "t01.jpg", "t02.bmp", "t02.hd" }));
+        QVERIFY(ReadAll(out + "/incomplete.txt").contains("not complete"));
+        QCOMPARE(TShowFolder(out).BuildPictureList().Entries, QStringList());
+        QVERIFY(IsBuiltPicturesFolder(out));
+
+        // The next build, as Build show runs it.
+        ClearFolder(out, true);
+        QVERIFY(ForceFolders(out));
+        TShowFolderWriter(out, TShowFolderWriter::Part::Everything).Write(frames);
+        QCOMPARE(Listing(out),
+            QStringList({ "rozar.opt", "rozar.ord", "t01.hd", "t01.jpg", "t02.bmp", "t02.hd", "t03.hd", "t03.png",
+                "t04.hd", "t04.jpg" }));
+        QCOMPARE(
+            TShowFolder(out).BuildPictureList().Entries, QStringList({ "t01.jpg", "t02.bmp", "t03.png", "t04.jpg" }));
+    }
+
     void goldenShowFolder()
     {
         GoldenShow show;
@@ -198,27 +318,30 @@ private slots:
         QVERIFY(result.Skipped.isEmpty());
 
         QCOMPARE(Listing(show.out),
-            QStringList({ "a.jpg", "beach.cat", "beach.ft", "beach.hd", "beach.jpg", "beach.mpg", "beach.wav", "my.hd",
-                "my.trip.bmp", "photo.hd", "photo.jpg", "photo.tga", "rozar.opt", "rozar.ord", "slide.gif.jpg" }));
+            QStringList({ "a.jpg", "a1.jpg", "beach.cat", "beach.ft", "beach.hd", "beach.jpg", "beach.mpg", "beach.wav",
+                "my.hd", "my.trip.bmp", "photo.hd", "photo.tga", "photo1.hd", "photo1.jpg", "rozar.opt", "rozar.ord",
+                "slide.gif.jpg" }));
         QCOMPARE(ReadAll(show.out + "/rozar.ord"),
-            QByteArray("beach.jpg\r\nphoto.tga\r\nmy.trip.bmp\r\nslide.gif.jpg\r\na.jpg\r\na.jpg\r\nphoto.jpg\r\n"));
+            QByteArray("beach.jpg\r\nphoto.tga\r\nmy.trip.bmp\r\nslide.gif.jpg\r\na.jpg\r\na1.jpg\r\nphoto1.jpg\r\n"));
         // No show options key: "[General]" alone, then one section per
-        // picture; a.jpg and A.jpg share theirs and the later values win.
+        // picture; a renamed picture's section bears its file name.
         QCOMPARE(ReadAll(show.out + "/rozar.opt"),
             QByteArray("[General]\r\n"
                        "[Beach.JPG]\r\nTransition=3\r\nTransition speed=40\r\n"
                        "[photo.tga]\r\nTransition=15\r\nTransition speed=20\r\n"
                        "[my.trip.bmp]\r\nTransition=-1\r\nTransition speed=100\r\n"
                        "[slide.gif.jpg]\r\nTransition=7\r\nTransition speed=9\r\n"
-                       "[a.jpg]\r\nTransition=2\r\nTransition speed=22\r\n"
-                       "[photo.jpg]\r\nTransition=15\r\nTransition speed=20\r\n"));
+                       "[a.jpg]\r\nTransition=1\r\nTransition speed=11\r\n"
+                       "[a1.jpg]\r\nTransition=2\r\nTransition speed=22\r\n"
+                       "[photo1.jpg]\r\nTransition=15\r\nTransition speed=20\r\n"));
         QCOMPARE(ReadAll(show.out + "/beach.hd"), QByteArray("Sunny day"));
         QCOMPARE(ReadAll(show.out + "/beach.cat"), QByteArray("Holiday"));
         QCOMPARE(ReadAll(show.out + "/beach.ft"), QByteArray("Line one\r\n\r\nLine three\r\n"));
         QCOMPARE(ReadAll(show.out + "/beach.wav"), show.sound);
         QCOMPARE(ReadAll(show.out + "/beach.mpg"), QByteArray("mpeg bytes"));
         QCOMPARE(ReadAll(show.out + "/my.hd"), QByteArray("Trip"));
-        QCOMPARE(ReadAll(show.out + "/photo.hd"), QByteArray("Later"));
+        QCOMPARE(ReadAll(show.out + "/photo.hd"), QByteArray("Targa"));
+        QCOMPARE(ReadAll(show.out + "/photo1.hd"), QByteArray("Later"));
     }
 
     void picturesAreWrittenInTheFormatOfTheirNames()
@@ -235,8 +358,9 @@ private slots:
         }
         QCOMPARE(Loaded(show.out + "/photo.tga").Width(), 40);
         QVERIFY(Near(CentreColour(Loaded(show.out + "/my.trip.bmp")), Red));
-        // The later of a.jpg and A.jpg is the picture on disk.
-        QVERIFY(Near(CentreColour(Loaded(show.out + "/a.jpg")), Blue));
+        // a.jpg and A.jpg are two pictures.
+        QVERIFY(Near(CentreColour(Loaded(show.out + "/a.jpg")), Green));
+        QVERIFY(Near(CentreColour(Loaded(show.out + "/a1.jpg")), Blue));
     }
 
     void showOptionsKeyIsCopiedIntoGeneral()
@@ -295,12 +419,18 @@ private slots:
         QTest::addColumn<bool>("edited");
         QTest::addColumn<bool>("copied");
         QTest::addColumn<int>("writtenType");
-        QTest::newRow("jpeg as it was") << "camera.jpg" << "camera.jpg" << false << true << int(ptJpeg);
-        QTest::newRow("jpeg under a new name") << "camera.jpg" << "Beach.JPG" << false << true << int(ptJpeg);
-        QTest::newRow("bmp as it was") << "plain.bmp" << "plain.bmp" << false << true << int(ptBmp);
-        QTest::newRow("jpeg rotated") << "camera.jpg" << "camera.jpg" << true << false << int(ptJpeg);
-        QTest::newRow("jpeg named png") << "camera.jpg" << "camera.png" << false << false << int(ptPng);
-        QTest::newRow("png misnamed jpg") << "wrong.jpg" << "wrong.jpg" << false << false << int(ptJpeg);
+        QTest::newRow("jpeg as it was") << "camera.jpg"
+                                        << "camera.jpg" << false << true << int(ptJpeg);
+        QTest::newRow("jpeg under a new name") << "camera.jpg"
+                                               << "Beach.JPG" << false << true << int(ptJpeg);
+        QTest::newRow("bmp as it was") << "plain.bmp"
+                                       << "plain.bmp" << false << true << int(ptBmp);
+        QTest::newRow("jpeg rotated") << "camera.jpg"
+                                      << "camera.jpg" << true << false << int(ptJpeg);
+        QTest::newRow("jpeg named png") << "camera.jpg"
+                                        << "camera.png" << false << false << int(ptPng);
+        QTest::newRow("png misnamed jpg") << "wrong.jpg"
+                                          << "wrong.jpg" << false << false << int(ptJpeg);
     }
     void unchangedPicturesAreCopiedAsTheyAre()
     {
@@ -388,8 +518,8 @@ private slots:
         writer.Write(show.Frames());
         QCOMPARE(seen.size(), 10);
         for (const QByteArray& options : seen)
-            QCOMPARE(options, QByteArray("[General]\r\n"));
-        QVERIFY(ReadAll(show.out + "/rozar.opt").contains("[photo.jpg]\r\nTransition=15\r\n"));
+            QCOMPARE(options, QByteArray("<missing>"));
+        QVERIFY(ReadAll(show.out + "/rozar.opt").contains("[photo1.jpg]\r\nTransition=15\r\n"));
     }
 
     void failureStopsAtItsFrameWithoutHalfFiles_data()
@@ -434,10 +564,12 @@ private slots:
         } catch (const std::runtime_error& error) {
             QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
         }
-        QStringList expected = { "first.jpg", "rozar.opt" };
+        // The folder says it is incomplete, and its empty order plays nothing.
+        QStringList expected = { "first.jpg", "incomplete.txt", "rozar.ord" };
         if (broken == "sound" || broken == "device")
             expected.append("second.jpg");
         QCOMPARE(Listing(out), expected);
+        QCOMPARE(TShowFolder(out).BuildPictureList().Entries, QStringList());
     }
 
     void chunkedCopy_data()
@@ -485,8 +617,12 @@ private slots:
         QCOMPARE(TypeOnDisk(out + "/photo.jpg"), ptJpeg);
     }
 
-    void parallelBuildKeepsOrderAndLaterNameWins()
+    void parallelBuildKeepsOrderAndNames()
     {
+        const auto FileOfSlot = [](int i) {
+            return i < 10 ? QStringLiteral("p%1.bmp").arg(i)
+                          : QStringLiteral("p%1").arg(i - 10) + QStringLiteral("1.bmp");
+        };
         ScratchFolder scratch;
         const QString red = scratch.file(QStringLiteral("red.bmp"));
         const QString blue = scratch.file(QStringLiteral("blue.bmp"));
@@ -496,9 +632,9 @@ private slots:
         std::vector<TSlotToWrite> frames;
         QByteArray order;
         for (int i = 0; i < 14; ++i) {
-            const QString name = QStringLiteral("p%1.bmp").arg(i % 10);
-            frames.push_back(Slot(name, i < 10 ? red : blue, i));
-            order += name.toUtf8() + "\r\n";
+            // p0.bmp to p9.bmp, then p0.bmp to p3.bmp again, written as p01.bmp to p31.bmp.
+            frames.push_back(Slot(QStringLiteral("p%1.bmp").arg(i % 10), i < 10 ? red : blue, i));
+            order += FileOfSlot(i).toUtf8() + "\r\n";
         }
         QList<int> progress;
         TShowFolderWriter writer(out, TShowFolderWriter::Part::Everything);
@@ -508,10 +644,11 @@ private slots:
         QCOMPARE(progress.size(), 14);
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
         QCOMPARE(ReadAll(out + "/rozar.ord"), order);
-        for (int i = 0; i < 10; ++i)
-            QCOMPARE(CentreColour(Loaded(out + QStringLiteral("/p%1.bmp").arg(i))), i < 4 ? Blue : Red);
+        for (int i = 0; i < 14; ++i)
+            QCOMPARE(CentreColour(Loaded(out + u'/' + FileOfSlot(i))), i < 10 ? Red : Blue);
         TShowFolder reader(out);
-        QCOMPARE(reader.ReadTransitionSettings(QStringLiteral("p2.bmp")).Transition, 12);
+        QCOMPARE(reader.ReadTransitionSettings(QStringLiteral("p2.bmp")).Transition, 2);
+        QCOMPARE(reader.ReadTransitionSettings(QStringLiteral("p21.bmp")).Transition, 12);
     }
 
     void playerReadsTheBuiltShow()
@@ -521,17 +658,18 @@ private slots:
         const TShowFolder reader(show.out);
         const TPictureList list = reader.BuildPictureList();
         QCOMPARE(list.Entries,
-            QStringList({ "beach.jpg", "photo.tga", "my.trip.bmp", "slide.gif.jpg", "a.jpg", "a.jpg", "photo.jpg" }));
+            QStringList({ "beach.jpg", "photo.tga", "my.trip.bmp", "slide.gif.jpg", "a.jpg", "a1.jpg", "photo1.jpg" }));
         for (const QString& entry : list.Entries)
             QVERIFY2(!reader.PicturePath(entry).isEmpty(), qPrintable(entry));
         QCOMPARE(reader.ReadCaption(QStringLiteral("beach.jpg")), QStringLiteral("Sunny day"));
         QCOMPARE(reader.ReadDescription(QStringLiteral("beach.jpg")), QStringList({ "Line one", "", "Line three" }));
         QCOMPARE(reader.ReadCaption(QStringLiteral("my.trip.bmp")), QStringLiteral("Trip"));
-        QCOMPARE(reader.ReadCaption(QStringLiteral("photo.tga")), QStringLiteral("Later"));
+        QCOMPARE(reader.ReadCaption(QStringLiteral("photo.tga")), QStringLiteral("Targa"));
+        QCOMPARE(reader.ReadCaption(QStringLiteral("photo1.jpg")), QStringLiteral("Later"));
         QCOMPARE(reader.CompanionFile(QStringLiteral("beach.jpg"), QStringLiteral(".wav")), show.out + "/beach.wav");
         const QList<QPair<QString, TTransitionSettings>> transitions
             = { { "beach.jpg", { 3, 40 } }, { "photo.tga", { 15, 20 } }, { "slide.gif.jpg", { 7, 9 } },
-                  { "a.jpg", { 2, 22 } }, { "photo.jpg", { 15, 20 } } };
+                  { "a.jpg", { 1, 11 } }, { "a1.jpg", { 2, 22 } }, { "photo1.jpg", { 15, 20 } } };
         for (const auto& [entry, expected] : transitions) {
             const TTransitionSettings read = reader.ReadTransitionSettings(entry);
             QCOMPARE(read.Transition, expected.Transition);

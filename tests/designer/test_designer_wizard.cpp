@@ -2,16 +2,18 @@
 // window (or "Lost my parent" without one), and the about box as the main
 // window shows it.
 #include "aboutbox.h"
+#include "browserform.h"
 #include "designermessages.h"
 #include "designerwindow.h"
-#include "browserform.h"
-#include "showeditor.h"
 #include "dialogs.h"
 #include "linklabel.h"
+#include "showeditor.h"
 #include "testenv.h"
+#include "windowbus.h"
 #include "wizardform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -89,6 +91,53 @@ private slots:
 
     // Finish, Cancel, Escape and the close box all end the wizard and give the
     // main window its commands back.
+    // Shown at start, and again when the launcher places (and activates) the
+    // designer, the wizard stands centred on it and has the keyboard: Return
+    // and Escape answer it at once.
+    void wizardIsCentredAndHasTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("placedByLauncher");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("alone, Return goes on") << false << int(Qt::Key_Return) << 1 << true;
+        QTest::newRow("alone, Escape cancels") << false << int(Qt::Key_Escape) << 0 << false;
+        QTest::newRow("placed, Return goes on") << true << int(Qt::Key_Return) << 1 << true;
+        QTest::newRow("placed, Escape cancels") << true << int(Qt::Key_Escape) << 0 << false;
+    }
+    void wizardIsCentredAndHasTheKeyboard()
+    {
+        QFETCH(bool, placedByLauncher);
+        QFETCH(int, key);
+        QFETCH(int, page);
+        QFETCH(bool, open);
+        auto form = StartDesigner();
+        TForm2& wizard = *form->Wizard();
+        QTRY_VERIFY(wizard.isVisible());
+        // Docked beside the launcher's task buttons (inside the test's screen).
+        if (placedByLauncher)
+            QVERIFY(SetWindowPos(FindWindow(QLatin1String(DesignerCaption)), QRect(124, 77, 660, 500), PlaceActivate));
+        // Once the activations have settled, the wizard is the active window.
+        QTest::qWait(100);
+        QTRY_COMPARE(QApplication::activeWindow(), &wizard);
+        const QPoint centre = form->frameGeometry().center();
+        QTRY_VERIFY2((wizard.frameGeometry().center() - centre).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("wizard at %1,%2, designer at %3,%4")
+                           .arg(wizard.x())
+                           .arg(wizard.y())
+                           .arg(form->x())
+                           .arg(form->y())));
+
+        // The key goes where the keyboard is.
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && focused->window() == &wizard);
+        QTest::keyClick(focused, Qt::Key(key));
+        QTRY_COMPARE(wizard.isVisible(), open);
+        QCOMPARE(wizard.Page(), page);
+        if (!open)
+            QTRY_VERIFY(form->ToolCreate->isEnabled());
+    }
+
     void everyCloseTellsTheMainWindow_data()
     {
         QTest::addColumn<QString>("how");
