@@ -5,6 +5,7 @@
 // through its link on a private X server, with the source and build folders
 // hidden from it, and sees its window and its hint.
 #include "messagebus.h"
+#include "runtool.h"
 #include "testenv.h"
 #include "windowmessages.h"
 #include "xvfbserver.h"
@@ -23,25 +24,6 @@ namespace {
 const QString BuildFolder = QStringLiteral(MORVELL_BUILD_DIR);
 const QString SourceFolder = QStringLiteral(MORVELL_SOURCE_DIR);
 const QStringList Programs { "morvell", "kestrum", "plaviso", "dunmere", "snapgrab" };
-
-struct Run {
-    int exitCode = -1;
-    QString output;
-};
-
-Run RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return { -1, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString()) };
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromLocal8Bit(process.readAll()) };
-}
 
 // Every file and link below folder, as paths relative to it.
 QStringList FilesBelow(const QString& folder)

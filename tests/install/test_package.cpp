@@ -5,6 +5,7 @@
 // ("forsshow") link in turn; it has no maintainer scripts (nothing to run
 // for libraries in a private folder, so apt remove leaves nothing behind);
 // and it still carries "forsshow" whole.
+#include "runtool.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -18,24 +19,6 @@
 namespace {
 const QString BuildFolder = QStringLiteral(MORVELL_BUILD_DIR);
 const QStringList Programs { "morvell", "kestrum", "plaviso", "dunmere", "snapgrab" };
-
-struct Run {
-    int exitCode = -1;
-    QString output;
-};
-
-Run RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return { -1, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString()) };
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()) };
-}
 
 // The libraries a binary names itself (its NEEDED entries).
 QStringList Needed(const QString& binary)
