@@ -1,7 +1,8 @@
 // First window: from the start of a program to its first window mapped on a
 // private X server (Xvfb, no window manager), for the launcher `morvell`, the
-// designer `kestrum` and a bare Qt Widgets program (bench/barewindow.cpp) in
-// the same rounds. Each run has a fresh home and XDG folders, so a program
+// designer `kestrum`, the show player `plaviso` in a show folder (one show
+// without a video clip, one with) and a bare Qt Widgets program
+// (bench/barewindow.cpp) in the same rounds. Each run has a fresh home and XDG folders, so a program
 // shows what a new user sees first (the launcher: its main window, then the
 // hint of the day); the first window of any kind counts. The program is
 // killed (its whole process group) once its window is mapped.
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,42 @@ QString ProgramFolder()
 {
     const QString chosen = qEnvironmentVariable("MORVELL_BENCH_PROGRAMS");
     return chosen.isEmpty() ? QStringLiteral(MORVELL_PROGRAM_DIR) : chosen;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A show folder as the designer builds it, from the player's folder
+// "forsshow" of the programs' folder: the player, its settings for Qt and
+// its splash page copied, its libraries linked, and "Pictures" with two
+// pictures (and a clip for the first, when asked). Empty on failure.
+QString MakeShowFolder(const QString& folder, bool withClip)
+{
+    const QString runtime = ProgramFolder() + "/forsshow";
+    const QString pictures = folder + "/Pictures";
+    if (!QDir().mkpath(pictures))
+        return {};
+    for (const char* name : { "plaviso", "qt.conf", "morvell_splash.htm" })
+        if (!QFile::copy(runtime + "/" + name, folder + "/" + name))
+            return {};
+    if (!QFile::link(runtime + "/lib", folder + "/lib"))
+        return {};
+    for (const char* name : { "a.bmp", "b.bmp" }) {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(name[0] == 'a' ? Qt::red : Qt::blue);
+        if (!picture.save(pictures + "/" + name, "BMP"))
+            return {};
+    }
+    if (!WriteFile(pictures + "/rozar.ord", "a.bmp\r\nb.bmp\r\n")
+        || !WriteFile(pictures + "/rozar.opt", "[General]\r\nDelay=5\r\nShowVid=1\r\n"))
+        return {};
+    // Only its name counts until the window is up.
+    if (withClip && !WriteFile(pictures + "/a.mpg", QByteArray(4096, '\0')))
+        return {};
+    return folder + "/plaviso";
 }
 
 // CPU time of every thread of a running process (their schedstat run times).
@@ -101,7 +139,7 @@ public:
         const QByteArray name = "_NET_WM_PID";
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
-        m_pidAtom = atom ? atom->atom : XCB_ATOM_NONE;
+        m_pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(atom);
         xcb_flush(m_connection);
         return true;
@@ -221,8 +259,16 @@ void BM_FirstWindow(benchmark::State& state)
         return;
     }
     const QString folder = ProgramFolder();
+    static QTemporaryDir shows;
+    static const QString player = MakeShowFolder(shows.filePath("show"), false);
+    static const QString playerWithClip = MakeShowFolder(shows.filePath("clipshow"), true);
+    if (player.isEmpty() || playerWithClip.isEmpty()) {
+        state.SkipWithError("cannot make the show folders from forsshow");
+        return;
+    }
     const std::vector<std::pair<std::string, QString>> sides = { { "bare", QCoreApplication::applicationDirPath() + "/barewindow" },
-        { "morvell", folder + "/morvell" }, { "kestrum", folder + "/kestrum" } };
+        { "morvell", folder + "/morvell" }, { "kestrum", folder + "/kestrum" }, { "plaviso", player },
+        { "plaviso_clip", playerWithClip } };
     std::map<std::string, std::vector<Launch>> launches;
     auto oneRound = [&](int round, bool keep) {
         for (size_t k = 0; k < sides.size(); ++k) {

@@ -82,8 +82,25 @@ install(CODE "if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
   morvell_refresh_desktop_caches(\"\${CMAKE_INSTALL_PREFIX}\")
 endif()")
 
-# make package: a Debian package, its dependencies read from the libraries
-# the programs link (dpkg-shlibdeps).
+# The folders below the prefix that the rules above install into, with every
+# folder between them and the prefix: the first install rule
+# (cmake/InstallFolders.cmake) notes which of them the install makes, and
+# make uninstall removes those again once they are empty.
+set(_morvell_install_folders bin lib ${MORVELL_INSTALL_FOLDER} share share/applications share/mime
+  share/mime/packages share/icons share/icons/hicolor share/icons/hicolor/scalable
+  share/icons/hicolor/scalable/apps)
+foreach(size 16 22 24 32 48 64 128 256)
+  list(APPEND _morvell_install_folders share/icons/hicolor/${size}x${size} share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/install/folders.cmake"
+  CONTENT "set(MORVELL_INSTALL_FOLDERS \"@_morvell_install_folders@\")\n" @ONLY)
+
+# make package: a Debian package. Its dependencies are read from the
+# libraries the programs and the suite's own libraries link (dpkg-shlibdeps,
+# cmake/PackageDepends.cmake): the libraries "forsshow" carries for show
+# folders are the show folders' own, and what they link is not the
+# package's. Without CPack's own reading, CPack adds no postinst and postrm
+# that run ldconfig, which the suite's private folder does not need.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvell)
 set(CPACK_PACKAGE_VENDOR Quorbin)
@@ -97,16 +114,20 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 # Opened when first called, not linked (platform/core/lazylibrary.h), so
 # dpkg-shlibdeps cannot find them: named here, and the libraries it finds
 # are added after them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libsane1, libsecret-1-0")
-# The suite's own libraries and the player's copies in "forsshow" come with
-# the package; dpkg-shlibdeps looks there before the system.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-  "${CMAKE_BINARY_DIR}/bin" "${CMAKE_BINARY_DIR}/bin/forsshow/lib")
+set(CPACK_MORVELL_OPENED_DEPENDS "libcurl4, libsane1, libsecret-1-0")
+# The programs and the suite's libraries as built; their run path finds the
+# suite's libraries beside them, which come with the package.
+set(CPACK_MORVELL_PROGRAM_FOLDER "${CMAKE_BINARY_DIR}/bin")
+set(CPACK_MORVELL_PROGRAMS ${MORVELL_PROGRAMS})
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/PackageDepends.cmake")
 # The desktop tools that find the programs' helpers at run time.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, gstreamer1.0-plugins-good, gstreamer1.0-libav, timgm6mb-soundfont")
 set(CPACK_OUTPUT_FILE_PREFIX "${PROJECT_SOURCE_DIR}")
+# Only the suite's component, so the package's staging install writes its
+# list of files apart from the one make install wrote for make uninstall.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};morvell;/")
 include(CPack)

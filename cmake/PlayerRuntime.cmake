@@ -22,14 +22,13 @@ add_custom_command(
 add_custom_target(player_splash ALL DEPENDS "${CMAKE_BINARY_DIR}/bin/morvell_splash.htm")
 install(FILES "${_morvell_splash}" DESTINATION ${MORVELL_INSTALL_FOLDER})
 
-# The plugins the player loads: both platforms (a desktop and offscreen),
-# OpenGL glue for the desktop one, the picture formats of its page view and
-# the GStreamer media backend.
+# The plugins the player loads on a desktop: the X11 platform with its GLX
+# glue, the picture formats of its page view and the GStreamer media
+# backend. Not the offscreen platform, nor the EGL glue Qt takes only where
+# GLX fails: a show folder's player never loads them.
 set(_morvell_player_plugin_names
   QXcbIntegrationPlugin
-  QOffscreenIntegrationPlugin
   QXcbGlxIntegrationPlugin
-  QXcbEglIntegrationPlugin
   QJpegPlugin
   QGifPlugin
   QGstreamerMediaPlugin

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 const char NoVideoMessage[] = "Although this show contains video clips Morvell! Plaviso has\r\n"
@@ -105,8 +106,9 @@ TForm1::~TForm1()
 
 void TForm1::ReadPlayerSettings()
 {
-    CheckVideoPlayer();
-    ::ReadPlayerSettings(Settings, m_show, VideoAvailable);
+    // Read as if video could play: whether it can is asked of the media back
+    // end only for a show with clips, once the window is up (CheckVideoPlayer).
+    ::ReadPlayerSettings(Settings, m_show, true);
     Timer1->SetInterval(Settings.Delay * 1000);
 }
 
@@ -138,15 +140,22 @@ void TForm1::BuildPictureList()
 
 void TForm1::CheckVideoPlayer()
 {
+    // Asking the media back end costs up to a second on a first run (it
+    // builds its plugin registry), so a show without clips never asks.
+    VideoAvailable = false;
+    const QStringList names = QDir(PicturesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const bool hasClips = std::any_of(names.begin(), names.end(),
+        [](const QString& name) { return name.size() > 3 && HasExtension(name, QStringLiteral(".mpg")); });
+    if (!hasClips)
+        return;
     VideoAvailable = ShowVideoPlayable();
     if (VideoAvailable)
         return;
-    const QStringList clips = QDir(PicturesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : clips)
-        if (name.size() > 3 && HasExtension(name, QStringLiteral(".mpg"))) {
-            ShowMessage(QString::fromLatin1(NoVideoMessage));
-            return;
-        }
+    // The options box first: the box below lets a second activation take
+    // the live options from it.
+    Settings.ShowVid = false;
+    FillOptionsDialog();
+    ShowMessage(QString::fromLatin1(NoVideoMessage));
 }
 
 void TForm1::ProbeLayeredWindows()
@@ -225,6 +234,7 @@ void TForm1::FormActivate()
     FirstActivation = false;
     SwitchTo1024x768();
     ReadShowLook();
+    CheckVideoPlayer();
     ShowSplash();
     ShowStep();
     // A step still playing its transition starts the timer when it ends.

@@ -55,6 +55,10 @@ struct ProgramUsage {
     QString Summary; // what it does, one paragraph
     QStringList Arguments; // "SHOW\tthe show file to open at once"
     QString Settings; // where it keeps its settings; empty for none
+    // Its own version and file version, as its about box shows them; empty
+    // for a program without an about box.
+    QString ProductVersion = {};
+    QString FileVersion = {};
 };
 
 std::optional<ProgramUsage> UsageOfProgram(const QString& program)
@@ -65,18 +69,21 @@ std::optional<ProgramUsage> UsageOfProgram(const QString& program)
                            "capture, greeting cards, thumbnails and web pages, panoramas, warping, slide shows, "
                            "the screen saver and screenshots)."),
             { QStringLiteral("PICTURE\ta picture file to open in the capture window at once") },
-            SettingsIn(QStringLiteral("Software\\Quorbin\\Morvell")) };
+            SettingsIn(QStringLiteral("Software\\Quorbin\\Morvell")),
+            QStringLiteral(MORVELL_LAUNCHER_PRODUCT_VERSION), QStringLiteral(MORVELL_LAUNCHER_FILE_VERSION) };
     if (program == QLatin1String("kestrum"))
         return ProgramUsage { program, QStringLiteral("[SHOW]"),
             QStringLiteral("The Morvell! show designer: turns a folder of pictures into a slide show, builds its "
                            "show folder with the player, burns it to CD and hands its pictures to the screen saver."),
             { QStringLiteral("SHOW\ta show file (.ssh) to open at once") },
-            SettingsIn(QStringLiteral("Software\\Quorbin\\Slide show")) };
+            SettingsIn(QStringLiteral("Software\\Quorbin\\Slide show")), QStringLiteral(KESTRUM_PRODUCT_VERSION),
+            QStringLiteral(KESTRUM_FILE_VERSION) };
     if (program == QLatin1String("plaviso"))
         return ProgramUsage { program, QString(),
             QStringLiteral("The Morvell! show player: plays the slide show in the \"Pictures\" folder beside "
                            "itself full-screen. The show designer copies it into every show folder it builds."),
-            {}, SettingsIn(QStringLiteral("Software\\Quorbin\\plaviso")) };
+            {}, SettingsIn(QStringLiteral("Software\\Quorbin\\plaviso")), QStringLiteral(PLAVISO_PRODUCT_VERSION),
+            QStringLiteral(PLAVISO_FILE_VERSION) };
     if (program == QLatin1String("dunmere"))
         return ProgramUsage { program, QStringLiteral("[/s | /c]"),
             QStringLiteral("The Morvell! screen saver: shows the pictures of its folder one at a time until a key, "
@@ -114,10 +121,17 @@ QString HelpText(const ProgramUsage& usage)
     return text;
 }
 
+// "morvell 2.3.1 (Morvell 5.8.0)": the program's own version, the one its
+// about box shows, and the suite's; then its file version and the copyright.
 QString VersionText(const ProgramUsage& usage)
 {
-    return QStringLiteral("%1 (Morvell) %2\n%3\n").arg(usage.Name, QStringLiteral(MORVELL_VERSION),
-        QStringLiteral(MORVELL_COPYRIGHT));
+    QString text = usage.Name;
+    if (!usage.ProductVersion.isEmpty())
+        text += u' ' + usage.ProductVersion;
+    text += QStringLiteral(" (Morvell %1)\n").arg(QStringLiteral(MORVELL_VERSION));
+    if (!usage.FileVersion.isEmpty())
+        text += QStringLiteral("File version %1\n").arg(usage.FileVersion);
+    return text + QStringLiteral(MORVELL_COPYRIGHT "\n");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "pictureactions.h"
 
 #include "imagetransforms.h"
-#include "picturetype.h"
+#include "morvellbits.h"
 #include "text.h"
 
 TEditPlan PlanEdit(TPictureEdit edit)
@@ -85,7 +85,7 @@ TExportTarget ExportTargetFor(const QString& typedName)
     const QString name = ExtractFileName(typedName);
     TExportTarget target;
     target.Path = typedName.left(typedName.size() - name.size()) + name.toLower();
-    target.TypeCode = PictureTypeOfFile(target.Path);
+    target.TypeCode = GetGrFileType(target.Path);
     if (target.TypeCode == ptUnknown) {
         target.Path += QStringLiteral(".jpg");
         target.TypeCode = ptJpeg;

@@ -1,11 +1,13 @@
 // The player's run-time folder as the build leaves it beside the designer: a
-// copy outside the build tree finds every library in itself and starts,
-// loading its Qt plugins from the copy.
+// copy outside the build tree finds every library in itself and starts on an
+// X server, loading its Qt plugins and the picture-type library from the
+// copy; it carries nothing the player never loads.
 #include "designerfixture.h"
 #include "help.h"
 #include "paths.h"
 #include "playerruntime.h"
 #include "testenv.h"
+#include "xvfbserver.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -95,9 +97,14 @@ private slots:
     void copyHoldsPlayerPluginsAndSettings()
     {
         const QString copy = m_copy.path();
-        for (const char* file : { "qt.conf", "lib/plugins/platforms/libqxcb.so", "lib/plugins/platforms/libqoffscreen.so",
+        for (const char* file : { "qt.conf", "lib/plugins/platforms/libqxcb.so",
+                 "lib/plugins/xcbglintegrations/libqxcb-glx-integration.so", "lib/plugins/multimedia/libgstreamermediaplugin.so",
                  "lib/libQt6Core.so.6", "lib/libQt6Widgets.so.6", "lib/libQt6Multimedia.so.6" })
             QVERIFY2(QFileInfo::exists(copy + "/" + file), file);
+        // Plugins a player on a desktop never loads.
+        for (const char* file : { "lib/plugins/platforms/libqoffscreen.so",
+                 "lib/plugins/xcbglintegrations/libqxcb-egl-integration.so" })
+            QVERIFY2(!QFileInfo::exists(copy + "/" + file), file);
         QVERIFY(QFileInfo::exists(copy + "/" + PlayerRuntimeMarkerPath()));
         // Base system libraries are left to the system.
         for (const char* file : { "libc.so.6", "libstdc++.so.6", "libX11.so.6" }) {
@@ -179,13 +186,17 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("LD_LIBRARY_PATH");
         environment.remove("QT_PLUGIN_PATH");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        MORVELL_START_XVFB(m_server);
+        const QProcessEnvironment screen = m_server.Environment();
+        for (const QString& name : screen.keys())
+            environment.insert(name, screen.value(name));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
         player.setProcessEnvironment(environment);
         player.setProcessChannelMode(QProcess::ForwardedChannels);
         player.start(m_copy.path() + "/plaviso", {});
         QVERIFY2(player.waitForStarted(10000), qPrintable(player.errorString()));
 
-        const QString plugin = m_copy.path() + "/lib/plugins/platforms/libqoffscreen.so";
+        const QString plugin = m_copy.path() + "/lib/plugins/platforms/libqxcb.so";
         QDeadlineTimer deadline(20000);
         QString mapped;
         while (!deadline.hasExpired() && player.state() == QProcess::Running) {
@@ -203,9 +214,12 @@ private slots:
         QVERIFY2(running, "the player ended on its own");
         QVERIFY2(mapped.contains(plugin), qPrintable(mapped));
         QVERIFY(mapped.contains(m_copy.path() + "/lib/libQt6Widgets.so.6"));
+        // The picture-type library the designer gathers is the player's own.
+        QVERIFY(mapped.contains(m_copy.path() + "/" + PlayerRuntimeMarkerPath()));
     }
 
 private:
+    XvfbServer m_server;
     QTemporaryDir m_copy { QDir::tempPath() + "/forsshow-copy-XXXXXX" };
 };
 

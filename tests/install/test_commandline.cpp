@@ -113,7 +113,16 @@ private slots:
         }
         QCOMPARE(err, QString());
         if (output == "version") {
-            QCOMPARE(out.section(u'\n', 0, 0), program + " (Morvell) " MORVELL_PROJECT_VERSION);
+            // The program's own version and file version, as its about box
+            // shows them, beside the suite's.
+            const QHash<QString, QStringList> versions { { "morvell", { " 2.3.1", "File version 2.3.1.1" } },
+                { "kestrum", { " 2.0", "File version 2.0.0.10" } }, { "plaviso", { " 2.1", "File version 1.1.0.3" } },
+                { "dunmere", { "" } }, { "snapgrab", { "" } } };
+            const QStringList own = versions.value(program);
+            QStringList expected { program + own.first() + " (Morvell " MORVELL_PROJECT_VERSION ")" };
+            expected += own.mid(1);
+            expected << "Copyright (C) Quorbin" << "";
+            QCOMPARE(out.split(u'\n'), expected);
             return;
         }
         QVERIFY2(out.startsWith("Usage: " + program + " [OPTION]..."), qPrintable(out));

@@ -5,6 +5,7 @@
 // through its link on a private X server, with the source and build folders
 // hidden from it, and sees its window and its hint.
 #include "messagebus.h"
+#include "runtool.h"
 #include "testenv.h"
 #include "windowmessages.h"
 #include "xvfbserver.h"
@@ -23,25 +24,6 @@ namespace {
 const QString BuildFolder = QStringLiteral(MORVELL_BUILD_DIR);
 const QString SourceFolder = QStringLiteral(MORVELL_SOURCE_DIR);
 const QStringList Programs { "morvell", "kestrum", "plaviso", "dunmere", "snapgrab" };
-
-struct Run {
-    int exitCode = -1;
-    QString output;
-};
-
-Run RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return { -1, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString()) };
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromLocal8Bit(process.readAll()) };
-}
 
 // Every file and link below folder, as paths relative to it.
 QStringList FilesBelow(const QString& folder)
@@ -146,6 +128,8 @@ private slots:
             QVERIFY2(ReadFile(m_programs + "/" + file) == ReadFile(shipped + "/" + file), qPrintable(file));
         }
         expected.append("morvell_splash.htm");
+        // The folders this install made, for make uninstall.
+        expected.append("install-folders.txt");
         QCOMPARE(ReadFile(m_programs + "/morvell_splash.htm"), ReadFile(SourceFolder + "/player/splash/morvell_splash.htm"));
         // The player's run-time folder as the build assembled it.
         const QStringList forsshow = FilesBelow(BuildFolder + "/bin/forsshow");
@@ -294,21 +278,67 @@ private slots:
         QVERIFY(QDir().rename(moved, m_prefix));
     }
 
-    // make uninstall's script, over the list of files this install wrote.
-    void uninstallRemovesWhatWasInstalled()
+    // make uninstall's script, over the list of files this install wrote:
+    // a prefix that held only the suite is left empty, caches included.
+    void uninstallLeavesAPrivatePrefixEmpty()
     {
         const QString manifest = BuildFolder + "/install_manifest_morvell.txt";
         QVERIFY(QFileInfo::exists(manifest));
-        QVERIFY(QDir().mkpath(m_prefix + "/share/applications/other"));
-        const Run uninstall = RunTool("cmake",
-            { "-DMANIFEST=" + manifest, "-P", SourceFolder + "/cmake/Uninstall.cmake" });
+        // The install told the desktop's caches, which the uninstall made
+        // again.
+        QVERIFY(QFileInfo::exists(m_prefix + "/share/mime/mime.cache"));
+        const Run uninstall = RunTool("cmake", { "-DMANIFEST=" + manifest, "-P", SourceFolder + "/cmake/Uninstall.cmake" });
         QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.output));
-        QVERIFY(!QFileInfo::exists(m_programs));
-        QCOMPARE(QDir(m_prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
-        for (const QString& file : FilesBelow(m_prefix))
+        QVERIFY(QFileInfo(m_prefix).isDir());
+        QDirIterator left(m_prefix, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        QStringList leftOver;
+        while (left.hasNext())
+            leftOver.append(QDir(m_prefix).relativeFilePath(left.next()));
+        QVERIFY2(leftOver.isEmpty(), qPrintable(leftOver.join(u' ')));
+    }
+
+    // Installed beside another program into a prefix such as ~/.local or
+    // /usr/local, and uninstalled: the folders that were there stay, even
+    // empty ones, and the caches stay, refreshed, naming only the other
+    // program.
+    void uninstallKeepsASharedPrefixsFoldersAndCaches()
+    {
+        const QString shared = m_dir.filePath("shared");
+        for (const char* folder : { "bin", "share/applications", "share/mime/packages", "share/icons/hicolor" })
+            QVERIFY(QDir().mkpath(shared + "/" + folder));
+        QFile entry(shared + "/share/applications/other.desktop");
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\nMimeType=text/x-other;\n");
+        entry.close();
+        QFile type(shared + "/share/mime/packages/other.xml");
+        QVERIFY(type.open(QIODevice::WriteOnly));
+        type.write("<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+                   "<mime-type type=\"text/x-other\"><comment>Other</comment><glob pattern=\"*.oth\"/></mime-type>"
+                   "</mime-info>\n");
+        type.close();
+        QCOMPARE(RunTool("update-mime-database", { shared + "/share/mime" }).exitCode, 0);
+        QCOMPARE(RunTool("update-desktop-database", { shared + "/share/applications" }).exitCode, 0);
+
+        const Run install = RunTool(QStringLiteral("cmake"),
+            { "--install", BuildFolder, "--prefix", shared, "--component", "morvell" }, 240000);
+        QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+        QVERIFY(QString::fromUtf8(ReadFile(shared + "/share/mime/globs2")).contains("application/x-morvell-show"));
+        QVERIFY(QString::fromUtf8(ReadFile(shared + "/share/applications/mimeinfo.cache")).contains("kestrum.desktop"));
+
+        const Run uninstall = RunTool("cmake",
+            { "-DMANIFEST=" + BuildFolder + "/install_manifest_morvell.txt", "-P", SourceFolder + "/cmake/Uninstall.cmake" });
+        QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.output));
+        for (const QString& file : FilesBelow(shared))
             QVERIFY2(!file.contains("morvell") && !file.contains("kestrum") && !file.contains("snapgrab"), qPrintable(file));
-        // Folders it did not make itself stay.
-        QVERIFY(QFileInfo(m_prefix + "/share/applications/other").isDir());
+        QVERIFY(QFileInfo(shared + "/bin").isDir());
+        QVERIFY(QFileInfo(shared + "/share/icons/hicolor").isDir());
+        QVERIFY(!QFileInfo::exists(shared + "/lib"));
+        QVERIFY(!QFileInfo::exists(shared + "/share/icons/hicolor/48x48"));
+        const QString globs = QString::fromUtf8(ReadFile(shared + "/share/mime/globs2"));
+        QVERIFY2(globs.contains("text/x-other:*.oth") && !globs.contains("x-morvell-show"), qPrintable(globs));
+        const QString cache = QString::fromUtf8(ReadFile(shared + "/share/applications/mimeinfo.cache"));
+        QVERIFY2(cache.contains("text/x-other=other.desktop") && !cache.contains("kestrum"), qPrintable(cache));
     }
 };
 

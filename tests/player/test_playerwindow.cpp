@@ -5,6 +5,7 @@
 #include "gauge.h"
 #include "hostilefiles.h"
 #include "imagescrollbox.h"
+#include "optionsdialog.h"
 #include "playerenvironment.h"
 #include "playerwindowfixture.h"
 #include "showfolderfixture.h"
@@ -15,6 +16,7 @@
 #include "transitionframes.h"
 #include "ttimer.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -687,30 +689,53 @@ private slots:
         QVERIFY(m_form->Timer1->Enabled());
     }
 
+    // The media back end is asked only for a show with clips, and only once
+    // the window is up: asking can take a second on a first run.
     void clipsWithoutMediaLayerAreAnnounced_data()
     {
         QTest::addColumn<bool>("playable");
         QTest::addColumn<bool>("withClip");
         QTest::addColumn<int>("boxes");
-        QTest::newRow("clip, no media layer") << false << true << 1;
-        QTest::newRow("no clip, no media layer") << false << false << 0;
-        QTest::newRow("clip and media layer") << true << true << 0;
+        QTest::addColumn<int>("asked");
+        QTest::newRow("clip, no media layer") << false << true << 1 << 1;
+        QTest::newRow("no clip, no media layer") << false << false << 0 << 0;
+        QTest::newRow("clip and media layer") << true << true << 0 << 1;
+        QTest::newRow("no clip, media layer") << true << false << 0 << 0;
     }
     void clipsWithoutMediaLayerAreAnnounced()
     {
         QFETCH(bool, playable);
         QFETCH(bool, withClip);
-        WriteShow();
+        WriteShow("[General]\nShowVid=1\n");
+        // The last picture's, so the first step opens no clip.
         if (withClip)
-            QVERIFY(m_show->Write("B.MPG", "clip"));
-        SetPlayerProbes([playable] { return playable; }, {});
+            QVERIFY(m_show->Write("C.MPG", "clip"));
+        int asked = 0;
+        SetPlayerProbes(
+            [playable, &asked] {
+                ++asked;
+                return playable;
+            },
+            {});
         m_form = std::make_unique<TForm1>(m_show->Folder());
+        QCOMPARE(asked, 0);
+        QVERIFY(DialogSeam::Boxes().isEmpty());
+        m_form->resize(800, 600);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTRY_VERIFY(!m_form->FirstActivation);
+        QTRY_PLAYER_SETTLED(*m_form);
         SetPlayerProbes([] { return true; }, {});
+        QTEST(asked, "asked");
         QTEST(int(DialogSeam::Boxes().size()), "boxes");
         if (!DialogSeam::Boxes().isEmpty())
             QVERIFY(DialogSeam::Boxes().first().text.startsWith("Although this show contains video clips"));
-        QCOMPARE(m_form->VideoAvailable, playable);
-        QVERIFY(!m_form->Settings.ShowVid || playable);
+        QCOMPARE(m_form->VideoAvailable, playable && withClip);
+        // Clips that cannot play are not opened by themselves; the options
+        // box says so.
+        const bool showVid = playable || !withClip;
+        QCOMPARE(m_form->Settings.ShowVid, showVid);
+        QCOMPARE(m_form->Form2->CBShowVid->isChecked(), showVid);
     }
 
     // The real probes on this machine: the packages the suite installs play
