@@ -100,8 +100,11 @@ private:
     QList<QColor> m_colours { QColor() };
     bool m_colourStarted = false;
     int m_red = 0, m_green = 0, m_blue = 0;
-    QString m_text; // characters waiting, all in the current format
+    QString m_text; // characters waiting, all in m_textFormat
     QTextCharFormat m_textFormat;
+    // m_textFormat is the format of the current group state: made again
+    // only after a control word or the end of a group, not per character.
+    bool m_formatCurrent = false;
     QByteArray m_pendingBytes; // \'hh bytes waiting to be decoded together
     int m_pendingCodePage = DefaultCodePage;
     int m_skipAfterUnicode = 0;
@@ -156,10 +159,13 @@ void RtfReader::character(QChar c)
         alignBlock();
         m_blockHasText = true;
     }
-    const QTextCharFormat format = currentFormat();
-    if (!m_text.isEmpty() && format != m_textFormat)
-        flushText();
-    m_textFormat = format;
+    if (!m_formatCurrent) {
+        const QTextCharFormat format = currentFormat();
+        if (!m_text.isEmpty() && format != m_textFormat)
+            flushText();
+        m_textFormat = format;
+        m_formatCurrent = true;
+    }
     m_text += c;
     // A paragraph too long is broken after a space near the bound, or at
     // the bound's end when there is none.
@@ -232,6 +238,7 @@ void RtfReader::closeGroup()
     if (m_stack.back().destination == Destination::FontTable)
         m_tableFont = -1;
     m_stack.pop_back();
+    m_formatCurrent = false;
 }
 
 void RtfReader::skipFallback()
@@ -243,6 +250,7 @@ void RtfReader::skipFallback()
 void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 parameter)
 {
     GroupState& s = state();
+    m_formatCurrent = false;
     const int value = int(std::clamp<qint64>(parameter, -100000, 100000));
     const bool on = !hasParameter || parameter != 0;
 
