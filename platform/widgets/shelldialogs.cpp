@@ -97,8 +97,6 @@ bool TPTFileDialog::run(bool save, bool overwritePrompt)
                 dialog.selectNameFilter(nameFilters[filterIndex - 1]);
             if (!proposal.isEmpty())
                 dialog.selectFile(ExtractFileName(proposal));
-            if (save)
-                FollowFilterWithExtension(dialog, nameFilters);
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
                 chosen = dialog.selectedFiles();
                 chosenFilter = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -136,36 +134,6 @@ bool ReplaceConfirmed(const QString& path)
     return MessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
                QStringLiteral("Confirm Save As"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
         == IDYES;
-}
-
-void FollowFilterWithExtension(QFileDialog& dialog, const QStringList& nameFilters)
-{
-    // A typed name that ends in one filter's extension takes the extension
-    // of the filter chosen next, as the name that is written would.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, nameFilters](const QString& filter) {
-        const QString extension = FilterExtension(filter);
-        const QStringList typed = dialog.selectedFiles();
-        if (extension.isEmpty() || typed.size() != 1 || QFileInfo(typed.first()).isDir())
-            return;
-        const QString name = ExtractFileName(typed.first());
-        const QString current = ExtractFileExt(name);
-        if (current.isEmpty())
-            return;
-        for (const QString& other : nameFilters) {
-            if (FilterExtension(other).compare(current, Qt::CaseInsensitive) == 0) {
-                dialog.selectFile(name.left(name.size() - current.size()) + extension);
-                return;
-            }
-        }
-    });
-}
-
-QString FilterExtension(const QString& nameFilter)
-{
-    // "Jpeg file (*.jpg *.jpeg)" -> ".jpg"
-    static const QRegularExpression first(QStringLiteral("\\(\\*(\\.[^ *?()]+)"));
-    const QRegularExpressionMatch match = first.match(nameFilter);
-    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 bool TPTFolderBrowseDlg::Execute()

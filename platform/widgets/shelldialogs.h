@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <functional>
 
-class QFileDialog;
-
 // One entry of a filter such as "Slide show files (*.ssh)|*.ssh".
 struct FileFilter {
     QString description;
@@ -28,10 +26,6 @@ QString WithDefaultExt(const QString& fileName, const QString& ext);
 // True when nothing has the name, or the user says the file may be replaced
 // (a box that names it, No by default).
 bool ReplaceConfirmed(const QString& path);
-// The first extension of a Qt name filter ("Jpeg file (*.jpg)" -> ".jpg").
-QString FilterExtension(const QString& nameFilter);
-// In a save dialog, a typed name's extension follows the filter chosen.
-void FollowFilterWithExtension(QFileDialog& dialog, const QStringList& nameFilters);
 
 // Where a file or folder dialog opens: the given folder when it exists, else
 // the user's pictures folder, else home; never the process's working folder.
