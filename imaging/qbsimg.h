@@ -184,3 +184,7 @@ private:
 // The number of pages (image directories) of a TIFF file: 0 when it is no
 // TIFF. Throws std::runtime_error when the file cannot be opened.
 int GetTifPages(AnsiString file);
+
+// The name SaveFile(file) writes: file, with ".jpg" appended when its
+// extension is of no picture type.
+QString PictureSaveName(const QString& file);

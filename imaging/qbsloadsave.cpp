@@ -91,7 +91,7 @@ void TQBSImg::LoadFile(AnsiString file, int shownPage, int shownPageCount, int t
         ImageBox->SetAlignClient(true);
         PageCount = pages;
         LoadedType = loadedType;
-        CurrentFile = file.toLower();
+        CurrentFile = path; // the name on the disk, letter case and all
         SetStatusText(QStringLiteral("%1 Page %2 of %3").arg(CurrentFile).arg(shownPage).arg(shownPageCount));
         ImageBox->Redraw(true);
     }
@@ -122,14 +122,15 @@ void TQBSImg::LoadFile()
         LoadFile(OpenDialog->FileName, 1, 1, 0);
 }
 
+QString PictureSaveName(const QString& file)
+{
+    return PictureTypeOfFile(file) == ptUnknown ? file + QStringLiteral(".jpg") : file;
+}
+
 void TQBSImg::SaveFile(AnsiString file)
 {
-    int type = GetGrFileType(file);
-    if (type == ptUnknown) {
-        file += QStringLiteral(".jpg");
-        type = ptJpeg;
-    }
-    const std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(type);
+    file = PictureSaveName(file);
+    const std::unique_ptr<TGraphicFile> graphic = CreateGraphicForType(PictureTypeOfFile(file));
     graphic->AssignPicture(ImageBox->Graphic());
     // Written aside and then put in place: a failure leaves an old file whole.
     if (!graphic->SaveToFile(file))
@@ -144,28 +145,31 @@ void TQBSImg::SaveFile()
     }
     SaveDialog->Filter = SaveFilter;
     if (!CurrentFile.isEmpty()) {
-        if (CurrentFile.contains(QStringLiteral(".tif")))
+        const QString lower = CurrentFile.toLower();
+        if (lower.contains(QStringLiteral(".tif")))
             SaveDialog->FilterIndex = 1;
-        else if (CurrentFile.contains(QStringLiteral(".jpg")))
+        else if (lower.contains(QStringLiteral(".jpg")))
             SaveDialog->FilterIndex = 2;
         else
             SaveDialog->FilterIndex = 3;
-        QString proposed = CurrentFile;
-        if (LoadedType >= ltTiff && LoadedType <= ltBmp) {
-            const QString& extension = TypeExtensions[LoadedType];
-            if (proposed.length() >= 4 && proposed.indexOf(extension) == proposed.length() - 4)
-                proposed.chop(4);
-        }
-        SaveDialog->FileName = ExtractFileName(proposed);
-        // The folder as it is on the disk, though CurrentFile is lower-cased.
-        SaveDialog->InitialDir = ResolveExistingPath(ExtractFilePath(proposed));
+        // The loaded name itself, extension and letter case included: that
+        // is the file a save under the proposed name replaces, and the
+        // question before it names.
+        SaveDialog->FileName = ExtractFileName(CurrentFile);
+        SaveDialog->InitialDir = ResolveExistingPath(ExtractFilePath(CurrentFile));
     }
-    if (!SaveDialog->Execute())
+    // The extension of the filter goes onto a name that lacks it before the
+    // dialog closes, so an existing file of the written name is asked about.
+    SaveDialog->WrittenName = [](const QString& chosen, int filterIndex) {
+        const QString& extension = TypeExtensions[std::clamp(filterIndex - 1, 0, 2)];
+        return chosen.toLower().contains(extension) ? chosen : chosen + extension;
+    };
+    const bool chosen = SaveDialog->Execute();
+    SaveDialog->WrittenName = nullptr;
+    if (!chosen)
         return;
     const int index = std::clamp(SaveDialog->FilterIndex - 1, 0, 2);
-    QString name = SaveDialog->FileName;
-    if (!name.toLower().contains(TypeExtensions[index]))
-        name += TypeExtensions[index];
+    const QString name = SaveDialog->FileName;
     TGraphicFile* const graphics[] = { TiffGraphic, JpegGraphic, BitmapGraphic };
     TGraphicFile& graphic = *graphics[index];
     graphic.AssignPicture(ImageBox->Graphic());

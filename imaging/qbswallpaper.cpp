@@ -17,5 +17,6 @@ void TQBSImg::SetAsWallpaper()
     const TWallpaperStyle style = form.RadCentre->isChecked() ? TWallpaperStyle::Centre
         : form.RadStretch->isChecked()                        ? TWallpaperStyle::Stretch
                                                               : TWallpaperStyle::Tile;
-    SetDesktopWallpaper(ImageBox->Graphic(), WallpaperBitmapPath(CurrentFile), style, true);
+    // The bitmap is named as the suite names the files it makes, lower-cased.
+    SetDesktopWallpaper(ImageBox->Graphic(), WallpaperBitmapPath(CurrentFile.toLower()), style, true);
 }

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 TFormView::TFormView(QWidget* parent)
     : QDialog(parent)
@@ -66,29 +67,39 @@ void TFormView::showEvent(QShowEvent* event)
     }
 }
 
+void TFormView::Refuse(const QString& text)
+{
+    RichEdit1->clear();
+    // Told once the window is on screen; it stays open and empty.
+    QMetaObject::invokeMethod(
+        this, [text] { TApplication::ShowException(text); }, Qt::QueuedConnection);
+}
+
 void TFormView::LoadViewFile()
 {
     const ViewerFile file = ReadViewerFile(Folder, ViewFile);
     if (!file.Loaded) {
-        RichEdit1->clear();
-        // Told once the window is on screen; it stays open and empty.
-        const QString text = file.ErrorText;
-        QMetaObject::invokeMethod(
-            this, [text] { TApplication::ShowException(text); }, Qt::QueuedConnection);
+        Refuse(file.ErrorText);
         return;
     }
     // Built apart and shown once: written into the shown editor's document,
     // every paragraph added would lay the document out again.
-    auto* document = new QTextDocument(RichEdit1);
+    auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(RichEdit1->document()->defaultFont());
-    if (file.Rich)
-        ReadRtfDocument(file.Bytes, *document);
-    else {
+    if (file.Rich) {
+        bool cut = false;
+        ReadRtfDocument(file.Bytes, *document, nullptr, MaxViewerParagraphs, &cut);
+        if (cut) {
+            Refuse(TooManyParagraphsText(file.Path));
+            return;
+        }
+    } else {
         // Plain text is laid out in columns by its spaces.
         document->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         document->setPlainText(file.Plain);
     }
-    RichEdit1->setDocument(document); // the old document, the editor's child, goes
+    document->setParent(RichEdit1);
+    RichEdit1->setDocument(document.release()); // the old document, the editor's child, goes
     RichEdit1->moveCursor(QTextCursor::Start);
 }

@@ -34,5 +34,7 @@ protected:
 
 private:
     void LoadViewFile();
+    // Leaves the window empty and tells text once it is on screen.
+    void Refuse(const QString& text);
     bool m_loaded = false;
 };

@@ -91,7 +91,7 @@ void TAlbumForm1::ShowFullView(const QString& path)
             return;
         }
         IS1->Graphic() = std::move(picture);
-        QBSImg1->CurrentFile = path.toLower();
+        QBSImg1->CurrentFile = path;
         QBSImg1->LoadedType = ltNone;
         QBSImg1->PageCount = 1;
         SBPan->SetSimpleText(QStringLiteral("%1 Page 1 of 1").arg(QBSImg1->CurrentFile));

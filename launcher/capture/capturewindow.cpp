@@ -271,7 +271,7 @@ void TCaptureForm1::ActOpenImageFileExecute()
     const QString chosen = Img->OpenDialog->FileName;
     if (IS1->Graphic().IsEmpty())
         return;
-    if (!chosen.isEmpty() && Img->CurrentFile == chosen.toLower())
+    if (!chosen.isEmpty() && Img->CurrentFile == chosen)
         CurrentFileName = chosen;
     EnablePictureActions();
     TBIO->show();

@@ -48,8 +48,7 @@ public:
         TTiffGraphic* BatchGraphic = nullptr; // owned; takes each batch page
         int BatchCount = 0;
     } Batch;
-    // The real name of the picture in CurrentFile (which the picture object
-    // lower-cases), for reloading and handing over.
+    // The name of the picture on show, for reloading and handing over.
     QString CurrentFileName;
 
     // Components.

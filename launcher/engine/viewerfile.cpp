@@ -8,6 +8,24 @@
 #include <QFileInfo>
 #include <algorithm>
 
+namespace {
+// Lines as the editor makes paragraphs of them: CR LF, CR and LF each end one.
+qsizetype LineCount(const QString& text)
+{
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            ++lines;
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (text[i] == u'\n') {
+            ++lines;
+        }
+    }
+    return lines;
+}
+} // namespace
+
 ViewerFile ReadViewerFile(const QString& folder, const QString& name, qint64 maxBytes)
 {
     ViewerFile result;
@@ -29,12 +47,24 @@ ViewerFile ReadViewerFile(const QString& folder, const QString& name, qint64 max
         result.ErrorText = QStringLiteral("The file \"%1\" could not be read. %2").arg(path, file.Problem);
         return result;
     }
+    result.Path = path;
+    result.Rich = file.Bytes.trimmed().startsWith("{\\rtf");
+    if (!result.Rich) {
+        QString plain = BreakLongLines(DecodeText(file.Bytes));
+        if (LineCount(plain) > MaxViewerParagraphs) {
+            result.ErrorText = TooManyParagraphsText(path);
+            return result;
+        }
+        result.Plain = std::move(plain);
+    }
     result.Bytes = file.Bytes;
     result.Loaded = true;
-    result.Rich = result.Bytes.trimmed().startsWith("{\\rtf");
-    if (!result.Rich)
-        result.Plain = BreakLongLines(DecodeText(result.Bytes));
     return result;
+}
+
+QString TooManyParagraphsText(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" is too long to show (more than %2 paragraphs).").arg(path).arg(MaxViewerParagraphs);
 }
 
 QString BreakLongLines(const QString& text, int maxLine)

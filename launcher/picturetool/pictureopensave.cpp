@@ -58,6 +58,8 @@ void TPictureOpenSave::CreateOpenSave(TToolForm* window, TQBSImg* const& picture
         if (OpenDialog1->Execute())
             window->LoadPicture(OpenDialog1->FileName);
     });
+    // The name the picture object writes is the one the dialog asks about.
+    SaveDialog1->WrittenName = [](const QString& chosen, int) { return PictureSaveName(chosen); };
     QObject::connect(ActSave, &QAction::triggered, window, [this, &picture] {
         SaveDialog1->InitialDir = ExtractFilePath(OpenDialog1->FileName);
         if (!SaveDialog1->Execute())

@@ -78,8 +78,13 @@ void TStitchForm1::SelectView(int view)
     front->raise();
     back->lower();
     ResetBars();
-    SetStatus(view == 1 ? QStringLiteral("Left picture selected") : QStringLiteral("Right picture selected"));
+    SetStatus(SelectedViewText());
     CG1->SetMaxValue(100);
+}
+
+QString TStitchForm1::SelectedViewText() const
+{
+    return Selected == 1 ? QStringLiteral("Left picture selected") : QStringLiteral("Right picture selected");
 }
 
 void TStitchForm1::PlaceBars()
@@ -223,6 +228,8 @@ void TStitchForm1::ActSaveExecute()
     }
     DiscardPanorama();
     ActSave->setEnabled(false);
+    // The panorama is gone: the operations work on the selected view again.
+    SetStatus(QStringLiteral("Panorama saved as %1. %2").arg(SaveDialog1->FileName, SelectedViewText()));
 }
 
 void TStitchForm1::ActCancelExecute()
@@ -232,6 +239,7 @@ void TStitchForm1::ActCancelExecute()
     // The hidden panorama is still the one Save writes.
     Panorama->hide();
     PanoramaMade = false;
+    SetStatus(SelectedViewText());
 }
 
 void TStitchForm1::ActUndoExecute()

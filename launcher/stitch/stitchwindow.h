@@ -110,6 +110,8 @@ private:
     // gives the target the result.
     void Operate(const std::function<void()>& operation);
     void SetStatus(const QString& text);
+    // "Left picture selected" or "Right picture selected", by Selected.
+    QString SelectedViewText() const;
 
     void ActLoadLeftExecute();
     void ActLoadRightExecute();

@@ -80,8 +80,8 @@ bool IsInside(const QString& realPath, const QString& folder)
     return realPath.startsWith(root);
 }
 
-// Opens path without waiting (a pipe with no writer would block the open)
-// and checks it. On success fd is open and file.Size set.
+// Looks at what path names, then opens it without waiting (a pipe put in
+// its place meanwhile would block the open) and checks it again. On success fd is open and file.Size set.
 bool OpenChecked(const QString& path, qint64 maxBytes, TOversize oversize, const QString& insideFolder,
     Descriptor& descriptor, TOutsideFile& file)
 {
@@ -90,17 +90,34 @@ bool OpenChecked(const QString& path, qint64 maxBytes, TOversize oversize, const
         file.Problem = OpenProblem(ENOENT);
         return false;
     }
-    descriptor.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor.fd < 0) {
+    const QByteArray name = QFile::encodeName(path);
+    // What the name is, before anything opens it: opening a device can
+    // change it (a tape rewinds, a modem line rings), and a socket cannot
+    // be opened at all.
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0) {
         const int error = errno;
         file.Missing = error == ENOENT || error == ENOTDIR;
         struct stat link {};
-        if (error == ENOENT && ::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode))
+        if (error == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
             file.Problem = QStringLiteral("It is a link to a file that does not exist.");
         else
             file.Problem = OpenProblem(error);
         return false;
     }
+    if (!S_ISREG(named.st_mode)) {
+        file.Problem = KindProblem(named.st_mode);
+        return false;
+    }
+    descriptor.fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor.fd < 0) {
+        const int error = errno;
+        file.Missing = error == ENOENT || error == ENOTDIR;
+        file.Problem = OpenProblem(error);
+        return false;
+    }
+    // The name may have been pointed elsewhere since: what was opened is
+    // what counts.
     struct stat info {};
     if (::fstat(descriptor.fd, &info) != 0) {
         file.Problem = OpenProblem(errno);

@@ -1,10 +1,11 @@
 #pragma once
 // Reading files that come from outside: a user, a show folder, a project, a
 // server or the program folder. Such a path may name a pipe (reading it waits
-// for ever), a device (/dev/zero never ends) or a file of any size, so it is
-// opened without waiting, read only when it is a regular file (links
-// followed), only when it lies inside its folder where the caller confines it,
-// and never beyond a bound.
+// for ever), a device (/dev/zero never ends), a socket or a file of any size,
+// so it is opened only when it is a regular file (links followed; looked at
+// before the open, so a device or pipe is never opened, and again after it),
+// without waiting, only when it lies inside its folder where the caller
+// confines it, and read never beyond a bound.
 #include <QByteArray>
 #include <QString>
 

@@ -116,7 +116,7 @@ struct ShownDialog {
     QString startFolder; // file and folder dialogs: where the dialog opens (DialogStartFolder)
     QString answer; // the chosen file, folder, colour or font; empty when cancelled
     QStringList answers; // open dialogs: every file chosen
-    QString preset; // colour and font dialogs: what they were opened with
+    QString preset; // colour and font dialogs: what they were opened with; file dialogs: the name proposed
     int result = 0; // modal dialogs: QDialog::Accepted or Rejected
 };
 

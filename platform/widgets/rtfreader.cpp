@@ -51,14 +51,16 @@ int CodePageOfCharset(int charset)
 
 class RtfReader {
 public:
-    RtfReader(const QByteArray& bytes, QTextDocument& document)
+    RtfReader(const QByteArray& bytes, QTextDocument& document, int maxParagraphs)
         : m_bytes(bytes)
         , m_cursor(&document)
+        , m_maxParagraphs(std::max(maxParagraphs, 1))
     {
     }
 
     void Run();
     QString Warning() const { return m_warning; }
+    bool Cut() const { return m_cut; }
 
 private:
     bool atEnd() const { return m_pos >= m_bytes.size(); }
@@ -85,6 +87,10 @@ private:
     const QByteArray& m_bytes;
     qsizetype m_pos = 0;
     QTextCursor m_cursor;
+    const int m_maxParagraphs;
+    int m_paragraphs = 1; // the document starts with one
+    int m_blockLength = 0; // characters in the current paragraph
+    bool m_cut = false;
     std::vector<GroupState> m_stack { GroupState {} };
     qint64 m_droppedDepth = 0; // groups opened beyond the depth limit
     bool m_blockHasText = false;
@@ -94,8 +100,11 @@ private:
     QList<QColor> m_colours { QColor() };
     bool m_colourStarted = false;
     int m_red = 0, m_green = 0, m_blue = 0;
-    QString m_text; // characters waiting, all in the current format
+    QString m_text; // characters waiting, all in m_textFormat
     QTextCharFormat m_textFormat;
+    // m_textFormat is the format of the current group state: made again
+    // only after a control word or the end of a group, not per character.
+    bool m_formatCurrent = false;
     QByteArray m_pendingBytes; // \'hh bytes waiting to be decoded together
     int m_pendingCodePage = DefaultCodePage;
     int m_skipAfterUnicode = 0;
@@ -144,17 +153,25 @@ void RtfReader::flushText()
 
 void RtfReader::character(QChar c)
 {
-    if (state().destination != Destination::Text)
+    if (m_cut || state().destination != Destination::Text)
         return;
     if (!m_blockHasText) {
         alignBlock();
         m_blockHasText = true;
     }
-    const QTextCharFormat format = currentFormat();
-    if (!m_text.isEmpty() && format != m_textFormat)
-        flushText();
-    m_textFormat = format;
+    if (!m_formatCurrent) {
+        const QTextCharFormat format = currentFormat();
+        if (!m_text.isEmpty() && format != m_textFormat)
+            flushText();
+        m_textFormat = format;
+        m_formatCurrent = true;
+    }
     m_text += c;
+    // A paragraph too long is broken after a space near the bound, or at
+    // the bound's end when there is none.
+    ++m_blockLength;
+    if ((m_blockLength >= MaxRtfParagraphLength && c == u' ') || m_blockLength >= MaxRtfParagraphLength + 256)
+        paragraph();
 }
 
 void RtfReader::alignBlock()
@@ -184,7 +201,16 @@ void RtfReader::paragraph()
     // A paragraph takes the properties in force where it ends.
     alignBlock();
     flushText();
+    if (m_paragraphs >= m_maxParagraphs) {
+        // The rest is not read: the text is cut here.
+        warn(QStringLiteral("The text has more than %1 paragraphs; it is cut there.").arg(m_maxParagraphs));
+        m_cut = true;
+        m_pos = m_bytes.size();
+        return;
+    }
     m_cursor.insertBlock(QTextBlockFormat(), currentFormat());
+    ++m_paragraphs;
+    m_blockLength = 0;
     m_blockHasText = false;
 }
 
@@ -212,6 +238,7 @@ void RtfReader::closeGroup()
     if (m_stack.back().destination == Destination::FontTable)
         m_tableFont = -1;
     m_stack.pop_back();
+    m_formatCurrent = false;
 }
 
 void RtfReader::skipFallback()
@@ -223,6 +250,7 @@ void RtfReader::skipFallback()
 void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 parameter)
 {
     GroupState& s = state();
+    m_formatCurrent = false;
     const int value = int(std::clamp<qint64>(parameter, -100000, 100000));
     const bool on = !hasParameter || parameter != 0;
 
@@ -397,6 +425,9 @@ void RtfReader::controlSymbol(char symbol)
 
 void RtfReader::Run()
 {
+    // One edit of the document: each insertion on its own would go over the
+    // paragraph's earlier runs again.
+    m_cursor.beginEditBlock();
     while (!atEnd()) {
         const char c = m_bytes[m_pos++];
         if (m_droppedDepth > 0 && c != '{' && c != '}' && c != '\\')
@@ -465,9 +496,12 @@ void RtfReader::Run()
             }
         }
     }
-    flushBytes();
-    flushText();
-    if (m_stack.size() > 1 || m_droppedDepth > 0)
+    if (!m_cut) {
+        flushBytes();
+        flushText();
+    }
+    m_cursor.endEditBlock();
+    if (!m_cut && (m_stack.size() > 1 || m_droppedDepth > 0))
         warn(QStringLiteral("The file ends inside an open group."));
 }
 } // namespace
@@ -477,17 +511,21 @@ bool LooksLikeRtf(const QByteArray& bytes)
     return bytes.trimmed().startsWith("{\\rtf");
 }
 
-bool ReadRtfDocument(const QByteArray& rtf, QTextDocument& document, QString* warningText)
+bool ReadRtfDocument(const QByteArray& rtf, QTextDocument& document, QString* warningText, int maxParagraphs, bool* cut)
 {
     document.clear();
+    if (cut)
+        *cut = false;
     if (!LooksLikeRtf(rtf)) {
         if (warningText)
             *warningText = QStringLiteral("The file is not rich text.");
         return false;
     }
-    RtfReader reader(rtf, document);
+    RtfReader reader(rtf, document, maxParagraphs);
     reader.Run();
     if (warningText)
         *warningText = reader.Warning();
+    if (cut)
+        *cut = reader.Cut();
     return true;
 }

@@ -65,53 +65,76 @@ QString DialogStartFolder(const QString& folder)
 bool TPTFileDialog::run(bool save, bool overwritePrompt)
 {
     const QStringList nameFilters = ToNameFilters(ParseFileFilter(Filter));
-    QString startFolder = InitialDir.isEmpty() ? ExtractFilePath(FileName) : InitialDir;
-
-    ShownDialog shown;
-    shown.kind = save ? ShownDialog::Save : ShownDialog::Open;
-    shown.title = Title;
-    shown.filters = nameFilters;
-    shown.initialFolder = startFolder;
-    startFolder = DialogStartFolder(startFolder);
-    shown.startFolder = startFolder;
-
+    QString folder = InitialDir.isEmpty() ? ExtractFilePath(FileName) : InitialDir;
+    QString proposal = FileName;
+    int filterIndex = FilterIndex;
     const bool several = AllowMultiSelect && !save;
-    QStringList chosen;
-    int chosenFilter = 0;
-    if (DialogSeam::IsEnabled()) {
-        DialogSeam::TakeFileNames(chosen, chosenFilter);
-        if (!several && chosen.size() > 1)
-            chosen = chosen.mid(0, 1);
-    } else {
-        QFileDialog dialog(QApplication::activeWindow(), Title, startFolder);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile
-                : several       ? QFileDialog::ExistingFiles
-                                : QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
-        dialog.setNameFilters(nameFilters);
-        if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
-            dialog.selectNameFilter(nameFilters[FilterIndex - 1]);
-        if (!FileName.isEmpty())
-            dialog.selectFile(ExtractFileName(FileName));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            chosen = dialog.selectedFiles();
-            chosenFilter = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    // Shown again, at the name refused, for as long as the user will not
+    // replace the file the name leads to.
+    for (;;) {
+        ShownDialog shown;
+        shown.kind = save ? ShownDialog::Save : ShownDialog::Open;
+        shown.title = Title;
+        shown.filters = nameFilters;
+        shown.initialFolder = folder;
+        shown.startFolder = DialogStartFolder(folder);
+        shown.preset = ExtractFileName(proposal);
+
+        QStringList chosen;
+        int chosenFilter = 0;
+        if (DialogSeam::IsEnabled()) {
+            DialogSeam::TakeFileNames(chosen, chosenFilter);
+            if (!several && chosen.size() > 1)
+                chosen = chosen.mid(0, 1);
+        } else {
+            QFileDialog dialog(QApplication::activeWindow(), Title, shown.startFolder);
+            dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+            // The question about an existing file is asked below, about the
+            // name that is written, which the dialog does not know.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            dialog.setNameFilters(nameFilters);
+            if (filterIndex >= 1 && filterIndex <= nameFilters.size())
+                dialog.selectNameFilter(nameFilters[filterIndex - 1]);
+            if (!proposal.isEmpty())
+                dialog.selectFile(ExtractFileName(proposal));
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+                chosen = dialog.selectedFiles();
+                chosenFilter = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+            }
         }
+        chosen.removeAll(QString());
+        for (QString& name : chosen)
+            name = WithDefaultExt(name, DefaultExt);
+        if (chosenFilter > 0)
+            filterIndex = chosenFilter;
+        if (save && !chosen.isEmpty())
+            chosen.first() = WrittenName ? WrittenName(chosen.first(), filterIndex) : chosen.first();
+        shown.answer = chosen.value(0);
+        shown.answers = chosen;
+        DialogSeam::RecordDialog(shown);
+        if (chosen.isEmpty())
+            return false;
+        if (save && overwritePrompt && !ReplaceConfirmed(chosen.first())) {
+            proposal = chosen.first();
+            folder = ExtractFilePath(proposal);
+            continue;
+        }
+        Files = chosen;
+        FileName = chosen.first();
+        FilterIndex = filterIndex;
+        return true;
     }
-    chosen.removeAll(QString());
-    for (QString& name : chosen)
-        name = WithDefaultExt(name, DefaultExt);
-    shown.answer = chosen.value(0);
-    shown.answers = chosen;
-    DialogSeam::RecordDialog(shown);
-    if (chosen.isEmpty())
-        return false;
-    Files = chosen;
-    FileName = chosen.first();
-    if (chosenFilter > 0)
-        FilterIndex = chosenFilter;
-    return true;
+}
+
+bool ReplaceConfirmed(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return MessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+               QStringLiteral("Confirm Save As"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+        == IDYES;
 }
 
 namespace {

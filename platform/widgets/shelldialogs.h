@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One entry of a filter such as "Slide show files (*.ssh)|*.ssh".
 struct FileFilter {
@@ -21,6 +22,10 @@ QStringList ToNameFilters(const QList<FileFilter>& filters);
 // The name with ".ext" appended when it has no extension and ext is not empty
 // (ext may be given with or without its dot).
 QString WithDefaultExt(const QString& fileName, const QString& ext);
+
+// True when nothing has the name, or the user says the file may be replaced
+// (a box that names it, No by default).
+bool ReplaceConfirmed(const QString& path);
 
 // Where a file or folder dialog opens: the given folder when it exists, else
 // the user's pictures folder, else home; never the process's working folder.
@@ -42,6 +47,12 @@ public:
     bool AllowMultiSelect = false;
     QStringList Files; // the chosen files after Execute
 
+    // Save only: the name the program writes for a chosen name (DefaultExt
+    // already added) and filter (1-based), where it adds an extension of
+    // its own. FileName is then that name, and an existing file of that name
+    // is asked about.
+    std::function<QString(const QString& chosen, int filterIndex)> WrittenName;
+
 protected:
     bool run(bool save, bool overwritePrompt = true);
 };
@@ -58,7 +69,8 @@ class TPTSaveDlg : public TPTFileDialog {
     Q_OBJECT
 public:
     using TPTFileDialog::TPTFileDialog;
-    // The dialog asks before an existing file is chosen. Off where the
+    // The dialog asks before an existing file is written (the name with
+    // DefaultExt and WrittenName applied), once. Off where the
     // program asks its own question about an existing file (replace, append,
     // cancel), so that the user is not asked twice.
     bool OverwritePrompt = true;

@@ -452,10 +452,11 @@ private slots:
         QVERIFY(form->isVisible());
 
         DialogSeam::QueueFileName(show);
+        DialogSeam::QueueAnswer(mrYes); // the save dialog's "replace?"
         form->ActSave->trigger();
         QVERIFY(form->Saved());
         QTest::mouseClick(form->ToolExit, Qt::LeftButton);
-        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QCOMPARE(DialogSeam::Boxes().size(), 2);
         QVERIFY(!form->isVisible());
     }
 

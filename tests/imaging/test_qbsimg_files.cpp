@@ -136,8 +136,8 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), 0);
         QCOMPARE(img.LoadedType, loadedType);
         QCOMPARE(img.PageCount, 1);
-        QCOMPARE(img.CurrentFile, path.toLower());
-        QCOMPARE(parts.status->SimpleText(), path.toLower() + " Page 1 of 1");
+        QCOMPARE(img.CurrentFile, path);
+        QCOMPARE(parts.status->SimpleText(), path + " Page 1 of 1");
         QCOMPARE(parts.view->Graphic().Width(), 24);
         QCOMPARE(parts.view->Graphic().Height(), 16);
         QVERIFY(CloseTo(CentreColour(parts.view->Graphic()), qRgb(90, 140, 210)));
@@ -172,10 +172,10 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Unsupported file type"));
         QVERIFY(SamePicture(parts.view->Graphic(), before));
-        QCOMPARE(img.CurrentFile, shown.toLower());
+        QCOMPARE(img.CurrentFile, shown);
         QCOMPARE(img.LoadedType, 2);
         QCOMPARE(img.PageCount, 1);
-        QCOMPARE(parts.status->SimpleText(), shown.toLower() + " Page 1 of 1");
+        QCOMPARE(parts.status->SimpleText(), shown + " Page 1 of 1");
     }
 
     void loadOfAMissingFileThrowsAndChangesNothing()
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(img.PageCount, 3);
         QCOMPARE(parts.view->Graphic().Width(), 10 + pageIndex);
         QCOMPARE(CentreColour(parts.view->Graphic()), PageColours[pageIndex]);
-        QCOMPARE(parts.status->SimpleText(), QString("%1 Page %2 of 3").arg(path.toLower()).arg(shownPage));
+        QCOMPARE(parts.status->SimpleText(), QString("%1 Page %2 of 3").arg(path).arg(shownPage));
         QVERIFY(!QFile::exists(img.HomePath + "/multitemp.tif"));
     }
 
@@ -232,15 +232,18 @@ private slots:
         QCOMPARE(img.PageCount, 2);
     }
 
-    void currentFileReloadsThoughLowerCased()
+    // The current file is the name on the disk, even when a caller handed
+    // it over lower-cased, so the status names it truly and it reloads.
+    void currentFileIsTheRealNameAndReloads()
     {
         const QString folder = m_env.makeFolder("files/Holiday Pictures");
         const QString path = folder + "/Beach.JPG";
         WritePicture(path, 1);
         PictureWindow parts;
         TQBSImg img(parts.view, parts.status, parts.gauge);
-        img.LoadFile(path, 1, 1, 0);
-        QCOMPARE(img.CurrentFile, path.toLower());
+        img.LoadFile(path.toLower(), 1, 1, 0);
+        QCOMPARE(img.CurrentFile, path);
+        QCOMPARE(parts.status->SimpleText(), path + " Page 1 of 1");
         img.Negative();
         img.LoadFile(img.CurrentFile, 1, 1, 0); // the capture window's undo
         QCOMPARE(DialogSeam::Boxes().size(), 0);
@@ -305,6 +308,7 @@ private slots:
             FileSizeLimit limit(4096);
             if (withDialog) {
                 DialogSeam::QueueFileName(path, 3);
+                DialogSeam::QueueAnswer(IDYES); // replace it
                 QVERIFY_THROWS_EXCEPTION(std::runtime_error, img.SaveFile());
             } else {
                 QVERIFY_THROWS_EXCEPTION(std::runtime_error, img.SaveFile(path));
@@ -318,22 +322,20 @@ private slots:
     {
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<int>("writtenAs");
-        QTest::addColumn<QString>("proposed");
         QTest::addColumn<int>("filter");
-        QTest::newRow("jpeg") << "Holiday.jpg" << 1 << "holiday" << 2;
-        QTest::newRow("tiff") << "Scan.tif" << 2 << "scan" << 1;
-        QTest::newRow("bmp") << "Plan.bmp" << 0 << "plan" << 3;
-        // The type's extension is cut only from the end of the name.
-        QTest::newRow("jpeg named .tif") << "odd.tif" << 1 << "odd.tif" << 1;
-        QTest::newRow("bmp named .jpg.bmp") << "two.jpg.bmp" << 0 << "two.jpg" << 2;
-        // Cut only where the extension first occurs at the end.
-        QTest::newRow("jpeg named .jpg.jpg") << "twice.jpg.jpg" << 1 << "twice.jpg.jpg" << 2;
+        // The name as it is on the disk, so that saving under it asks about
+        // that very file; the filter follows the name's extension.
+        QTest::newRow("jpeg") << "Holiday.jpg" << 1 << 2;
+        QTest::newRow("jpeg, upper case") << "IMG_0001.JPG" << 1 << 2;
+        QTest::newRow("tiff") << "Scan.tif" << 2 << 1;
+        QTest::newRow("bmp") << "Plan.bmp" << 0 << 3;
+        QTest::newRow("jpeg named .tif") << "odd.tif" << 1 << 1;
+        QTest::newRow("bmp named .jpg.bmp") << "two.jpg.bmp" << 0 << 2;
     }
     void saveDialogProposesTheLoadedName()
     {
         QFETCH(QString, loaded);
         QFETCH(int, writtenAs);
-        QFETCH(QString, proposed);
         QFETCH(int, filter);
         const QString folder = m_env.makeFolder("files/My Pictures");
         WritePicture(folder + "/" + loaded, writtenAs);
@@ -342,14 +344,67 @@ private slots:
         img.LoadFile(folder + "/" + loaded, 1, 1, 0);
         const QString current = img.CurrentFile;
         img.SaveFile(); // nothing queued: cancelled
-        QCOMPARE(img.SaveDialog->FileName, proposed);
+        QCOMPARE(img.SaveDialog->FileName, loaded);
         QCOMPARE(img.SaveDialog->FilterIndex, filter);
         const QList<ShownDialog> dialogs = DialogSeam::Dialogs();
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].kind, ShownDialog::Save);
+        QCOMPARE(dialogs[0].preset, loaded);
         QCOMPARE(QDir(dialogs[0].initialFolder).canonicalPath(), QDir(folder).canonicalPath());
         QCOMPARE(dialogs[0].filters, (QStringList { "Tif file (*.tif)", "Jpeg file (*.jpg)", "Bitmap file (*.bmp)" }));
         QCOMPARE(img.CurrentFile, current);
+    }
+
+    // Saving over an existing file asks once, about the name written (the
+    // filter's extension added to a bare name before the question), and
+    // replaces it only on Yes; no second file of another letter case appears.
+    void saveDialogAsksAboutTheWrittenName_data()
+    {
+        QTest::addColumn<QString>("typed"); // "" accepts the proposed name
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("proposed name, yes") << "" << 2 << IDYES << true;
+        QTest::newRow("proposed name, no") << "" << 2 << IDNO << false;
+        QTest::newRow("bare name, jpeg filter") << "NAME" << 2 << IDYES << false; // NAME.jpg is another file
+        QTest::newRow("bare name, bitmap filter, no") << "Other" << 3 << IDNO << false;
+    }
+    void saveDialogAsksAboutTheWrittenName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        const QString loaded = m_dir + "/NAME.JPG";
+        WritePicture(loaded, 1, qRgb(90, 140, 210), 24, 16);
+        WritePicture(m_dir + "/Other.bmp", 0, qRgb(1, 2, 3), 4, 4);
+        const QByteArray before = ReadBytes(m_dir + "/Other.bmp");
+        PictureWindow parts;
+        TQBSImg img(parts.view, parts.status, parts.gauge);
+        img.LoadFile(loaded, 1, 1, 0);
+        img.Negative();
+        DialogSeam::QueueFileName(m_dir + "/" + (typed.isEmpty() ? QString("NAME.JPG") : typed), filter);
+        DialogSeam::QueueAnswer(answer);
+        img.SaveFile();
+
+        const QString written = typed.isEmpty() ? "NAME.JPG" : typed == "NAME" ? "NAME.jpg" : "Other.bmp";
+        const bool existed = written != "NAME.jpg";
+        const QList<ShownBox> boxes = DialogSeam::Boxes();
+        QCOMPARE(boxes.size(), existed ? 1 : 0);
+        if (existed) {
+            QCOMPARE(boxes[0].text, written + " already exists.\nDo you want to replace it?");
+            QCOMPARE(boxes[0].icon, BoxIcon::Warning);
+        }
+        QStringList files { "NAME.JPG", "Other.bmp" };
+        if (!existed)
+            files << "NAME.jpg";
+        files.sort();
+        QCOMPARE(QDir(m_dir).entryList(QDir::Files, QDir::Name), files);
+        const QImage negative = parts.view->Graphic().ToQImage();
+        img.LoadFile(loaded, 1, 1, 0);
+        QCOMPARE(CloseTo(CentreColour(parts.view->Graphic()), negative.pixel(12, 8)), replaced);
+        if (written == "Other.bmp")
+            QCOMPARE(ReadBytes(m_dir + "/Other.bmp"), before);
     }
 
     void saveDialogWritesTheChosenFormat_data()
@@ -403,8 +458,8 @@ private slots:
         TQBSImg img(parts.view, parts.status, parts.gauge);
         DialogSeam::QueueFileName(path);
         img.LoadFile();
-        QCOMPARE(img.CurrentFile, path.toLower());
-        QCOMPARE(parts.status->SimpleText(), path.toLower() + " Page 1 of 1");
+        QCOMPARE(img.CurrentFile, path);
+        QCOMPARE(parts.status->SimpleText(), path + " Page 1 of 1");
         QCOMPARE(DialogSeam::Dialogs()[0].filters.first(), QString("All supported (*.jpg *.jpeg *.tif *.tiff *.bmp)"));
     }
 

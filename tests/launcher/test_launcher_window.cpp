@@ -408,14 +408,15 @@ private slots:
         QVERIFY(shown.center() != screen.center());
     }
 
-    // Large files under the viewer's bound show whole: rich text of 100,000
-    // paragraphs and plain text of one 8 MB line (bench_textviewer measures
-    // how soon).
+    // Texts up to the viewer's bound show whole: rich text of as many
+    // paragraphs as it takes, the last of them formatted, and plain text of
+    // one 8 MB line (broken into lines the editor lays out quickly).
+    // bench_textviewer measures how soon.
     void viewerShowsLargeFilesWhole()
     {
         const QString folder = m_env.makeFolder("large");
         QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
-        for (int i = 0; i < 100'000; ++i)
+        for (int i = 0; i < MaxViewerParagraphs - 1; ++i)
             rtf += "Paragraph " + QByteArray::number(i) + "\\par\n";
         WriteBytes(folder + "/w_stoppress.rtf", rtf + "{\\b last}}");
         QByteArray line;
@@ -428,9 +429,11 @@ private slots:
         rich.ViewFile = "w_stoppress.rtf";
         ExecModal(rich);
         const QTextDocument* document = rich.RichEdit1->document();
-        QCOMPARE(document->blockCount(), 100'001);
-        QCOMPARE(document->findBlockByNumber(99'999).text(), QStringLiteral("Paragraph 99999"));
+        QCOMPARE(document->blockCount(), MaxViewerParagraphs);
+        QCOMPARE(document->findBlockByNumber(MaxViewerParagraphs - 2).text(),
+            QStringLiteral("Paragraph %1").arg(MaxViewerParagraphs - 2));
         QCOMPARE(document->lastBlock().text(), QStringLiteral("last"));
+        QCOMPARE(document->lastBlock().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
         QCOMPARE(rich.RichEdit1->textCursor().position(), 0);
 
         TFormView plain;
@@ -441,6 +444,53 @@ private slots:
         QVERIFY(shown->blockCount() > 1000);
         QCOMPARE(shown->toPlainText().remove(u'\n'), QString::fromLatin1(line));
         QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // A text of more paragraphs than the bound, though well under 8 MB (a
+    // Stop press of 1,000,000 empty paragraphs is 7 MB), is refused at once
+    // with a box, and the empty window closes at a click; rich text is read
+    // only up to the bound.
+    void viewerRefusesTextsOfTooManyParagraphs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray pars = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 1'000'000; ++i)
+            pars += "\\par\n";
+        QTest::newRow("rich text, a million paragraphs") << "w_stoppress.rtf" << QByteArray(pars + "}");
+        QByteArray justOver = "{\\rtf1\\ansi ";
+        for (int i = 0; i < MaxViewerParagraphs; ++i)
+            justOver += "\\par ";
+        QTest::newRow("rich text, one paragraph over") << "w_stoppress.rtf" << QByteArray(justOver + "x}");
+        QTest::newRow("plain text, one line over") << "readme.txt" << QByteArray(MaxViewerParagraphs, '\n');
+    }
+    void viewerRefusesTextsOfTooManyParagraphs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString folder = m_env.makeFolder("toolong");
+        QVERIFY(bytes.size() < MaxViewerFileBytes);
+        WriteBytes(folder + '/' + name, bytes);
+        TFormView view;
+        view.Folder = folder;
+        view.ViewFile = name;
+        QStringList boxes;
+        int blocks = 0;
+        bool closed = false;
+        DialogSeam::QueueModalHandler([&](QDialog&) {
+            QTRY_VERIFY(!DialogSeam::Boxes().isEmpty());
+            for (const ShownBox& box : DialogSeam::Boxes())
+                boxes << box.text;
+            blocks = view.RichEdit1->document()->blockCount() + int(view.RichEdit1->toPlainText().size());
+            QTest::mouseClick(view.ToolClose, Qt::LeftButton);
+            closed = !view.isVisible();
+        });
+        ExecModal(view);
+        QCOMPARE(boxes, QStringList { QStringLiteral("The file \"%1/%2\" is too long to show (more than %3 paragraphs).")
+                                          .arg(folder, name)
+                                          .arg(MaxViewerParagraphs) });
+        QCOMPARE(blocks, 1); // one empty paragraph
+        QVERIFY(closed);
     }
 
     // A file that is a pipe or a link to a device is refused at once with a

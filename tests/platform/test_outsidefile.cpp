@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class TestOutsideFile : public QObject {
     Q_OBJECT
@@ -29,6 +32,7 @@ private slots:
         QTest::newRow("link to /dev/zero") << int(HostileKind::ZeroLink) << "It is a device, not a file." << false;
         QTest::newRow("sparse 1 GB") << int(HostileKind::Sparse) << "It is too large (1024 MB; at most 64 KB)." << false;
         QTest::newRow("folder") << int(HostileKind::Folder) << "It is a folder, not a file." << false;
+        QTest::newRow("socket") << int(HostileKind::Socket) << "It is a socket, not a file." << false;
         QTest::newRow("dangling link") << int(HostileKind::DanglingLink)
                                        << "It is a link to a file that does not exist." << true;
     }
@@ -55,6 +59,31 @@ private slots:
             QCOMPARE(read.Missing, missing);
         }
         QCOMPARE(OutsideFileProblem(path, 64 * 1024), problem);
+    }
+
+    // What a name is, is looked at before it is opened: a pipe or a device
+    // is never opened (an open alone can wake a writer, rewind a tape or
+    // ring a modem line), here seen as no open event on the pipe.
+    void neverOpensWhatIsNoRegularFile()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        const QString link = dir.filePath(QStringLiteral("link"));
+        QVERIFY(MakeHostileFile(pipe, HostileKind::Fifo));
+        QVERIFY(QFile::link(pipe, link));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(pipe).constData(), IN_OPEN) >= 0);
+        for (const QString& name : { pipe, link }) {
+            QCOMPARE(ReadOutsideFile(name, 100).Problem, QStringLiteral("It is a pipe, not a file."));
+            QCOMPARE(OutsideFileProblem(name, 100), QStringLiteral("It is a pipe, not a file."));
+        }
+        char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        const int error = errno;
+        ::close(watch);
+        QCOMPARE(got, ssize_t(-1));
+        QCOMPARE(error, EAGAIN);
     }
 
     void readsRegularFilesAndLinksToThem()

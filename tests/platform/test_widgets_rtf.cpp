@@ -101,6 +101,42 @@ private slots:
         QCOMPARE(ReadText("{\\rtf1 a" + QByteArray(50, '{') + "b" + QByteArray(50, '}') + "}"), QStringLiteral("ab"));
     }
 
+    // The editor keeps and lays out every paragraph whole: reading stops
+    // at the bound of paragraphs (and says the text was cut), and a
+    // paragraph too long is broken after a space near its bound.
+    void paragraphsAreBounded()
+    {
+        QTextDocument document;
+        bool cut = false;
+        QString warning;
+        QVERIFY(ReadRtfDocument("{\\rtf1 one\\par two\\par three\\par four}", document, &warning, 3, &cut));
+        QVERIFY(cut);
+        QCOMPARE(document.toPlainText(), QStringLiteral("one\ntwo\nthree"));
+        QVERIFY2(warning.contains("3 paragraphs"), qPrintable(warning));
+        QVERIFY(ReadRtfDocument("{\\rtf1 one\\par two\\par three}", document, &warning, 3, &cut));
+        QVERIFY(!cut);
+        QVERIFY(warning.isEmpty());
+
+        // Words, with a change of format in each, past the length bound.
+        QByteArray words = "{\\rtf1 ";
+        QString text;
+        for (int i = 0; text.size() < 3 * MaxRtfParagraphLength; ++i) {
+            words += "{\\b w}ord" + QByteArray::number(i) + ' ';
+            text += QStringLiteral("word%1 ").arg(i);
+        }
+        QVERIFY(ReadRtfDocument(words + "}", document, &warning, MaxRtfParagraphs, &cut));
+        QVERIFY(!cut);
+        QVERIFY(document.blockCount() >= 3);
+        QString shown;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() - 1 <= MaxRtfParagraphLength + 256);
+            QVERIFY(block.text().endsWith(u' ') || block == document.lastBlock());
+            shown += block.text();
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(FormatAt(document, "w").fontWeight(), int(QFont::Bold));
+    }
+
     void truncatedBinaryStopsAtTheEnd_data()
     {
         QTest::addColumn<QByteArray>("rtf");

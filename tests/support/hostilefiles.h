@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QString>
 #include <QTest>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
-enum class HostileKind { Fifo, ZeroLink, Sparse, Folder, DanglingLink };
+enum class HostileKind { Fifo, ZeroLink, Sparse, Folder, DanglingLink, Socket };
 
 inline const char* HostileName(HostileKind kind)
 {
@@ -22,6 +26,8 @@ inline const char* HostileName(HostileKind kind)
         return "folder";
     case HostileKind::DanglingLink:
         return "dangling link";
+    case HostileKind::Socket:
+        return "socket";
     }
     return "";
 }
@@ -45,6 +51,19 @@ inline bool MakeHostileFile(const QString& path, HostileKind kind, qint64 sparse
         return ::mkdir(name.constData(), 0700) == 0;
     case HostileKind::DanglingLink:
         return QFile::link(path + QStringLiteral(".nowhere"), path);
+    case HostileKind::Socket: {
+        // A bound local socket stays in the folder after it is closed.
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
     }
     return false;
 }

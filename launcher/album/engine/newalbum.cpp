@@ -1,5 +1,6 @@
 #include "newalbum.h"
 
+#include "annotations.h"
 #include "regstore.h"
 #include "text.h"
 
@@ -25,11 +26,13 @@ bool NameTaken(const QString& path)
     return info.exists() || info.isSymLink(); // a dangling link takes its name too
 }
 
-// A free name for the picture, and for its companion beside it when it has one.
-QString FreeTarget(const QString& folder, const QString& name, bool withCompanion)
+// A name for the picture that is free, and whose companion names are free
+// too: a companion left in the album (even a dangling link) would otherwise
+// be taken for the new picture's own, whether or not the picture brings one.
+QString FreeTarget(const QString& folder, const QString& name)
 {
-    auto taken = [withCompanion](const QString& target) {
-        return NameTaken(target) || (withCompanion && NameTaken(target + QStringLiteral(".rtf")));
+    auto taken = [](const QString& target) {
+        return NameTaken(target) || NameTaken(target + QStringLiteral(".rtf")) || NameTaken(AnnotationPathFor(target));
     };
     QString target = JoinPath(folder, name);
     for (int n = 2; taken(target); ++n)
@@ -129,7 +132,7 @@ TAlbumCopyResult CopyIntoAlbum(const QStringList& pictures, const QString& folde
         }
         const QString companion = source + QStringLiteral(".rtf");
         const bool withCompanion = HasCompanion(companion);
-        const QString target = FreeTarget(folder, name, withCompanion);
+        const QString target = FreeTarget(folder, name);
         QFile file(source);
         if (!file.copy(target)) {
             result.Failures.append(QStringLiteral("%1: %2").arg(source, file.errorString()));

@@ -32,7 +32,8 @@ struct TAlbumCopyResult {
 // Copies each picture (and its "<picture>.rtf" companion when that is a
 // regular file, not a link) into the folder: under its own name when prefix
 // is empty, else as SequenceName(prefix, first + i, its extension). A name
-// already taken, for the picture or its companion (a dangling link takes a
-// name too), gets "_2", "_3", ... before its extension; a picture that
-// already is that file is not copied onto itself.
+// is free only when the picture's name and every companion name
+// ("<name>.rtf", the annotation "<name>.txt") are free (a dangling link takes
+// a name too); a name not free gets "_2", "_3", ... before its extension. A
+// picture that already is that file is not copied onto itself.
 TAlbumCopyResult CopyIntoAlbum(const QStringList& pictures, const QString& folder, const QString& prefix, int first);

@@ -6,6 +6,7 @@
 #include "albumselection.h"
 #include "albumsettings.h"
 #include "foldersearch.h"
+#include "picturetrash.h"
 #include "regstore.h"
 #include "testenv.h"
 
@@ -13,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void Touch(const QString& path, const QDateTime& time = QDateTime())
@@ -314,6 +318,106 @@ private slots:
         eleven << ten.mid(0, 9);
         QTest::newRow("eleventh drops the oldest") << ten << "/new" << eleven;
     }
+    // The trash at the top of another file system: the administrator's
+    // ".Trash" only when it is a real sticky folder, else the user's own
+    // ".Trash-uid", made when missing; never through a link.
+    void topDirTrashFollowsTheTrashRules_data()
+    {
+        QTest::addColumn<QString>("shared"); // what ".Trash" is: "", "sticky", "plain", "link"
+        QTest::addColumn<QString>("own"); // what ".Trash-uid" is: "", "file", "link"
+        QTest::addColumn<QString>("chosen"); // below the top: "" for none
+        QTest::newRow("nothing there") << "" << "" << ".Trash-UID";
+        QTest::newRow("sticky .Trash") << "sticky" << "" << ".Trash/UID";
+        QTest::newRow(".Trash without sticky bit") << "plain" << "" << ".Trash-UID";
+        QTest::newRow(".Trash a link to a sticky folder") << "link" << "" << ".Trash-UID";
+        QTest::newRow("own trash a file, sticky .Trash") << "sticky" << "file" << ".Trash/UID";
+        QTest::newRow("own trash a file") << "" << "file" << "";
+        QTest::newRow("own trash a link") << "" << "link" << "";
+    }
+    void topDirTrashFollowsTheTrashRules()
+    {
+        QFETCH(QString, shared);
+        QFETCH(QString, own);
+        QFETCH(QString, chosen);
+        const uint uid = ::getuid();
+        const QString uidText = QString::number(uid);
+        Scratch scratch;
+        const QString top = scratch.makeFolder("top");
+        const QString elsewhere = scratch.makeFolder("elsewhere");
+        QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 01777) == 0);
+        if (shared == "sticky" || shared == "plain") {
+            QVERIFY(QDir().mkdir(top + "/.Trash"));
+            QVERIFY(::chmod(QFile::encodeName(top + "/.Trash").constData(), shared == "sticky" ? 01777 : 0777) == 0);
+        } else if (shared == "link") {
+            QVERIFY(QFile::link(elsewhere, top + "/.Trash"));
+        }
+        if (own == "file")
+            Touch(top + "/.Trash-" + uidText);
+        else if (own == "link")
+            QVERIFY(QFile::link(elsewhere, top + "/.Trash-" + uidText));
+
+        const QString expected = chosen.isEmpty() ? QString() : top + '/' + QString(chosen).replace("UID", uidText);
+        QString error;
+        QCOMPARE(TopDirTrash(top, uid, &error), expected);
+        if (expected.isEmpty()) {
+            QVERIFY2(error.contains(top), qPrintable(error));
+        } else {
+            for (const char* part : { "files", "info" })
+                QVERIFY(QFileInfo(expected + '/' + part).isDir());
+            QCOMPARE(QFileInfo(expected).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        }
+        QVERIFY(QDir(elsewhere).isEmpty());
+    }
+
+    // A picture on another file system than the user's data folder goes to
+    // the trash at the top of its own file system (the shared memory file
+    // system here), its entry naming it from there.
+    void pictureOnAnotherFileSystemGoesToItsOwnTrash()
+    {
+        struct stat data {}, shm {};
+        if (::stat(QFile::encodeName(qEnvironmentVariable("XDG_DATA_HOME")).constData(), &data) != 0
+            || ::stat("/dev/shm", &shm) != 0 || data.st_dev == shm.st_dev)
+            QSKIP("no second file system at /dev/shm");
+        QTemporaryDir dir(QStringLiteral("/dev/shm/morvell-trash-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString picture = dir.filePath("Beach 1.jpg");
+        Touch(picture);
+        Touch(picture + ".txt");
+        const QString trash = "/dev/shm/.Trash-" + QString::number(::getuid());
+        const bool trashWasThere = QFileInfo::exists(trash);
+
+        QString error;
+        const bool moved = MovePictureToTrash(picture, &error);
+        const QString relative = QDir("/dev/shm").relativeFilePath(picture);
+        QStringList entries;
+        QByteArray record;
+        for (const QString& info : QDir(trash + "/info").entryList(QDir::Files)) {
+            QFile file(trash + "/info/" + info);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (!bytes.contains("Path=" + QUrl::toPercentEncoding(relative, "/") + '\n'))
+                continue;
+            record = bytes;
+            entries << info;
+        }
+        // Taken out of the shared trash again, whatever the outcome.
+        for (const QString& name : QDir(trash + "/files").entryList(QDir::Files))
+            if (entries.contains(name + ".trashinfo") || name.startsWith("Beach 1.jpg.txt"))
+                QFile::remove(trash + "/files/" + name);
+        for (const QString& info : QDir(trash + "/info").entryList(QDir::Files))
+            if (entries.contains(info) || info.startsWith("Beach 1.jpg.txt"))
+                QFile::remove(trash + "/info/" + info);
+        if (!trashWasThere)
+            QDir(trash).removeRecursively();
+
+        QVERIFY2(moved, qPrintable(error));
+        QVERIFY(!QFileInfo::exists(picture));
+        QVERIFY(!QFileInfo::exists(picture + ".txt"));
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(record.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(relative, "/") + "\nDeletionDate="));
+        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash"));
+    }
+
     void history()
     {
         QFETCH(QStringList, before);

@@ -431,6 +431,42 @@ private slots:
         QVERIFY(!QFileInfo(album + "/b.jpg.rtf").exists() && !QFileInfo(album + "/b.jpg.rtf").isSymLink());
     }
 
+    // A picture without companions still needs every companion name free:
+    // a foreign "c.jpg.rtf" or "c.jpg.txt" left in the album would be taken
+    // for the new copy's own.
+    void newAlbumNameIsFreeOnlyWithItsCompanionNames_data()
+    {
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<bool>("asLink");
+        QTest::newRow("dangling rich-text link") << "c.jpg.rtf" << true;
+        QTest::newRow("rich-text file") << "c.jpg.rtf" << false;
+        QTest::newRow("annotation file") << "c.jpg.txt" << false;
+        QTest::newRow("dangling annotation link") << "c.jpg.txt" << true;
+    }
+    void newAlbumNameIsFreeOnlyWithItsCompanionNames()
+    {
+        QFETCH(QString, taken);
+        QFETCH(bool, asLink);
+        QTemporaryDir dir;
+        for (const char* folder : { "src", "album" })
+            QDir(dir.path()).mkpath(folder);
+        const QString album = dir.filePath("album");
+        if (asLink)
+            QVERIFY(QFile::link(dir.filePath("nowhere"), album + '/' + taken));
+        else
+            WriteBytes(album + '/' + taken, "foreign");
+        WriteBytes(dir.filePath("src/c.jpg"), "c");
+
+        const TAlbumCopyResult result = CopyIntoAlbum({ dir.filePath("src/c.jpg") }, album, QString(), 1);
+        QVERIFY2(result.Failures.isEmpty(), qPrintable(result.Failures.join('\n')));
+        QCOMPARE(result.Copies, QStringList { album + "/c_2.jpg" });
+        QCOMPARE(ReadBytes(album + "/c_2.jpg"), QByteArray("c"));
+        QVERIFY(!QFileInfo::exists(album + "/c.jpg") && !QFileInfo(album + "/c.jpg").isSymLink());
+        QCOMPARE(QFileInfo(album + '/' + taken).isSymLink(), asLink);
+        if (!asLink)
+            QCOMPARE(ReadBytes(album + '/' + taken), QByteArray("foreign"));
+    }
+
     void newAlbumReportsATargetThatCannotBeWritten()
     {
         QTemporaryDir dir;

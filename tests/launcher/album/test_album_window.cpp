@@ -420,6 +420,47 @@ private slots:
         QVERIFY(!album->Thumbs[1]->Graphic().IsEmpty());
     }
 
+    // Where the trash cannot be made (its name is taken by a plain file),
+    // the picture stays in the album and the user is told; nothing is put
+    // anywhere else (not into the working folder).
+    void removePictureKeepsThePictureWhenThereIsNoTrash()
+    {
+        QTemporaryDir dir;
+        MakePictures(dir.path() + "/album", { "a.png", "b.png" }, QSize(60, 40));
+        const QString b = dir.path() + "/album/b.png";
+        QFile::copy(b, b + ".txt");
+        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+        QDir(trash).removeRecursively();
+        QFile blocker(trash);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir().mkpath(dir.path() + "/working"));
+        QVERIFY(QDir::setCurrent(dir.path() + "/working"));
+        TestToolHost host;
+        auto album = OpenAlbum(host, dir.path() + "/album");
+        QVERIFY(album);
+        QVERIFY(LoadAndWait(*album, [&] { album->ActViewPics->trigger(); }));
+        TCellPanel* panel = album->CellPanels[1];
+        QCOMPARE(panel->Caption, QStringLiteral("b.png"));
+        ClickThroughWindow(panel, QPoint(5, panel->height() / 2), Qt::LeftButton, false);
+        QTRY_VERIFY(album->PanMenu->isVisible());
+        DialogSeam::QueueAnswer(IDYES);
+        QTest::mouseClick(album->PanMenu, Qt::LeftButton, {},
+            album->PanMenu->actionGeometry(album->Removepicture1).center());
+        QTRY_VERIFY(!album->PanMenu->isVisible());
+        QDir::setCurrent(working);
+        QFile::remove(trash);
+
+        const QList<ShownBox> boxes = DialogSeam::Boxes();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[1].text.startsWith("Unable to delete this picture") && boxes[1].text.contains(trash),
+            qPrintable(boxes[1].text));
+        QVERIFY(QFileInfo(b).isFile() && QFileInfo(b + ".txt").isFile());
+        QVERIFY(QDir(dir.path() + "/working").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(album->Pictures, QStringList({ "a.png", "b.png" }));
+    }
+
     void preferencesAreAppliedOnOk()
     {
         QTemporaryDir dir;

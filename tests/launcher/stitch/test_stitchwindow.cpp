@@ -4,6 +4,7 @@
 #include "imagescrollbox.h"
 #include "picturefiles.h"
 #include "shelldialogs.h"
+#include "statusbar.h"
 #include "stitchwindow.h"
 #include "stretchimage.h"
 #include "testenv.h"
@@ -174,10 +175,15 @@ private slots:
         QCOMPARE(form->IS1->Graphic().Width(), 1140);
         QCOMPARE(form->IS1->Graphic().Height(), 480);
 
+        QCOMPARE(form->SB1->SimpleText(), QStringLiteral("Panorama selected"));
+
         const QString saved = m_dir.filePath(QStringLiteral("panorama.jpg"));
         DialogSeam::QueueFileName(saved);
-        form->ActSave->trigger();
+        QTest::mouseClick(form->ToolBar1->widgetForAction(form->ActSave), Qt::LeftButton);
         QVERIFY(DialogSeam::Boxes().isEmpty());
+        // The status says what is true now: saved, and the right view is
+        // what the operations work on.
+        QCOMPARE(form->SB1->SimpleText(), QStringLiteral("Panorama saved as %1. Right picture selected").arg(saved));
         const QImage written = ReadPicture(saved).ToQImage();
         QCOMPARE(written.size(), QSize(1140, 480));
         QVERIFY(Near(written.pixel(10, 240), Red));
@@ -239,7 +245,7 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is not the scene's").arg(x).arg(y)));
         }
 
-        const QString saved = m_dir.filePath(QStringLiteral("scene-panorama.jpg"));
+        const QString saved = m_dir.filePath(QStringLiteral("scene-panorama-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '_'));
         DialogSeam::QueueFileName(saved);
         QTest::mouseClick(form->ToolBar1->widgetForAction(form->ActSave), Qt::LeftButton);
         const TDibGraphic written = ReadPicture(saved);
@@ -323,6 +329,7 @@ private slots:
         form->ActCancel->trigger();
         QVERIFY(!form->Panorama->isVisible());
         QVERIFY(!form->PanoramaMade);
+        QCOMPARE(form->SB1->SimpleText(), QStringLiteral("Right picture selected"));
         // With the panorama cancelled the selected view (the right one after
         // a stitch) is the target.
         form->Negative2->trigger();

@@ -12,7 +12,10 @@
 #include "warpwindow.h"
 
 #include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 // Same size and the same colour at every pixel (the fourth byte ignored).
@@ -95,6 +98,72 @@ private slots:
         QVERIFY(SameColours(written, expected.Picture()));
         QVERIFY(!SameColours(written, ReadPicture(m_picture)));
         QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // Save over an existing file asks once, naming the file that is
+    // written (the extension the dialog's name lacks included, letter case
+    // as typed), and replaces it only on Yes; nothing else is written.
+    void saveAsksBeforeReplacingTheWrittenFile_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("written"); // empty: nothing
+        QTest::newRow("bare name, yes") << "holiday.jpg" << "holiday" << IDYES << "holiday.jpg";
+        QTest::newRow("bare name, no") << "holiday.jpg" << "holiday" << IDNO << "";
+        QTest::newRow("upper case, yes") << "NAME.JPG" << "NAME.JPG" << IDYES << "NAME.JPG";
+        QTest::newRow("upper case, no") << "NAME.JPG" << "NAME.JPG" << IDNO << "";
+        QTest::newRow("no picture extension") << "scan.2024.jpg" << "scan.2024" << IDNO << "";
+        QTest::newRow("free name") << "holiday.jpg" << "Holiday" << int(mrNone) << "Holiday.jpg";
+    }
+    void saveAsksBeforeReplacingTheWrittenFile()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString old = dir.filePath(existing);
+        QVERIFY(SavePictureFile(FlatPicture(8, 8, qRgb(10, 200, 10)), old, 1));
+        QFile oldFile(old);
+        QVERIFY(oldFile.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = oldFile.readAll();
+        oldFile.close();
+
+        ScopedDialogSeam seam;
+        auto form = ShownForm();
+        QVERIFY(form->LoadPicture(m_picture));
+        DialogSeam::QueueFileName(dir.filePath(typed));
+        if (answer != mrNone)
+            DialogSeam::QueueAnswer(answer);
+        QTest::mouseClick(form->ToolBar1->widgetForAction(form->ActSave), Qt::LeftButton);
+
+        const QList<ShownBox> boxes = DialogSeam::Boxes();
+        if (answer == mrNone) {
+            QVERIFY(boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, ExtractFileName(old) + " already exists.\nDo you want to replace it?");
+            QCOMPARE(boxes[0].buttons, (QList<int> { IDYES, IDNO }));
+        }
+        // No: the dialog comes back at the name (here cancelled).
+        QCOMPARE(DialogSeam::Dialogs().size(), answer == IDNO ? 2 : 1);
+        if (answer == IDNO)
+            QCOMPARE(DialogSeam::Dialogs()[1].preset, ExtractFileName(old));
+        QStringList files { existing };
+        if (!written.isEmpty() && written != existing)
+            files << written;
+        files.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), files);
+        if (written != existing) {
+            QFile again(old);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QCOMPARE(again.readAll(), oldBytes);
+        }
+        if (!written.isEmpty()) {
+            const TDibGraphic picture = ReadPicture(dir.filePath(written));
+            QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(80, 60));
+        }
     }
 
     void questions_data()
