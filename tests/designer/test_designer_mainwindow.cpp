@@ -451,12 +451,12 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(form->isVisible());
 
+        // Saved over its own file: no question beyond the dialog, none at Exit.
         DialogSeam::QueueFileName(show);
-        DialogSeam::QueueAnswer(mrYes); // the save dialog's "replace?"
         form->ActSave->trigger();
         QVERIFY(form->Saved());
         QTest::mouseClick(form->ToolExit, Qt::LeftButton);
-        QCOMPARE(DialogSeam::Boxes().size(), 2);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
         QVERIFY(!form->isVisible());
     }
 

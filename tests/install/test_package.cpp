@@ -45,6 +45,30 @@ QSet<QString> PackagesHolding(const QStringList& names)
             packages.insert(package.section(u':', 0, 0).trimmed());
     return packages;
 }
+
+// What the linked packages' own symbols and shlibs files make a program
+// depend on besides themselves (the web engine's helper program, say).
+QSet<QString> PackagesRequiredBy(const QSet<QString>& linked)
+{
+    QSet<QString> required;
+    for (const QString& package : linked)
+        for (const QString& control : { QStringLiteral("symbols"), QStringLiteral("shlibs") }) {
+            QProcess show;
+            show.start("dpkg-query", { "--control-show", package, control });
+            show.waitForFinished(60000);
+            for (QString line : QString::fromLocal8Bit(show.readAllStandardOutput()).split(u'\n')) {
+                if (line.startsWith(u'|'))
+                    line = line.mid(1);
+                else if (line.isEmpty() || line.startsWith(u' ') || line.startsWith(u'*'))
+                    continue;
+                else
+                    line = line.section(u' ', control == u"shlibs" ? 2 : 1);
+                for (const QString& entry : line.split(u','))
+                    required.insert(entry.trimmed().section(u' ', 0, 0));
+            }
+        }
+    return required;
+}
 } // namespace
 
 class TestPackage : public QObject {
@@ -86,6 +110,7 @@ private slots:
         QVERIFY2(linked.contains("libqt6widgets6"), qPrintable(QStringList(linked.values()).join(' ')));
         // Opened at run time, not linked.
         linked += QSet<QString> { "libcurl4", "libsane1", "libsecret-1-0" };
+        linked += PackagesRequiredBy(linked);
 
         const QStringList entries = field.output.trimmed().split(QStringLiteral(", "));
         QVERIFY2(entries.contains("libcurl4") && entries.contains("libsane1"), qPrintable(field.output));
