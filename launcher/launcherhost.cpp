@@ -9,6 +9,7 @@
 #include "textviewer.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 
 TToolForm* TForm1::OpenTool(ToolKind tool)
@@ -31,7 +32,12 @@ TToolForm* TForm1::OpenTool(ToolKind tool)
     window->showNormal();
     MdiClient->setActiveSubWindow(window);
     window->widget()->setFocus();
-    return static_cast<TToolForm*>(window->widget());
+    auto* form = static_cast<TToolForm*>(window->widget());
+    // Help names the window just brought in front, also where the launcher
+    // is not the active window yet (a dialog had the focus) and the area
+    // reports the activation only later.
+    form->BroughtToFront();
+    return form;
 }
 
 TToolForm* TForm1::FindTool(ToolKind tool) const
@@ -104,21 +110,31 @@ void TForm1::RestoreToolWindows()
     }
 }
 
+void TForm1::RestoreToolWindowsKeepingActive()
+{
+    // Bringing a minimized window back may make it the active one; the
+    // window the user had in front stays so.
+    QMdiSubWindow* active = MdiClient->activeSubWindow();
+    RestoreToolWindows();
+    if (active && MdiClient->activeSubWindow() != active)
+        MdiClient->setActiveSubWindow(active);
+}
+
 void TForm1::Cascade2Click()
 {
-    RestoreToolWindows();
+    RestoreToolWindowsKeepingActive();
     CascadeMdi(*MdiClient);
 }
 
 void TForm1::Horizontally1Click()
 {
-    RestoreToolWindows();
+    RestoreToolWindowsKeepingActive();
     TileMdiHorizontally(*MdiClient);
 }
 
 void TForm1::Vertically1Click()
 {
-    RestoreToolWindows();
+    RestoreToolWindowsKeepingActive();
     TileMdiVertically(*MdiClient);
 }
 
