@@ -157,23 +157,6 @@ QList<WindowHandle> MessageBus::FindAll(const QString& caption)
     return found;
 }
 
-bool MessageBus::Exists(const WindowHandle& window)
-{
-    if (!window.IsValid())
-        return false;
-    if (isOwn(window))
-        return m_windows.count(window.Id) > 0;
-    if (!m_directory)
-        return false;
-    const QList<BusPeer> peers = m_directory->LivePeers();
-    for (const BusPeer& peer : peers)
-        if (peer.Endpoint == window.Endpoint)
-            for (const BusWindowEntry& entry : peer.Windows)
-                if (entry.Id == window.Id)
-                    return true;
-    return false;
-}
-
 bool MessageBus::Post(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam)
 {
     if (!window.IsValid())
@@ -479,11 +462,6 @@ WindowHandle FindWindowOfProcess(const QString& caption, qint64 processId)
         if (WindowProcessId(window) == processId)
             return window;
     return {};
-}
-
-bool IsWindow(const WindowHandle& window)
-{
-    return MessageBus::Instance().Exists(window);
 }
 
 bool PostMessage(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam)

@@ -86,8 +86,6 @@ WindowHandle FindWindow(const QString& caption);
 WindowHandle FindWindowOfProcess(const QString& caption, qint64 processId);
 // The id of the process that owns the window, or 0.
 qint64 WindowProcessId(const WindowHandle& window);
-// True while the window is registered and its program runs.
-bool IsWindow(const WindowHandle& window);
 // Queues the message for the window; false when it cannot be delivered (no
 // such window here, or its program is gone).
 bool PostMessage(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam);
@@ -129,7 +127,6 @@ public:
     WindowHandle Find(const QString& caption);
     // Every window with the caption, this program's own first.
     QList<WindowHandle> FindAll(const QString& caption);
-    bool Exists(const WindowHandle& window);
     bool Post(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam);
     std::optional<qint64> Send(
         const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam, int timeoutMs);
