@@ -186,6 +186,19 @@ Window startDesigner(TForm1& launcher)
     return designer;
 }
 
+// The launcher restored and moved: the designer follows it.
+void moveLauncherAndWaitForTheDesigner(TForm1& launcher)
+{
+    launcher.showNormal();
+    launcher.setGeometry(60, 70, 850, 600);
+    const QRect place = DesignerPlacement(launcher.LauncherClient(), launcher.TaskPanelWidth());
+    check(waitFor([&] {
+        const QList<qint64> g = logged(QStringLiteral("geometry"));
+        return g.size() == 4 && QRect(int(g[0]), int(g[1]), int(g[2]), int(g[3])) == place;
+    }),
+        QStringLiteral("the designer did not follow the launcher"));
+}
+
 void closeDesigner()
 {
     const WindowHandle designer = FindWindow(QStringLiteral("Create slide show"));
@@ -230,15 +243,7 @@ int main(int argc, char** argv)
         QTest::qWait(1000); // the designer's requests have come
         QTest::mouseClick(launcher.SpeedWarp, Qt::LeftButton);
         check(!launcher.DesignerDocked, QStringLiteral("the warp button left the designer docked"));
-        // The launcher restored and moved: the designer follows it.
-        launcher.showNormal();
-        launcher.setGeometry(60, 70, 850, 600);
-        const QRect place = DesignerPlacement(launcher.LauncherClient(), launcher.TaskPanelWidth());
-        check(waitFor([&] {
-            const QList<qint64> g = logged(QStringLiteral("geometry"));
-            return g.size() == 4 && QRect(int(g[0]), int(g[1]), int(g[2]), int(g[3])) == place;
-        }),
-            QStringLiteral("the designer did not follow the launcher"));
+        moveLauncherAndWaitForTheDesigner(launcher);
         QTest::qWait(800); // whatever else was coming has come
         check(above(launcherWindow, designer), QStringLiteral("the designer stands over the launcher"));
         check(focused() == launcherWindow,
@@ -255,14 +260,7 @@ int main(int argc, char** argv)
         XFlush(display());
         check(waitFor([&] { return focused() == launcherWindow; }, 5000),
             QStringLiteral("the launcher did not take the keyboard"));
-        launcher.showNormal();
-        launcher.setGeometry(60, 70, 850, 600);
-        const QRect place = DesignerPlacement(launcher.LauncherClient(), launcher.TaskPanelWidth());
-        check(waitFor([&] {
-            const QList<qint64> g = logged(QStringLiteral("geometry"));
-            return g.size() == 4 && QRect(int(g[0]), int(g[1]), int(g[2]), int(g[3])) == place;
-        }),
-            QStringLiteral("the designer did not follow the launcher"));
+        moveLauncherAndWaitForTheDesigner(launcher);
         check(waitFor([&] { return focused() == designer; }, 5000),
             QStringLiteral("the keyboard is at %1, not the designer").arg(describe(focused())));
         check(above(designer, launcherWindow), QStringLiteral("the designer is not in front"));
