@@ -65,8 +65,7 @@ TForm1::TForm1(const ToolSet& tools, const QStringList& arguments, QWidget* pare
     m_startupFallback.setInterval(400);
     connect(&m_startupFallback, &QTimer::timeout, this, &TForm1::RunStartupSteps);
 
-    // On the bus under its caption alone: the MDI area decorates the title
-    // while a tool window is maximized.
+    // On the bus under its caption alone, whatever the title shows.
     WindowBus::Attach(this, QLatin1String(LauncherWindowCaption));
     SetApplicationMessageHook([this](const WindowMessage& message) { AppMessage(message); });
     FormCreate();

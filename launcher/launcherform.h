@@ -106,6 +106,7 @@ public:
     int TaskPanelWidth() const override;
     void SetSubstitute(int tag, const QString& caption) override;
     QStringList ProgramArguments() const override { return m_arguments; }
+    void DesignerStarted(qint64 processId) override;
     void UploadProject(const QString& projectFile) override;
     void PreviewPage(const QString& address) override;
 
@@ -127,10 +128,12 @@ private:
     void BuildMenus();
     void FormCreate();
     void RunStartupSteps();
-    bool StartTaskProgram(int tag);
+    bool StartTaskProgram(int tag, qint64* processId = nullptr);
+    WindowHandle DesignerWindow();
     void PlaceDesigner(const WindowHandle& designer, quint32 flags);
     void FollowLauncher();
     void FreeToolWindows();
+    void RestoreToolWindowsKeepingActive();
     QToolButton* TaskButton(
         const char* name, int tag, int top, const QString& hint, const char* icon, QStyle::StandardPixmap fallback);
 
@@ -144,6 +147,9 @@ private:
     // request right after is the echo of that placement.
     QElapsedTimer m_undockedPlacement;
     static constexpr int EchoWindowMs = 1000;
+    // The process of the designer the launcher docks: the one it or the
+    // album started last (0: whichever shows the caption).
+    qint64 m_designerProcess = 0;
     bool m_startupDone = false;
     bool m_closing = false;
 };

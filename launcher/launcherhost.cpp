@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 
 TToolForm* TForm1::OpenTool(ToolKind tool)
@@ -32,7 +33,12 @@ TToolForm* TForm1::OpenTool(ToolKind tool)
     window->showNormal();
     MdiClient->setActiveSubWindow(window);
     window->widget()->setFocus();
-    return static_cast<TToolForm*>(window->widget());
+    auto* form = static_cast<TToolForm*>(window->widget());
+    // Help names the window just brought in front, also where the launcher
+    // is not the active window yet (a dialog had the focus) and the area
+    // reports the activation only later.
+    form->BroughtToFront();
+    return form;
 }
 
 TToolForm* TForm1::FindTool(ToolKind tool) const
@@ -105,21 +111,31 @@ void TForm1::RestoreToolWindows()
     }
 }
 
+void TForm1::RestoreToolWindowsKeepingActive()
+{
+    // Bringing a minimized window back may make it the active one; the
+    // window the user had in front stays so.
+    QMdiSubWindow* active = MdiClient->activeSubWindow();
+    RestoreToolWindows();
+    if (active && MdiClient->activeSubWindow() != active)
+        MdiClient->setActiveSubWindow(active);
+}
+
 void TForm1::Cascade2Click()
 {
-    RestoreToolWindows();
+    RestoreToolWindowsKeepingActive();
     CascadeMdi(*MdiClient);
 }
 
 void TForm1::Horizontally1Click()
 {
-    RestoreToolWindows();
+    RestoreToolWindowsKeepingActive();
     TileMdiHorizontally(*MdiClient);
 }
 
 void TForm1::Vertically1Click()
 {
-    RestoreToolWindows();
+    RestoreToolWindowsKeepingActive();
     TileMdiVertically(*MdiClient);
 }
 

@@ -48,9 +48,11 @@ void TForm1::WakeUp(int tag)
         OpenTool(*tool);
     } else if (tag == 0) {
         showMaximized();
-        WindowHandle designer = FindTaskWindow(TaskCaption(0));
-        if (!designer.IsValid() && StartTaskProgram(0))
-            designer = FindTaskWindow(TaskCaption(0));
+        WindowHandle designer = DesignerWindow();
+        if (qint64 started = 0; !designer.IsValid() && StartTaskProgram(0, &started)) {
+            m_designerProcess = started;
+            designer = DesignerWindow();
+        }
         // The user asked for the designer: it comes to the front and takes
         // the keyboard.
         if (designer.IsValid())
@@ -71,10 +73,12 @@ void TForm1::WakeUp(int tag)
             PostMessage(shot, WM_BRING_TO_FRONT, 0, 0);
 }
 
-bool TForm1::StartTaskProgram(int tag)
+bool TForm1::StartTaskProgram(int tag, qint64* started)
 {
     const QString command = TaskPrograms[tag];
     qint64 processId = 0;
+    if (started)
+        *started = 0;
     if (!StartProgramDetached(command, &processId)) {
         WindowsError(QStringLiteral("Execute ") + command + QStringLiteral(" failed "));
         return false;
@@ -83,6 +87,8 @@ bool TForm1::StartTaskProgram(int tag)
     // opens its window does not hold the launcher.
     switch (WaitForProgramWindow(TaskCaption(tag), processId, WindowWaitMs)) {
     case ProgramWindowWait::Shown:
+        if (started)
+            *started = processId;
         return true;
     case ProgramWindowWait::ProgramEnded:
         return false;
@@ -102,15 +108,39 @@ void TForm1::PlaceDesigner(const WindowHandle& designer, quint32 flags)
     SetWindowPos(designer, DesignerPlacement(LauncherClient(), TaskPanelWidth()), flags);
 }
 
+WindowHandle TForm1::DesignerWindow()
+{
+    // The designer started last, while it runs; after it, whichever shows
+    // the caption.
+    if (m_designerProcess > 0) {
+        if (const WindowHandle own = FindWindowOfProcess(TaskCaption(0), m_designerProcess); own.IsValid())
+            return own;
+        m_designerProcess = 0;
+    }
+    const WindowHandle any = FindTaskWindow(TaskCaption(0));
+    m_designerProcess = WindowProcessId(any);
+    return any;
+}
+
+void TForm1::DesignerStarted(qint64 processId)
+{
+    m_designerProcess = processId;
+    showMaximized();
+    DesignerDocked = true;
+    DockDesigner(0);
+}
+
 void TForm1::DockDesigner(int index)
 {
-    const WindowHandle designer = FindTaskWindow(TaskCaption(index == 0 ? 0 : 4));
-    // A designer that is not docked follows without coming up: the launcher
-    // keeps the front and the keyboard (NotifyDesigner). The placement is
-    // carried out later in the designer's program, so raising it here would
-    // put it back over the launcher.
+    const WindowHandle designer = index == 0 ? DesignerWindow() : FindTaskWindow(TaskCaption(4));
+    // A docked designer is placed in front and made the active window, so
+    // the keyboard (Alt+F) reaches its menus, not the launcher's behind it.
+    // One that is not docked follows without coming up: the launcher keeps
+    // the front and the keyboard (NotifyDesigner). The placement is carried
+    // out later in the designer's program, so raising it here would put it
+    // back over the launcher.
     if (designer.IsValid()) {
-        PlaceDesigner(designer, DesignerDocked ? PlaceRaise : PlaceKeepOrder);
+        PlaceDesigner(designer, DesignerDocked ? PlaceActivate : PlaceKeepOrder);
         if (!DesignerDocked)
             m_undockedPlacement.start();
     }
@@ -119,7 +149,7 @@ void TForm1::DockDesigner(int index)
 
 void TForm1::NotifyDesigner()
 {
-    const WindowHandle designer = FindTaskWindow(TaskCaption(0));
+    const WindowHandle designer = DesignerWindow();
     if (!designer.IsValid())
         return;
     if (DesignerDocked) {
@@ -159,7 +189,7 @@ void TForm1::FollowLauncher()
 {
     // The launcher moved, changed size or state: the designer follows, even
     // when it is not docked (the launcher then takes the focus).
-    if (!m_closing && FindTaskWindow(TaskCaption(0)).IsValid())
+    if (!m_closing && DesignerWindow().IsValid())
         DockDesigner(0);
 }
 
@@ -182,6 +212,11 @@ void TForm1::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         m_followTimer.start();
+    // A maximized tool window would add its own caption to the title ("...
+    // - [Morvell! warp]"): other programs find the launcher by its caption,
+    // which never changes.
+    if (event->type() == QEvent::WindowTitleChange && windowTitle() != QLatin1String(LauncherWindowCaption))
+        setWindowTitle(QLatin1String(LauncherWindowCaption));
 }
 
 bool TForm1::event(QEvent* event)
@@ -222,7 +257,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // unsaved show: the launcher waits for that answer as long as the
     // designer runs, and stays when the designer stays, so the designer is
     // never left alone at its docked place.
-    const WindowHandle designer = FindTaskWindow(TaskCaption(0));
+    const WindowHandle designer = DesignerWindow();
     if (designer.IsValid()
         && SendMessage(designer, WM_CLOSE, 0, 0, std::numeric_limits<int>::max()) == CloseRefused) {
         m_closing = false;

@@ -272,11 +272,19 @@ void TForm1::FormKeyPress(QChar key)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // FormCloseQuery: the end dialog decides.
+    // FormCloseQuery: the end dialog decides. It shows over a screen
+    // without the caption and description; Run again brings back those of
+    // the picture on screen.
     Stop();
+    const QString caption = PanCaption->text();
+    const QString description = MemDescription->toPlainText();
+    PanCaption->clear();
+    MemDescription->clear();
     const bool closing = RunEndDialog();
     if (!closing) {
         event->ignore();
+        PanCaption->setText(caption);
+        MemDescription->setPlainText(description);
         // Frames still playing set the layers themselves when they end.
         if (!PanFrame->PlayingFrames()) {
             PanFrame->Image1->show();

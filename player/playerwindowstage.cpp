@@ -123,6 +123,9 @@ void TForm1::FinishEndShrink()
 {
     PanFrame->Bevel1->hide();
     PanFrame->Image1->hide();
+    // The picture is gone, and its texts with it.
+    PanCaption->clear();
+    MemDescription->clear();
 }
 
 void TForm1::RestoreAfterEndShrink()

@@ -91,14 +91,17 @@ void TAlbumForm1::DockStartedDesigner(const QString& showFile)
             QStringLiteral("Morvell!"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // The designer just started is the one placed (the wait matched its
+    // process), never an older one that shows the same caption.
     if (m_host)
         SetWindowPos(designer, DesignerPlacement(m_host->LauncherClient(), m_host->TaskPanelWidth()));
     PostMessage(designer, WM_DOCK_LAYOUT, 0, 0);
-    // The launcher takes the same message as "maximise and keep the designer
-    // docked".
-    const WindowHandle launcher = FindWindow(LauncherCaption);
-    if (launcher.IsValid())
+    // The launcher maximizes and keeps this designer docked.
+    if (m_host) {
+        m_host->DesignerStarted(processId);
+    } else if (const WindowHandle launcher = FindWindow(LauncherCaption); launcher.IsValid()) {
         PostMessage(launcher, WM_DOCK_LAYOUT, 0, 0);
+    }
 }
 
 namespace {

@@ -44,10 +44,17 @@ bool TToolForm::event(QEvent* event)
 void TToolForm::showEvent(QShowEvent* event)
 {
     // Inside the launcher the window is an MDI child, which is activated
-    // through its sub-window rather than as a top-level window.
+    // through its sub-window rather than as a top-level window. The area's
+    // own word counts, the one its menu bar follows: a sub-window may be
+    // about to activate (when another one is put aside) and yet not become
+    // the active one.
     if (!m_subWindowHooked) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { ToolActivated(); });
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (sub && sub->mdiArea()) {
+            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+                if (active == sub)
+                    ToolActivated();
+            });
             m_subWindowHooked = true;
             // The area may have activated the sub-window as it showed it,
             // before this hook existed.

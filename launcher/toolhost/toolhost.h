@@ -30,6 +30,11 @@ public:
     virtual bool OpenPicture(const QString& file);                // thumbnails
     virtual bool OpenAlbumPictures(const QStringList& files);     // thumbnails
 
+    // The launcher has brought the window in front (its task button, a
+    // hand-over): it runs what an activation runs, whatever the area or the
+    // window system report later.
+    void BroughtToFront() { ToolActivated(); }
+
     // Called before the launcher frees the window: stop work in progress
     // (a scan, an upload) and wait for any worker thread.
     virtual void StopWork();
@@ -76,6 +81,11 @@ public:
 
     // The launcher's command-line arguments, without the program.
     virtual QStringList ProgramArguments() const = 0;
+
+    // A show designer that a tool started (its process id) and placed: the
+    // launcher maximizes, keeps that designer docked over its client area
+    // and places it again whenever it follows the launcher.
+    virtual void DesignerStarted(qint64 processId) = 0;
 
     // Opens the FTP upload window on a web-page project, modally.
     virtual void UploadProject(const QString& projectFile) = 0;

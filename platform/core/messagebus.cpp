@@ -141,6 +141,22 @@ WindowHandle MessageBus::Find(const QString& caption)
     return {};
 }
 
+QList<WindowHandle> MessageBus::FindAll(const QString& caption)
+{
+    QList<WindowHandle> found;
+    for (const auto& [id, window] : m_windows)
+        if (window.Caption == caption)
+            found.append({ m_endpoint, id });
+    if (!m_directory)
+        return found;
+    const QList<BusPeer> peers = m_directory->LivePeers();
+    for (const BusPeer& peer : peers)
+        for (const BusWindowEntry& window : peer.Windows)
+            if (window.Caption == caption)
+                found.append({ peer.Endpoint, window.Id });
+    return found;
+}
+
 bool MessageBus::Post(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam)
 {
     if (!window.IsValid())
@@ -430,6 +446,24 @@ WindowHandle FindWindow(const QString& caption)
     return MessageBus::Instance().Find(caption);
 }
 
+qint64 WindowProcessId(const WindowHandle& window)
+{
+    // An endpoint is "<pid>-<random hex>" (BusDirectory::NewEndpointName).
+    bool ok = false;
+    const qint64 id = window.Endpoint.section(u'-', 0, 0).toLongLong(&ok);
+    return window.IsValid() && ok ? id : 0;
+}
+
+WindowHandle FindWindowOfProcess(const QString& caption, qint64 processId)
+{
+    if (processId <= 0)
+        return {};
+    for (const WindowHandle& window : MessageBus::Instance().FindAll(caption))
+        if (WindowProcessId(window) == processId)
+            return window;
+    return {};
+}
+
 bool PostMessage(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam)
 {
     return MessageBus::Instance().Post(window, message, wParam, lParam);
@@ -456,14 +490,29 @@ void SetApplicationMessageHook(MessageHook hook)
     MessageBus::Instance().SetApplicationHook(std::move(hook));
 }
 
-WindowHandle WaitForWindow(const QString& caption, int timeoutMs, const std::function<bool()>& keepWaiting)
+namespace {
+WindowHandle PollForWindow(
+    const std::function<WindowHandle()>& find, int timeoutMs, const std::function<bool()>& keepWaiting)
 {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        const WindowHandle found = FindWindow(caption);
+        const WindowHandle found = find();
         if (found.IsValid() || clock.elapsed() >= timeoutMs || (keepWaiting && !keepWaiting()))
             return found;
         QThread::msleep(WindowPollMs);
     }
+}
+} // namespace
+
+WindowHandle WaitForWindow(const QString& caption, int timeoutMs, const std::function<bool()>& keepWaiting)
+{
+    return PollForWindow([&caption] { return FindWindow(caption); }, timeoutMs, keepWaiting);
+}
+
+WindowHandle WaitForWindowOfProcess(
+    const QString& caption, qint64 processId, int timeoutMs, const std::function<bool()>& keepWaiting)
+{
+    return PollForWindow(
+        [&caption, processId] { return FindWindowOfProcess(caption, processId); }, timeoutMs, keepWaiting);
 }

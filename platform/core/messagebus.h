@@ -79,6 +79,13 @@ constexpr int DefaultSendTimeoutMs = 5000;
 // A window whose caption is exactly `caption`, this program's own first;
 // an invalid handle when there is none.
 WindowHandle FindWindow(const QString& caption);
+// The window with exactly this caption that belongs to the process
+// `processId` (as its bus endpoint names it); an invalid handle when that
+// process has no such window. Several programs may show one caption: this
+// finds the one a program just started.
+WindowHandle FindWindowOfProcess(const QString& caption, qint64 processId);
+// The id of the process that owns the window, or 0.
+qint64 WindowProcessId(const WindowHandle& window);
 // Queues the message for the window; false when it cannot be delivered (no
 // such window here, or its program is gone).
 bool PostMessage(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam);
@@ -100,6 +107,9 @@ void SetApplicationMessageHook(MessageHook hook);
 // given) returns false, for instance because the started program has ended.
 // Processes no events meanwhile.
 WindowHandle WaitForWindow(const QString& caption, int timeoutMs, const std::function<bool()>& keepWaiting = {});
+// The same for the window of one process (FindWindowOfProcess).
+WindowHandle WaitForWindowOfProcess(
+    const QString& caption, qint64 processId, int timeoutMs, const std::function<bool()>& keepWaiting = {});
 
 // The bus of this process. Created on first use, as a child of the application.
 class MessageBus : public QObject {
@@ -115,6 +125,8 @@ public:
     void Unregister(const WindowHandle& window);
 
     WindowHandle Find(const QString& caption);
+    // Every window with the caption, this program's own first.
+    QList<WindowHandle> FindAll(const QString& caption);
     bool Post(const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam);
     std::optional<qint64> Send(
         const WindowHandle& window, quint32 message, qint64 wParam, qint64 lParam, int timeoutMs);

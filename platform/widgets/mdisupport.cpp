@@ -222,7 +222,15 @@ void tile(QMdiArea& area, Qt::Orientation stacking)
 void CascadeMdi(QMdiArea& area)
 {
     const int iconHeight = arrangeIcons(area);
-    const QList<QMdiSubWindow*> windows = windowsWhere(area, false);
+    // In their stacking order, the active window last: it stays in front,
+    // where its menus on the bar say it is.
+    QList<QMdiSubWindow*> windows;
+    QMdiSubWindow* active = area.activeSubWindow();
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder))
+        if (window->isVisible() && !window->isMinimized() && window != active)
+            windows.append(window);
+    if (active && active->isVisible() && !active->isMinimized())
+        windows.append(active);
     QRect room = area.viewport()->rect();
     room.setHeight(std::max(room.height() - iconHeight, 0));
     const int step = std::max(area.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &area), 8);

@@ -74,8 +74,9 @@ QMenuBar* ContentMenuBar(QMdiSubWindow* window);
 void TileMdiHorizontally(QMdiArea& area);
 void TileMdiVertically(QMdiArea& area);
 // Cascades the visible, not minimized sub-windows from the top left, one
-// title bar apart. Each keeps its own size where it fits in the area and is
-// shrunk only as far as it must.
+// title bar apart, in their stacking order with the active one last and in
+// front. Each keeps its own size where it fits in the area and is shrunk
+// only as far as it must.
 void CascadeMdi(QMdiArea& area);
 // Moves the sub-window wholly inside its area, shrinking it only where it
 // is larger than the area.

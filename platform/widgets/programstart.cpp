@@ -233,20 +233,24 @@ bool ProgramRunning(qint64 processId)
 ProgramWindowWait WaitForProgramWindow(const QString& caption, qint64 processId, int timeoutMs, WindowHandle* window)
 {
     bool ended = false;
-    const WindowHandle found = WaitForWindow(caption, timeoutMs, [&ended, processId] {
+    // The started program's own window: another program (an older copy of
+    // the same one) may show the caption already.
+    const auto find = [&caption, processId] {
+        return processId > 0 ? FindWindowOfProcess(caption, processId) : FindWindow(caption);
+    };
+    const auto running = [&ended, processId] {
         if (processId > 0 && !ProgramRunning(processId))
             ended = true;
         return !ended;
-    });
+    };
+    WindowHandle found = processId > 0 ? WaitForWindowOfProcess(caption, processId, timeoutMs, running)
+                                       : WaitForWindow(caption, timeoutMs, running);
+    // The program may have opened its window just before it ended.
+    if (!found.IsValid() && ended)
+        found = find();
     if (window)
         *window = found;
     if (found.IsValid())
         return ProgramWindowWait::Shown;
-    // The program may have opened its window just before it ended.
-    if (ended && FindWindow(caption).IsValid()) {
-        if (window)
-            *window = FindWindow(caption);
-        return ProgramWindowWait::Shown;
-    }
     return ended ? ProgramWindowWait::ProgramEnded : ProgramWindowWait::TimedOut;
 }

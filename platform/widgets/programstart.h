@@ -38,6 +38,8 @@ bool ProgramRunning(qint64 processId);
 enum class ProgramWindowWait { Shown, ProgramEnded, TimedOut };
 // Waits for a top-level window with exactly this caption, as a program does
 // after starting another: ends when the window exists, when the process ends
-// (processId 0: not watched), or after timeoutMs. Processes no events.
+// (processId 0: not watched), or after timeoutMs. Processes no events. With
+// a process id only that process's window counts, so a copy of the program
+// that was running already is never taken for the one just started.
 ProgramWindowWait WaitForProgramWindow(
     const QString& caption, qint64 processId, int timeoutMs, WindowHandle* window = nullptr);

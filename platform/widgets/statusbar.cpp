@@ -1,8 +1,10 @@
 #include "statusbar.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
 TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent)
@@ -47,27 +49,52 @@ QSize TStatusBar::sizeHint() const
     return QSize(200, fontMetrics().height() + 6);
 }
 
-void TStatusBar::paintEvent(QPaintEvent*)
+QList<QPair<QRect, QString>> TStatusBar::Panels() const
 {
-    QPainter painter(this);
-    const auto drawPanel = [&](const QRect& r, const QString& text) {
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = r;
-        frame.lineWidth = 1;
-        frame.state |= QStyle::State_Sunken;
-        style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
-        painter.drawText(r.adjusted(3, 1, -3, -1), Qt::AlignVCenter | Qt::AlignLeft, text);
-    };
-    if (m_simple) {
-        drawPanel(rect(), m_simpleText);
-        return;
-    }
+    if (m_simple)
+        return { { rect(), m_simpleText } };
+    QList<QPair<QRect, QString>> panels;
     int left = 0;
     for (int i = 0; i < m_widths.size(); ++i) {
         const bool last = i == m_widths.size() - 1;
         const int width = last ? std::max(m_widths[i], this->width() - left) : m_widths[i];
-        drawPanel(QRect(left, 0, width, height()), m_texts[i]);
+        panels.append({ QRect(left, 0, width, height()), m_texts[i] });
         left += width + 2;
+    }
+    return panels;
+}
+
+bool TStatusBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (const auto& [panel, text] : Panels()) {
+            if (!panel.contains(help->pos()))
+                continue;
+            if (fontMetrics().horizontalAdvance(text) > TextRect(panel).width()) {
+                QToolTip::showText(help->globalPos(), text, this, panel);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    for (const auto& [panel, text] : Panels()) {
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = panel;
+        frame.lineWidth = 1;
+        frame.state |= QStyle::State_Sunken;
+        style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+        const QRect room = TextRect(panel);
+        painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+            fontMetrics().elidedText(text, Qt::ElideRight, room.width()));
     }
 }

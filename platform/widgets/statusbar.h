@@ -1,7 +1,9 @@
 #pragma once
 // The status bar of the forms: a row of panels of fixed widths, each with
 // its own text (the last panel takes what is left), or one simple text
-// across the whole bar.
+// across the whole bar. A text longer than its panel ends in "…", and
+// resting the mouse on it shows it whole (unless the bar has a tool tip of
+// its own).
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -26,9 +28,14 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The panels as drawn, each with its text.
+    QList<QPair<QRect, QString>> Panels() const;
+    static QRect TextRect(const QRect& panel) { return panel.adjusted(3, 1, -3, -1); }
+
     QVector<int> m_widths;
     QStringList m_texts;
     bool m_simple = false;

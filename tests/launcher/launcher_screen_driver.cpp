@@ -7,18 +7,30 @@
 //   undocked   after another task button, the launcher moved keeps the front
 //              and the keyboard while the designer follows
 //   modal      a modal dialog of the designer stays above its window
-//   titles     windows carry their captions alone
+//   follow     a docked designer that follows the launcher's move comes
+//              to the front with the keyboard
+//   help       (run with a window manager) Help names the tool window in
+//              front after a real question box took the focus and gave it
+//              back, and opens that window's page
+//   titles     windows carry their captions alone, the launcher's also
+//              while a tool window is maximized
 // Exit code 0 when the scenario holds; otherwise 1 and the reason on stderr.
 #include "application.h"
 #include "dialogs.h"
 #include "dockplacement.h"
 #include "faketools.h"
+#include "mdisupport.h"
+#include "modaldriver.h"
 #include "messagebus.h"
 #include "paths.h"
 #include "regstore.h"
 #include "textviewer.h"
 
 #include <QDeadlineTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStyle>
 #include <QFile>
 #include <QTest>
 #include <QThread>
@@ -121,6 +133,19 @@ Window startDesigner(TForm1& launcher)
     return designer;
 }
 
+// The launcher restored and moved: the designer follows it.
+void moveLauncherAndWaitForTheDesigner(TForm1& launcher)
+{
+    launcher.showNormal();
+    launcher.setGeometry(60, 70, 850, 600);
+    const QRect place = DesignerPlacement(launcher.LauncherClient(), launcher.TaskPanelWidth());
+    check(waitFor([&] {
+        const QList<qint64> g = logged(QStringLiteral("geometry"));
+        return g.size() == 4 && QRect(int(g[0]), int(g[1]), int(g[2]), int(g[3])) == place;
+    }),
+        QStringLiteral("the designer did not follow the launcher"));
+}
+
 void closeDesigner()
 {
     const WindowHandle designer = FindWindow(QStringLiteral("Create slide show"));
@@ -142,7 +167,12 @@ int main(int argc, char** argv)
     TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell")).WriteBool(QString(), "Show hint", false);
     DialogSeam::Enable(); // no box stops the run
 
-    TForm1 launcher(FakeTools(), QStringList());
+    // The help scenario needs the real tool windows: they name themselves
+    // in the Help menu.
+    const bool realTools = scenario == QLatin1String("help");
+    if (realTools)
+        TRegistry().DeleteKey(QStringLiteral("\\Software\\Quorbin\\Morvell\\capture"));
+    TForm1 launcher(realTools ? BuiltInTools() : FakeTools(), QStringList());
     launcher.TaskPrograms[0] = ProgramFolder() + QStringLiteral("designer_standin");
     launcher.WindowWaitMs = 20000;
     launcher.setGeometry(30, 40, 900, 650);
@@ -160,15 +190,7 @@ int main(int argc, char** argv)
         QTest::qWait(1000); // the designer's requests have come
         QTest::mouseClick(launcher.SpeedWarp, Qt::LeftButton);
         check(!launcher.DesignerDocked, QStringLiteral("the warp button left the designer docked"));
-        // The launcher restored and moved: the designer follows it.
-        launcher.showNormal();
-        launcher.setGeometry(60, 70, 850, 600);
-        const QRect place = DesignerPlacement(launcher.LauncherClient(), launcher.TaskPanelWidth());
-        check(waitFor([&] {
-            const QList<qint64> g = logged(QStringLiteral("geometry"));
-            return g.size() == 4 && QRect(int(g[0]), int(g[1]), int(g[2]), int(g[3])) == place;
-        }),
-            QStringLiteral("the designer did not follow the launcher"));
+        moveLauncherAndWaitForTheDesigner(launcher);
         QTest::qWait(800); // whatever else was coming has come
         check(above(launcherWindow, designer), QStringLiteral("the designer stands over the launcher"));
         check(focused() == launcherWindow,
@@ -176,6 +198,61 @@ int main(int argc, char** argv)
         if (failures)
             std::fprintf(stderr, "docked %d, requests %d, designer log:\n%s\n", int(launcher.DesignerDocked),
                 launcher.DockRequests, qPrintable(logLines().join(u'\n')));
+    } else if (scenario == QLatin1String("follow")) {
+        const Window designer = startDesigner(launcher);
+        QTest::qWait(1000); // the designer's requests have come
+        // The user turns to the launcher and moves it: the docked designer
+        // follows and is the window the keyboard reaches.
+        XSetInputFocus(display(), launcherWindow, RevertToParent, CurrentTime);
+        XFlush(display());
+        check(waitFor([&] { return focused() == launcherWindow; }, 5000),
+            QStringLiteral("the launcher did not take the keyboard"));
+        moveLauncherAndWaitForTheDesigner(launcher);
+        check(waitFor([&] { return focused() == designer; }, 5000),
+            QStringLiteral("the keyboard is at %1, not the designer").arg(describe(focused())));
+        check(above(designer, launcherWindow), QStringLiteral("the designer is not in front"));
+    } else if (scenario == QLatin1String("help")) {
+        QTest::mouseClick(launcher.SpeedStitch, Qt::LeftButton); // its pictures: both dialogs cancelled
+        check(waitFor([&] { return launcher.Substitute->text() == QLatin1String("Stitch"); }),
+            QStringLiteral("Help names %1 with stitch in front").arg(launcher.Substitute->text()));
+        {
+            // Capture's first-run question, a real box answered No with the
+            // mouse, puts capture aside.
+            DialogSeam::Disable();
+            ModalDriver driver([](QWidget& dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                    ModalDriver::Press(*box, QMessageBox::No);
+                else if (auto* other = qobject_cast<QDialog*>(&dialog))
+                    other->reject(); // the file types
+            });
+            QTest::mouseClick(launcher.SpeedCapture, Qt::LeftButton);
+            check(waitFor([&] { return !driver.Seen.filter(QStringLiteral("This is the first time")).isEmpty(); }),
+                QStringLiteral("capture asked no first-run question"));
+            QMdiSubWindow* capture = launcher.SubWindowOf(ToolKind::Capture);
+            check(capture && waitFor([&] { return capture->isMinimized(); }), QStringLiteral("capture was not put aside"));
+            QTest::qWait(500);
+            DialogSeam::Enable();
+        }
+        // Capture's button brings it back in front.
+        QMdiSubWindow* capture = launcher.SubWindowOf(ToolKind::Capture);
+        QTest::mouseClick(launcher.SpeedCapture, Qt::LeftButton);
+        check(waitFor([&] { return launcher.MdiClient->currentSubWindow() == capture && !capture->isMinimized(); }),
+            QStringLiteral("capture is not in front"));
+        QTest::qWait(500);
+        check(launcher.Substitute->text() == QLatin1String("Capture"),
+            QStringLiteral("with capture in front Help names %1").arg(launcher.Substitute->text()));
+        QTest::mouseClick(capture->widget(), Qt::LeftButton, {}, QPoint(capture->widget()->width() / 2, 60));
+        QTest::qWait(300);
+        check(launcher.Substitute->text() == QLatin1String("Capture"),
+            QStringLiteral("after a click into capture Help names %1").arg(launcher.Substitute->text()));
+        // Help > the tool's item, by the mouse, opens capture's page.
+        QMenuBar* bar = launcher.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(launcher.Help1->menuAction()).center());
+        check(waitFor([&] { return launcher.Help1->isVisible(); }), QStringLiteral("the Help menu did not open"));
+        QTest::mouseClick(launcher.Help1, Qt::LeftButton, {}, launcher.Help1->actionGeometry(launcher.Substitute).center());
+        check(waitFor([] { return !DialogSeam::OpenedUrls().isEmpty(); }), QStringLiteral("Help opened no page"));
+        const QString page = DialogSeam::OpenedUrls().value(0).fileName();
+        check(page == QLatin1String("capture.htm"), QStringLiteral("Help opened %1").arg(page));
     } else if (scenario == QLatin1String("modal")) {
         qputenv("MORVELL_STANDIN_MODAL", "1");
         const Window designer = startDesigner(launcher);
@@ -205,6 +282,21 @@ int main(int argc, char** argv)
         const Window readmeWindow = Window(readme.winId());
         check(waitFor([&] { return nameOf(readmeWindow) == QLatin1String("Readme"); }, 5000),
             QStringLiteral("the readme's title is %1").arg(describe(readmeWindow)));
+        readme.close();
+        // A tool window maximized by a double-click on its title bar.
+        QTest::mouseClick(launcher.SpeedWarp, Qt::LeftButton);
+        QMdiSubWindow* warp = launcher.SubWindowOf(ToolKind::Warp);
+        check(warp && waitFor([&] { return warp->isVisible(); }), QStringLiteral("the warp window did not open"));
+        if (warp) {
+            const int titleBar = warp->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, warp);
+            // The title bar answers where the pointer was seen first.
+            QTest::mouseMove(warp, QPoint(warp->width() / 3, titleBar / 2));
+            QTest::mouseDClick(warp, Qt::LeftButton, {}, QPoint(warp->width() / 3, titleBar / 2));
+            check(waitFor([&] { return warp->isMaximized(); }, 5000), QStringLiteral("the warp window is not maximized"));
+            QTest::qWait(300);
+            check(nameOf(launcherWindow) == QLatin1String("Morvell! launcher"),
+                QStringLiteral("with a maximized tool window the launcher's title is %1").arg(describe(launcherWindow)));
+        }
     } else {
         std::fprintf(stderr, "FAIL: unknown scenario \"%s\"\n", qPrintable(scenario));
         return 1;

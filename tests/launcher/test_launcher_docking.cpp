@@ -1,6 +1,7 @@
 // The launcher with programs of its own: the show designer docked beside the
 // task buttons (a stand-in program, then the real kestrum), and the bounded
 // waits for a started program's window.
+#include "albumwindow.h"
 #include "designersettings.h"
 #include "dialogs.h"
 #include "dockplacement.h"
@@ -13,7 +14,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -43,16 +47,18 @@ class TestLauncherDocking : public QObject {
     QString m_log;
     QString m_tools;
 
-    QStringList LogLines() const
+    QStringList LogLines() const { return LinesOf(m_log); }
+    QRect LastGeometry() const { return LastGeometryIn(m_log); }
+    static QStringList LinesOf(const QString& log)
     {
-        QFile file(m_log);
+        QFile file(log);
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
-    QRect LastGeometry() const
+    static QRect LastGeometryIn(const QString& log)
     {
-        const QStringList lines = LogLines();
+        const QStringList lines = LinesOf(log);
         for (qsizetype i = lines.size() - 1; i >= 0; --i) {
             const QStringList words = lines[i].split(u' ');
             if (words.first() == "geometry" && words.size() == 5)
@@ -125,18 +131,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 10000);
     }
 
-    // A maximized tool window decorates the launcher's title; the designer
-    // still finds the launcher by its caption and is placed back when it
-    // changes its own size.
+    // A tool window maximized by a double-click on its title bar leaves the
+    // launcher's title as it is; the designer finds the launcher by its
+    // caption and is placed back when it changes its own size.
     void designerIsPlacedWhileAToolWindowIsMaximized()
     {
         auto form = MakeLauncher();
         form->TaskPrograms[0] = (ProgramFolder() + "designer_standin");
         form->WindowWaitMs = 20000;
         form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTest::mouseClick(form->SpeedWarp, Qt::LeftButton);
-        form->SubWindowOf(ToolKind::Warp)->showMaximized();
-        QVERIFY2(form->windowTitle() != QLatin1String(LauncherWindowCaption), qPrintable(form->windowTitle()));
+        QMdiSubWindow* warp = form->SubWindowOf(ToolKind::Warp);
+        QTRY_VERIFY(warp->isVisible());
+        const int titleBar = warp->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, warp);
+        // The title bar answers where the pointer was seen first.
+        QTest::mouseMove(warp, QPoint(warp->width() / 3, titleBar / 2));
+        QTest::mouseDClick(warp, Qt::LeftButton, {}, QPoint(warp->width() / 3, titleBar / 2));
+        QTRY_VERIFY(warp->isMaximized());
+        QCOMPARE(form->windowTitle(), QLatin1String(LauncherWindowCaption));
         QTest::mouseClick(form->SpeedCreateShow, Qt::LeftButton);
         const WindowHandle designer = FindWindow(DesignerCaption);
         QVERIFY(designer.IsValid());
@@ -152,6 +165,71 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(LastGeometry(), place, 10000);
         form->close();
         QTRY_VERIFY_WITH_TIMEOUT(!FindWindow(DesignerCaption).IsValid(), 10000);
+    }
+
+    // "Send to show" from the album while a designer runs: the designer just
+    // started is the one placed over the launcher and kept docked there; the
+    // one running before is left where it is.
+    void albumSendDocksTheDesignerJustStarted()
+    {
+        QTemporaryDir pictures;
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(pictures.filePath("sea.png")));
+        TRegIniFile(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true)
+            .WriteString(QString(), "Photo source", pictures.path());
+        ToolSet tools = FakeTools();
+        tools.Tools[ToolKind::Album] = BuiltInTools().Factory(ToolKind::Album);
+        TForm1 form(tools, QStringList());
+        form.setGeometry(40, 30, 900, 650);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.SpeedAlbum, Qt::LeftButton);
+        auto* album = qobject_cast<TAlbumForm1*>(form.FindTool(ToolKind::Album));
+        QVERIFY(album);
+        album->DesignerProgram = ProgramFolder() + "designer_standin";
+        album->DesignerWaitMs = 20000;
+        QTest::mouseClick(album->findChild<QToolButton*>("ToolViewPics"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!album->CellPanels.isEmpty() && album->CellPanels[0]->Caption == "sea.png", 20000);
+        TCellPanel* cell = album->CellPanels[0];
+        QTest::mouseClick(cell, Qt::RightButton, {}, QPoint(5, cell->height() / 2));
+        QTRY_VERIFY(album->CellIsSelected(0));
+
+        const QString logs[] = { m_env.root() + "/first.log", m_env.root() + "/second.log" };
+        const auto send = [&](int n) {
+            qputenv("MORVELL_STANDIN_LOG", logs[n].toLocal8Bit());
+            DialogSeam::QueueFileName(m_env.root() + QStringLiteral("/show%1.ssh").arg(n));
+            QTest::mouseClick(album->findChild<QToolButton*>("ToolMorvell"), Qt::LeftButton);
+            qputenv("MORVELL_STANDIN_LOG", m_log.toLocal8Bit());
+        };
+        const QString layout = QStringLiteral("message %1").arg(WM_DOCK_LAYOUT);
+        send(0);
+        QTRY_COMPARE_WITH_TIMEOUT(LastGeometryIn(logs[0]), DesignerPlacement(form.LauncherClient(), 65), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LinesOf(logs[0]).contains(layout), 10000);
+        send(1);
+        QVERIFY2(DialogSeam::Boxes().isEmpty(), qPrintable(DialogSeam::Boxes().value(0).text));
+        QTRY_VERIFY_WITH_TIMEOUT(LinesOf(logs[1]).contains(layout), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(LastGeometryIn(logs[1]), DesignerPlacement(form.LauncherClient(), 65), 10000);
+        QCOMPARE(LinesOf(logs[0]).count(layout), 1);
+
+        // The launcher moves: the new designer follows it, the old one not.
+        QTest::qWait(500);
+        const QRect oldPlace = LastGeometryIn(logs[0]);
+        form.showNormal();
+        form.setGeometry(120, 90, 700, 480);
+        QTRY_COMPARE_WITH_TIMEOUT(LastGeometryIn(logs[1]), DesignerPlacement(form.LauncherClient(), 65), 10000);
+        QCOMPARE(LastGeometryIn(logs[0]), oldPlace);
+
+        // Both go, so that no later test finds one of them.
+        QElapsedTimer closing;
+        closing.start();
+        while (FindWindow(DesignerCaption).IsValid() && closing.elapsed() < 30000) {
+            SendMessage(FindWindow(DesignerCaption), WM_CLOSE, 0, 0, 10000);
+            QTest::qWait(200);
+        }
+        for (const QString& log : logs)
+            QTRY_VERIFY_WITH_TIMEOUT(LinesOf(log).contains("closed"), 20000);
+        form.close();
     }
 
     // A designer that asks about an unsaved show when the launcher closes:

@@ -17,16 +17,30 @@ private slots:
     void scenario_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("create show activates the designer") << "activate";
-        QTest::newRow("launcher keeps the front after another task") << "undocked";
-        QTest::newRow("modal dialog stays above the designer") << "modal";
-        QTest::newRow("wizard stays above the designer") << "modeless";
-        QTest::newRow("titles are the captions alone") << "titles";
+        QTest::addColumn<bool>("windowManager");
+        QTest::newRow("create show activates the designer") << "activate" << false;
+        QTest::newRow("launcher keeps the front after another task") << "undocked" << false;
+        QTest::newRow("modal dialog stays above the designer") << "modal" << false;
+        QTest::newRow("wizard stays above the designer") << "modeless" << false;
+        QTest::newRow("docked designer follows with the keyboard") << "follow" << false;
+        QTest::newRow("titles are the captions alone") << "titles" << false;
+        QTest::newRow("help names the tool window in front") << "help" << true;
     }
     void scenario()
     {
         QFETCH(QString, name);
+        QFETCH(bool, windowManager);
         QProcessEnvironment environment = m_server.Environment();
+        // Focus going back after a dialog is the window manager's doing.
+        QProcess manager;
+        if (windowManager) {
+            manager.setProcessEnvironment(environment);
+            manager.setStandardOutputFile(QProcess::nullDevice());
+            manager.setStandardErrorFile(QProcess::nullDevice());
+            manager.start(QStringLiteral("openbox"), {});
+            QVERIFY2(manager.waitForStarted(), "openbox is not installed (scripts/install-deps installs it)");
+            QTest::qWait(500);
+        }
         environment.insert("MORVELL_STANDIN_LOG", m_logs.filePath(name + ".log"));
         QProcess driver;
         driver.setProcessEnvironment(environment);
@@ -35,6 +49,10 @@ private slots:
         QVERIFY(driver.waitForStarted());
         QVERIFY(driver.waitForFinished(90000));
         const QString errors = QString::fromLocal8Bit(driver.readAllStandardError());
+        if (windowManager) {
+            manager.terminate();
+            manager.waitForFinished(5000);
+        }
         QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(errors));
     }
 };

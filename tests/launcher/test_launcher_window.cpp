@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -226,6 +228,35 @@ private slots:
         QCOMPARE(first.bottom(), room.bottom());
         QCOMPARE(second.left(), first.right() + 1);
         QCOMPARE(second.bottom(), room.bottom());
+    }
+
+    // Layout > Cascade, chosen with the mouse, leaves the window that was
+    // active in front, where the menus on the bar say it is.
+    void cascadeKeepsTheActiveWindowInFront()
+    {
+        auto form = MakeLauncher();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (QToolButton* button : { form->SpeedWarp, form->SpeedCard, form->SpeedStitch })
+            QTest::mouseClick(button, Qt::LeftButton);
+        QMdiSubWindow* warp = form->SubWindowOf(ToolKind::Warp);
+        QTest::mouseClick(warp, Qt::LeftButton, {}, QPoint(warp->width() / 3, 8)); // its title bar
+        QTRY_COMPARE(form->MdiClient->activeSubWindow(), warp);
+
+        QMenuBar* bar = form->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->Appearance1->menuAction()).center());
+        QTRY_VERIFY(form->Appearance1->isVisible());
+        QTest::mouseClick(form->Appearance1, Qt::LeftButton, {}, form->Appearance1->actionGeometry(form->Cascade2).center());
+        QTRY_VERIFY(!form->Appearance1->isVisible());
+
+        QCOMPARE(form->MdiClient->activeSubWindow(), warp);
+        QCOMPARE(form->MdiClient->subWindowList(QMdiArea::StackingOrder).last(), warp);
+        // What a person sees at the middle of the active window is that window.
+        const QPoint middle = warp->geometry().center();
+        QWidget* shown = form->MdiClient->viewport()->childAt(middle);
+        QVERIFY(shown && (shown == warp || warp->isAncestorOf(shown)));
+        QVERIFY(FakeToolLog::Instance().hosts.size() == 3);
+        QCOMPARE(form->MenuMerge()->Merged().first()->text(), QStringLiteral("&File warp"));
     }
 
     void substituteRunsTheToolsHelp()

@@ -1,9 +1,13 @@
 #include "gauge.h"
 #include "mdisupport.h"
 #include "spinedit.h"
+#include "statusbar.h"
 #include "testenv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -125,6 +129,47 @@ private slots:
 
     // A command with an icon put straight on a menu bar shows its caption
     // (the bar would draw the icon alone), runs the command and follows it.
+    // A status text longer than its panel is read whole by resting the
+    // mouse on it; one that fits needs no tip.
+    void statusTextTooLongForItsPanelShowsWhole_data()
+    {
+        QTest::addColumn<bool>("simple");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tip");
+        const QString sentence = QStringLiteral(
+            "Wrote 4 pages (holiday.html and 3 picture pages) in /home/someone/Pictures/summer holiday/web album");
+        QTest::newRow("simple text, too long") << true << sentence << true;
+        QTest::newRow("simple text that fits") << true << QStringLiteral("3 pictures selected") << false;
+        QTest::newRow("panel text, too long") << false << sentence << true;
+    }
+    void statusTextTooLongForItsPanelShowsWhole()
+    {
+        QFETCH(bool, simple);
+        QFETCH(QString, text);
+        QFETCH(bool, tip);
+        QWidget window;
+        window.resize(300, 40);
+        auto* bar = new TStatusBar(&window);
+        bar->setGeometry(0, 10, 300, 20);
+        bar->SetPanelWidths({ 250, 50 });
+        if (simple) {
+            bar->SetSimpleText(text);
+            bar->SetSimplePanel(true);
+        } else {
+            bar->SetPanelText(0, text);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(bar, QPoint(60, 10));
+        QHelpEvent hover(QEvent::ToolTip, QPoint(60, 10), bar->mapToGlobal(QPoint(60, 10)));
+        QApplication::sendEvent(bar, &hover);
+        if (tip)
+            QTRY_COMPARE(QToolTip::text(), text);
+        else
+            QVERIFY(!QToolTip::isVisible() || QToolTip::text() != text);
+        QToolTip::hideText();
+    }
+
     void menuBarCommandShowsItsCaptionAndRunsTheCommand()
     {
         QMainWindow window;

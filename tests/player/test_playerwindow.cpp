@@ -390,6 +390,45 @@ private slots:
 
     // Closing during a transition ends it at once; the window can be freed
     // right away and nothing of the show runs afterwards.
+    void endDialogShowsWithoutTheCaption_data()
+    {
+        QTest::addColumn<bool>("atTheEnd");
+        QTest::newRow("X during the show") << false;
+        QTest::newRow("the end of the show") << true;
+    }
+    void endDialogShowsWithoutTheCaption()
+    {
+        QFETCH(bool, atTheEnd);
+        WriteShow();
+        QVERIFY(m_show->Write("c.hd", "Green"));
+        StartPlayer();
+        QCOMPARE(m_form->PanCaption->text(), QStringLiteral("Blue <i>hour</i>"));
+        QString captionUnderDialog = "<not shown>";
+        QString descriptionUnderDialog;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            captionUnderDialog = m_form->PanCaption->text();
+            descriptionUnderDialog = m_form->MemDescription->toPlainText();
+            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click(); // Run again
+        });
+        if (atTheEnd) {
+            m_form->Loop().Timer1Timer();
+            m_form->Loop().Timer1Timer();
+            QTRY_COMPARE(m_form->PanCaption->text(), QStringLiteral("Green"));
+            m_form->Loop().Timer1Timer(); // past the last picture: the end shrink, then the dialog
+            QTRY_COMPARE(EndDialogsShown(), 1);
+        } else {
+            QTest::keyClick(m_form.get(), Qt::Key_X);
+            QCOMPARE(EndDialogsShown(), 1);
+        }
+        QCOMPARE(captionUnderDialog, QString());
+        QCOMPARE(descriptionUnderDialog, QString());
+        // Run again: during the show the picture on screen keeps its texts.
+        if (!atTheEnd) {
+            QCOMPARE(m_form->PanCaption->text(), QStringLiteral("Blue <i>hour</i>"));
+            QVERIFY(m_form->MemDescription->toPlainText().startsWith("first line"));
+        }
+    }
+
     void closeDuringATransitionEndsAtOnce()
     {
         WriteShow("[General]\nDelay=5\n[a.bmp]\nTransition=13\nTransition speed=8\n");

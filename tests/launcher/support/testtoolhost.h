@@ -22,6 +22,7 @@ public:
     QList<QPair<int, QString>> substitutes;
     QStringList uploads;
     QStringList previews;
+    QList<qint64> designers; // the processes of the designers started
 
     TToolForm* OpenTool(ToolKind tool) override
     {
@@ -47,6 +48,7 @@ public:
     int TaskPanelWidth() const override { return panelWidth; }
     void SetSubstitute(int tag, const QString& caption) override { substitutes.append({tag, caption}); }
     QStringList ProgramArguments() const override { return arguments; }
+    void DesignerStarted(qint64 processId) override { designers.append(processId); }
     void UploadProject(const QString& projectFile) override { uploads.append(projectFile); }
     void PreviewPage(const QString& address) override { previews.append(address); }
 };
