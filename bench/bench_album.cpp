@@ -158,11 +158,11 @@ void BM_AlbumBackToSeenPage(benchmark::State& state)
         key.WriteString(QString(), QStringLiteral("Photo source"), folder);
         key.WriteBool(QString(), QStringLiteral("Save start"), false);
     }
-    TAlbumForm1 album(nullptr);
+    TAlbumWindow album(nullptr);
     album.show();
     auto waitForPage = [&](const std::function<void()>& command) {
         QEventLoop loop;
-        const auto connection = QObject::connect(&album, &TAlbumForm1::PageLoaded, &loop, &QEventLoop::quit);
+        const auto connection = QObject::connect(&album, &TAlbumWindow::PageLoaded, &loop, &QEventLoop::quit);
         command();
         if (album.Loader().Busy())
             loop.exec();

@@ -77,7 +77,7 @@ void ListAndUpload(benchmark::State& state, const char* mode, bool upload)
     int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TWFTPForm1 window;
+        TFtpWindow window;
         window.SetProjectFile(project);
         window.show();
         window.EdHost->setCurrentText(server.hostText());

@@ -43,7 +43,7 @@ void BM_ShowOf300Frames(benchmark::State& state)
     const QString picture = LargePicture(dir);
     const double before = StatusMiB("VmRSS:");
     for (auto _ : state) {
-        TForm4 editor(0, 20, 0);
+        TShowEditor editor(0, 20, 0);
         for (int i = 0; i < Frames; ++i) {
             editor.NameTrailingFrame(picture);
             TKest* frame = editor.TrailingFrame();

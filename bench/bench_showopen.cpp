@@ -181,7 +181,7 @@ bool DjpegLoop(const QStringList& paths, const QString& only)
 static void BM_OpenShow(benchmark::State& state)
 {
     const Fixture& files = Files();
-    std::unique_ptr<TForm4> editor;
+    std::unique_ptr<TShowEditor> editor;
     bench::SameRound()
         .Side(
             "editor",
@@ -195,7 +195,7 @@ static void BM_OpenShow(benchmark::State& state)
             [&] {
                 // A new editor on screen, the last one gone, untimed.
                 editor.reset();
-                editor = std::make_unique<TForm4>(0, 20, 0);
+                editor = std::make_unique<TShowEditor>(0, 20, 0);
                 editor->show();
                 QCoreApplication::processEvents();
             })

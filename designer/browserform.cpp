@@ -86,7 +86,7 @@ QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent)
 }
 } // namespace
 
-TForm3::TForm3(TForm1* mainForm)
+TPictureBrowser::TPictureBrowser(TDesignerWindow* mainForm)
     : m_mainForm(mainForm)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -96,7 +96,7 @@ TForm3::TForm3(TForm1* mainForm)
     BuildComponents();
 }
 
-void TForm3::BuildComponents()
+void TPictureBrowser::BuildComponents()
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -119,9 +119,10 @@ void TForm3::BuildComponents()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Refresh1 = PopupMenu1->addAction(QStringLiteral("&Refresh"), this, &TForm3::Refresh1Click);
+    Refresh1 = PopupMenu1->addAction(QStringLiteral("&Refresh"), this, &TPictureBrowser::Refresh1Click);
     Refresh1->setObjectName(QStringLiteral("Refresh1"));
-    Addallpictures1 = PopupMenu1->addAction(QStringLiteral("&Add all pictures"), this, &TForm3::Addallpictures1Click);
+    Addallpictures1
+        = PopupMenu1->addAction(QStringLiteral("&Add all pictures"), this, &TPictureBrowser::Addallpictures1Click);
     Addallpictures1->setObjectName(QStringLiteral("Addallpictures1"));
     SG1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SG1, &QWidget::customContextMenuRequested, this,
@@ -136,7 +137,7 @@ void TForm3::BuildComponents()
     });
 }
 
-QWidget* TForm3::BuildListPart()
+QWidget* TPictureBrowser::BuildListPart()
 {
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -198,7 +199,7 @@ QWidget* TForm3::BuildListPart()
     return Panel1;
 }
 
-QWidget* TForm3::BuildThumbnailPart()
+QWidget* TPictureBrowser::BuildThumbnailPart()
 {
     Panel2 = new QWidget;
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -244,7 +245,7 @@ QWidget* TForm3::BuildThumbnailPart()
         },
         SplitRule::When::Every);
 
-    connect(PanIS1, &TDragPanel::Resized, this, &TForm3::PanIS1Resize);
+    connect(PanIS1, &TDragPanel::Resized, this, &TPictureBrowser::PanIS1Resize);
     connect(PanIS1, &TDragPanel::StartDrag, this, [this] {
         if (m_mainForm->Busy() || m_currentPicture.isEmpty())
             return;
@@ -258,19 +259,19 @@ QWidget* TForm3::BuildThumbnailPart()
     return Panel2;
 }
 
-void TForm3::SetFrameColour(QRgb colour)
+void TPictureBrowser::SetFrameColour(QRgb colour)
 {
     QPalette palette = PanIS1->palette();
     palette.setColor(QPalette::Window, QColor(colour));
     PanIS1->setPalette(palette);
 }
 
-QString TForm3::PathOfRow(int row) const
+QString TPictureBrowser::PathOfRow(int row) const
 {
     return JoinPath(m_mainForm->PictureFolder(), m_model->NameAt(row));
 }
 
-void TForm3::FillBrowser()
+void TPictureBrowser::FillBrowser()
 {
     m_model->SetPictures(m_mainForm->SourcePictures());
     TApplication::ProcessMessages();
@@ -287,13 +288,13 @@ void TForm3::FillBrowser()
     SG1SelectCell(0);
 }
 
-void TForm3::SelectRow(int row)
+void TPictureBrowser::SelectRow(int row)
 {
     const QSignalBlocker quiet(SG1->selectionModel());
     SG1->setCurrentIndex(m_model->index(row, 0));
 }
 
-void TForm3::SG1SelectCell(int row)
+void TPictureBrowser::SG1SelectCell(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -302,13 +303,13 @@ void TForm3::SG1SelectCell(int row)
     ShowThumbnail(m_currentPicture);
 }
 
-QSize TForm3::ThumbnailBox() const
+QSize TPictureBrowser::ThumbnailBox() const
 {
     const TBox box = ::ThumbnailBox(PanIS1->width(), PanIS1->height());
     return QSize(box.Width, box.Height);
 }
 
-void TForm3::ShowThumbnail(const QString& path)
+void TPictureBrowser::ShowThumbnail(const QString& path)
 {
     m_redecode->stop();
     TDibGraphic picture;
@@ -329,7 +330,7 @@ void TForm3::ShowThumbnail(const QString& path)
     PlaceThumbnail();
 }
 
-void TForm3::PlaceThumbnail()
+void TPictureBrowser::PlaceThumbnail()
 {
     const TDibGraphic& picture = IS1->Graphic();
     if (picture.IsEmpty())
@@ -347,7 +348,7 @@ void TForm3::PlaceThumbnail()
     IS1->Redraw(true);
 }
 
-void TForm3::PanIS1Resize()
+void TPictureBrowser::PanIS1Resize()
 {
     PanThumbName->setGeometry(0, PanIS1->height() - ThumbnailNameHeight, PanIS1->width(), ThumbnailNameHeight);
     PanThumbName->raise();
@@ -362,39 +363,39 @@ void TForm3::PanIS1Resize()
         m_redecode->start();
 }
 
-void TForm3::SortBy(TPictureSortKey key)
+void TPictureBrowser::SortBy(TPictureSortKey key)
 {
     if (m_mainForm->SortSourcePictures(key))
         FillBrowser();
 }
 
-void TForm3::SG1DblClick()
+void TPictureBrowser::SG1DblClick()
 {
-    TForm4* editor = m_mainForm->Editor();
+    TShowEditor* editor = m_mainForm->Editor();
     if (m_mainForm->Busy() || !editor || m_currentPicture.isEmpty())
         return;
-    TForm1::LongCommand busy(m_mainForm);
+    TDesignerWindow::LongCommand busy(m_mainForm);
     m_mainForm->ChoosePicture();
     editor->FillTrailingFrameLater(m_mainForm->ChosenPicture());
 }
 
-void TForm3::PanIS1StartDrag()
+void TPictureBrowser::PanIS1StartDrag()
 {
     m_mainForm->ChoosePicture();
 }
 
-void TForm3::Refresh1Click()
+void TPictureBrowser::Refresh1Click()
 {
     m_mainForm->ScanPictureFolder();
     FillBrowser();
 }
 
-void TForm3::Addallpictures1Click()
+void TPictureBrowser::Addallpictures1Click()
 {
-    TForm4* editor = m_mainForm->Editor();
+    TShowEditor* editor = m_mainForm->Editor();
     if (m_mainForm->Busy() || !editor)
         return;
-    TForm1::LongCommand busy(m_mainForm);
+    TDesignerWindow::LongCommand busy(m_mainForm);
     const QString shown = m_currentPicture;
     const TSourcePictureList pictures = m_model->Pictures();
     QStringList paths;
@@ -411,7 +412,7 @@ void TForm3::Addallpictures1Click()
     m_currentPicture = shown;
 }
 
-void TForm3::closeEvent(QCloseEvent* event)
+void TPictureBrowser::closeEvent(QCloseEvent* event)
 {
     // The browser lives as long as the program.
     event->ignore();

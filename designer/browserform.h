@@ -18,15 +18,15 @@ class QSplitter;
 class QTableView;
 class QTimer;
 class TDragPanel;
-class TForm1;
+class TDesignerWindow;
 class THeaderPanel;
 class TImageScrollBox;
 class TSourcePictureModel;
 
-class TForm3 : public QMdiSubWindow {
+class TPictureBrowser : public QMdiSubWindow {
     Q_OBJECT
 public:
-    explicit TForm3(TForm1* mainForm);
+    explicit TPictureBrowser(TDesignerWindow* mainForm);
 
     QWidget* Panel1 = nullptr;
     QWidget* Panel3 = nullptr;
@@ -75,7 +75,7 @@ private:
     void PlaceThumbnail();
     void PanIS1Resize();
 
-    TForm1* m_mainForm;
+    TDesignerWindow* m_mainForm;
     TSourcePictureModel* m_model = nullptr;
     QString m_currentPicture;
     // The thumbnail's file and the size of its picture in the file; the view

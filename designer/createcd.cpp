@@ -17,7 +17,7 @@ void ShowError(const QString& text)
 }
 } // namespace
 
-void TForm1::SetBuiltShowFolder(const QString& folder)
+void TDesignerWindow::SetBuiltShowFolder(const QString& folder)
 {
     m_outputFolder = folder;
     FB2->SelectedFolder = folder;
@@ -25,12 +25,12 @@ void TForm1::SetBuiltShowFolder(const QString& folder)
     ApplyCommandState();
 }
 
-bool TForm1::BurningCd() const
+bool TDesignerWindow::BurningCd() const
 {
     return m_cdCommandRunning || (Burner1 && Burner1->Busy());
 }
 
-void TForm1::ActCDExecuteExecute()
+void TDesignerWindow::ActCDExecuteExecute()
 {
     if (!m_built) {
         ShowError(QStringLiteral("You must export your show first!"));
@@ -61,7 +61,7 @@ void TForm1::ActCDExecuteExecute()
     }
 }
 
-QString TForm1::FirstCdWriter()
+QString TDesignerWindow::FirstCdWriter()
 {
     if (!Burner1->InitializeASPI())
         return {};
@@ -72,7 +72,7 @@ QString TForm1::FirstCdWriter()
     return {};
 }
 
-bool TForm1::WaitForDisc()
+bool TDesignerWindow::WaitForDisc()
 {
     while (!Burner1->TestUnitReady(0)) {
         const int answer = MessageBox(QStringLiteral("Writer is not ready - please insert a disk"),
@@ -83,7 +83,7 @@ bool TForm1::WaitForDisc()
     return true;
 }
 
-bool TForm1::StartBurn()
+bool TDesignerWindow::StartBurn()
 {
     Burner1->IdVolume = CdVolumeLabel(m_outputFolder);
     Burner1->UnderrunProtection = Burner1->DeviceCapabilities().testFlag(dcUnderrunProtection);
@@ -114,7 +114,7 @@ bool TForm1::StartBurn()
     return true;
 }
 
-void TForm1::Timer1Timer()
+void TDesignerWindow::Timer1Timer()
 {
     if (!Burner1 || !Burner1->Busy())
         return;
@@ -124,7 +124,7 @@ void TForm1::Timer1Timer()
     SetStatusText(BurnProgressText(written, m_burnGaugeBytes));
 }
 
-void TForm1::EndBurn(const QString& status)
+void TDesignerWindow::EndBurn(const QString& status)
 {
     Timer1->SetEnabled(false);
     HideGauge();
@@ -136,7 +136,7 @@ void TForm1::EndBurn(const QString& status)
     ApplyCommandState();
 }
 
-void TForm1::Burner1WriteDone(bool success, const QString& errorText)
+void TDesignerWindow::Burner1WriteDone(bool success, const QString& errorText)
 {
     if (m_closedWhileBurning)
         return;
@@ -148,7 +148,7 @@ void TForm1::Burner1WriteDone(bool success, const QString& errorText)
     ShowError(QStringLiteral("The CD was not written.\n\n") + errorText);
 }
 
-bool TForm1::ConfirmCloseWhileBurning()
+bool TDesignerWindow::ConfirmCloseWhileBurning()
 {
     if (!Burner1 || !Burner1->Busy())
         return true;

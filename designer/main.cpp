@@ -19,8 +19,8 @@ int main(int argc, char** argv)
     // The wizard may still be open when the main window closes; the program
     // ends with the main window all the same.
     app.setQuitOnLastWindowClosed(false);
-    TForm1 form(QCoreApplication::arguments().value(1));
-    QObject::connect(&form, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    TDesignerWindow form(QCoreApplication::arguments().value(1));
+    QObject::connect(&form, &TDesignerWindow::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.show();
     return app.Run();
 }

@@ -24,7 +24,7 @@ bool SameFile(const QString& one, const QString& other)
 }
 } // namespace
 
-void TForm1::ActNewExecute()
+void TDesignerWindow::ActNewExecute()
 {
     if (Busy())
         return;
@@ -53,7 +53,7 @@ void TForm1::ActNewExecute()
         EnableShowCommands();
 }
 
-void TForm1::ActOpenExecute()
+void TDesignerWindow::ActOpenExecute()
 {
     if (Busy())
         return;
@@ -72,7 +72,7 @@ void TForm1::ActOpenExecute()
     OpenShowFile(OpenDialog1->FileName);
 }
 
-void TForm1::ActSaveExecute()
+void TDesignerWindow::ActSaveExecute()
 {
     if (Busy() || !m_editor)
         return;
@@ -100,7 +100,7 @@ void TForm1::ActSaveExecute()
         MarkShowSaved(SaveDialog1->FileName);
 }
 
-void TForm1::ActChangeFolderExecute()
+void TDesignerWindow::ActChangeFolderExecute()
 {
     if (Busy())
         return;
@@ -112,24 +112,24 @@ void TForm1::ActChangeFolderExecute()
         m_browser->FillBrowser();
 }
 
-void TForm1::ActHelpExecute()
+void TDesignerWindow::ActHelpExecute()
 {
     ShowHelp({ m_programFolder + QStringLiteral("morvell.chm"), QStringLiteral("what_you_can_do.htm") });
 }
 
 // Both Exits close as the close box does; the close asks about an unsaved
 // show.
-void TForm1::ToolExitClick()
+void TDesignerWindow::ToolExitClick()
 {
     close();
 }
 
-void TForm1::Exit1Click()
+void TDesignerWindow::Exit1Click()
 {
     close();
 }
 
-void TForm1::ToolWizardClick()
+void TDesignerWindow::ToolWizardClick()
 {
     m_wizard->show();
 }

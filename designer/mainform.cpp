@@ -36,7 +36,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
+TDesignerWindow::TDesignerWindow(const QString& commandLineShowFile, QWidget* parent)
     : QMainWindow(parent)
     , m_commandLineShowFile(commandLineShowFile)
 {
@@ -48,7 +48,7 @@ TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
 
     m_frameColour = DefaultFrameColour;
     m_programFolder = ProgramFolder();
-    m_wizard = new TForm2(this);
+    m_wizard = new TSlideShowWizard(this);
     // The wizard moves on once its command has set up a show or added to it.
     m_wizard->BindActions(ActOpen, ActNew, [this]() -> qint64 { return m_editor ? m_editor->FrameCount() : -1; });
     // Made at start and kept, like the wizard.
@@ -69,7 +69,7 @@ TForm1::TForm1(const QString& commandLineShowFile, QWidget* parent)
     ApplyCommandState();
 }
 
-TForm1::~TForm1()
+TDesignerWindow::~TDesignerWindow()
 {
     // A burn still running is cancelled here, while the window is whole; the
     // burner waits for libburn's thread before it goes.
@@ -79,25 +79,25 @@ TForm1::~TForm1()
         SetApplicationMessageHook({});
 }
 
-QRgb TForm1::FrameColour() const
+QRgb TDesignerWindow::FrameColour() const
 {
     return RgbFromColourValue(m_frameColour);
 }
 
-bool TForm1::event(QEvent* event)
+bool TDesignerWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     return QMainWindow::event(event);
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TDesignerWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     FormShow();
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void TDesignerWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     // The panes follow every size the window takes (a docking, the user).
@@ -106,7 +106,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     RequestDocking();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void TDesignerWindow::closeEvent(QCloseEvent* event)
 {
     if (!ConfirmCloseWhileBurning() || !ConfirmCloseUnsaved()) {
         event->ignore();
@@ -120,7 +120,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     emit Closed();
 }
 
-void TForm1::FormShow()
+void TDesignerWindow::FormShow()
 {
     if (m_hubInstalled)
         return;
@@ -131,14 +131,14 @@ void TForm1::FormShow()
     QTimer::singleShot(0, this, [this] { RunStartupRoad(); });
 }
 
-void TForm1::RequestDocking()
+void TDesignerWindow::RequestDocking()
 {
     const WindowHandle launcher = FindWindow(QLatin1String(LauncherCaption));
     if (launcher.IsValid())
         PostMessage(launcher, WM_DOCK_REQUEST, 0, 0);
 }
 
-void TForm1::FormActivate()
+void TDesignerWindow::FormActivate()
 {
     RequestDocking();
     RunStartupRoad();
@@ -151,19 +151,19 @@ void TForm1::FormActivate()
         });
 }
 
-void TForm1::FollowWithWizard()
+void TDesignerWindow::FollowWithWizard()
 {
     if (m_wizardRunning && m_wizard->isVisible())
         m_wizard->CentreOnParent();
 }
 
-void TForm1::moveEvent(QMoveEvent* event)
+void TDesignerWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     FollowWithWizard();
 }
 
-void TForm1::RunStartupRoad()
+void TDesignerWindow::RunStartupRoad()
 {
     if (!m_firstActivation || !isVisible())
         return;
@@ -183,7 +183,7 @@ void TForm1::RunStartupRoad()
     OpenShowFile(m_commandLineShowFile);
 }
 
-void TForm1::ReadDesignerSettings()
+void TDesignerWindow::ReadDesignerSettings()
 {
     const TDesignerSettings settings = ::ReadDesignerSettings();
     m_wizard->CBShowWizard->setChecked(settings.ShowWizard);
@@ -195,12 +195,12 @@ void TForm1::ReadDesignerSettings()
     m_frameColour = settings.FrameColour;
 }
 
-void TForm1::StorePictureFolder()
+void TDesignerWindow::StorePictureFolder()
 {
     ::StorePictureFolder(m_pictureFolder);
 }
 
-void TForm1::SetStatusText(const QString& text)
+void TDesignerWindow::SetStatusText(const QString& text)
 {
     // The whole text also where the panel cuts it (a long folder path).
     SB1->setToolTip(text);
@@ -210,31 +210,31 @@ void TForm1::SetStatusText(const QString& text)
         SB1->showMessage(text);
 }
 
-void TForm1::ShowGauge(int maximum)
+void TDesignerWindow::ShowGauge(int maximum)
 {
     CG1->SetProgress(0);
     CG1->SetMaxValue(maximum);
     CG1->show();
 }
 
-void TForm1::HideGauge()
+void TDesignerWindow::HideGauge()
 {
     CG1->hide();
 }
 
-bool TForm1::Saved() const
+bool TDesignerWindow::Saved() const
 {
     return m_saved && m_editor && m_editor->ShowContent() == m_savedShow;
 }
 
-bool TForm1::HasUnsavedShow() const
+bool TDesignerWindow::HasUnsavedShow() const
 {
     return !m_readingFreshShow && m_editor && m_editor->FrameCount() > 1 && !Saved();
 }
 
 // Every way of closing (the tool bar's and the menu's Exit, the close box,
 // the launcher closing) asks before an unsaved show is lost.
-bool TForm1::ConfirmCloseUnsaved()
+bool TDesignerWindow::ConfirmCloseUnsaved()
 {
     if (!HasUnsavedShow())
         return true;
@@ -243,14 +243,14 @@ bool TForm1::ConfirmCloseUnsaved()
         == IDYES;
 }
 
-void TForm1::MarkShowSaved(const QString& showFile)
+void TDesignerWindow::MarkShowSaved(const QString& showFile)
 {
     m_saved = true;
     m_savedShow = m_editor ? m_editor->ShowContent() : std::vector<TFrameContent>();
     m_showFile = showFile;
 }
 
-QString TForm1::ShowDialogFolder() const
+QString TDesignerWindow::ShowDialogFolder() const
 {
     if (!m_showFile.isEmpty()) {
         const QString folder = QFileInfo(m_showFile).absolutePath();
@@ -260,7 +260,7 @@ QString TForm1::ShowDialogFolder() const
     return m_pictureFolder;
 }
 
-void TForm1::OpenShowFile(const QString& fileName)
+void TDesignerWindow::OpenShowFile(const QString& fileName)
 {
     // A show read into an empty designer is as saved as its file.
     const bool freshShow = !m_editor || m_editor->FrameCount() <= 1;
@@ -307,47 +307,47 @@ void TForm1::OpenShowFile(const QString& fileName)
     SetStatusText(QString());
 }
 
-void TForm1::ScanPictureFolder()
+void TDesignerWindow::ScanPictureFolder()
 {
     m_sourcePictures = ::ScanPictureFolder(m_pictureFolder);
 }
 
-bool TForm1::SortSourcePictures(TPictureSortKey key)
+bool TDesignerWindow::SortSourcePictures(TPictureSortKey key)
 {
     return ::SortSourcePictures(m_sourcePictures, key);
 }
 
-int TForm1::ClientHeight() const
+int TDesignerWindow::ClientHeight() const
 {
     const QWidget* menu = menuWidget();
     return height() - (menu && menu->isVisible() ? menu->height() : 0);
 }
 
-int TForm1::ClientWidth() const
+int TDesignerWindow::ClientWidth() const
 {
     return MdiClient ? MdiClient->width() : width();
 }
 
-int TForm1::AvailableHeight() const
+int TDesignerWindow::AvailableHeight() const
 {
     return AvailablePaneHeight(ClientHeight(), ToolCreate->height(), SB1->height());
 }
 
-void TForm1::CreatePanes()
+void TDesignerWindow::CreatePanes()
 {
     ScanPictureFolder();
     if (PictureCount() == 0)
         return;
     const int available = AvailableHeight();
     if (!m_browser) {
-        m_browser = new TForm3(this);
+        m_browser = new TPictureBrowser(this);
         MdiClient->addSubWindow(m_browser);
         m_browser->SetFrameColour(FrameColour());
         m_browser->resize(BrowserPaneWidth, available);
         m_browser->show();
     }
     if (!m_editor) {
-        m_editor = new TForm4(m_defaultTransition, m_defaultTransitionSpeed, FrameColour());
+        m_editor = new TShowEditor(m_defaultTransition, m_defaultTransitionSpeed, FrameColour());
         MdiClient->addSubWindow(m_editor);
         const int frameHeight = m_editor->FrameHeight();
         m_editor->SetClientHeight(WholeFramesHeight(available, frameHeight));
@@ -359,12 +359,12 @@ void TForm1::CreatePanes()
     m_browser->FillBrowser();
 }
 
-int TForm1::EditorWantedWidth() const
+int TDesignerWindow::EditorWantedWidth() const
 {
     return m_editor ? m_editor->CurrentFrameWidth() + EditorExtraWidth : 0;
 }
 
-void TForm1::PlacePanes(bool fullHeight)
+void TDesignerWindow::PlacePanes(bool fullHeight)
 {
     const TPanePlan plan = PlanPanes(ClientWidth(), m_leftHand, EditorWantedWidth());
     const int available = AvailableHeight();
@@ -374,18 +374,18 @@ void TForm1::PlacePanes(bool fullHeight)
         m_editor->setGeometry(plan.Editor.Left, 0, plan.Editor.Width, fullHeight ? available : m_editor->height());
 }
 
-void TForm1::LayoutPanes()
+void TDesignerWindow::LayoutPanes()
 {
     PlacePanes(true);
 }
 
-void TForm1::EnableShowCommands()
+void TDesignerWindow::EnableShowCommands()
 {
     m_showCommandsEnabled = true;
     ApplyCommandState();
 }
 
-void TForm1::ChoosePicture()
+void TDesignerWindow::ChoosePicture()
 {
     m_chosenPicture = m_browser ? m_browser->CurrentPicture() : QString();
     if (m_editor)
@@ -393,7 +393,7 @@ void TForm1::ChoosePicture()
     m_saved = false;
 }
 
-void TForm1::ApplyCommandState()
+void TDesignerWindow::ApplyCommandState()
 {
     const bool idle = !Busy();
     ActNew->setEnabled(idle);
@@ -422,14 +422,14 @@ void TForm1::ApplyCommandState()
         m_editor->setEnabled(!m_wizardRunning);
 }
 
-TForm1::LongCommand::LongCommand(TForm1* form)
+TDesignerWindow::LongCommand::LongCommand(TDesignerWindow* form)
     : m_form(form)
 {
     if (m_form->m_busyDepth++ == 0)
         m_form->ApplyCommandState();
 }
 
-TForm1::LongCommand::~LongCommand()
+TDesignerWindow::LongCommand::~LongCommand()
 {
     if (--m_form->m_busyDepth > 0)
         return;
@@ -441,7 +441,7 @@ TForm1::LongCommand::~LongCommand()
         m_form->RunFrameMessage(message);
 }
 
-void TForm1::HubMessage(const WindowMessage& message)
+void TDesignerWindow::HubMessage(const WindowMessage& message)
 {
     switch (message.Message) {
     case WM_DOCK_LAYOUT:
@@ -470,7 +470,7 @@ void TForm1::HubMessage(const WindowMessage& message)
     }
 }
 
-void TForm1::RunFrameMessage(const WindowMessage& message)
+void TDesignerWindow::RunFrameMessage(const WindowMessage& message)
 {
     if (!m_editor)
         return;
@@ -493,7 +493,7 @@ void TForm1::RunFrameMessage(const WindowMessage& message)
     }
 }
 
-void TForm1::WizardClosed()
+void TDesignerWindow::WizardClosed()
 {
     m_wizardRunning = false;
     ApplyCommandState();

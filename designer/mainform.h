@@ -22,22 +22,22 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class TCGauge;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm7;
+class TSlideShowWizard;
+class TPictureBrowser;
+class TShowEditor;
+class TDesignerPreferencesDialog;
 class TMCDBurner;
 class TPTFolderBrowseDlg;
 class TPTOpenDlg;
 class TPTSaveDlg;
 class TTimer;
 
-class TForm1 : public QMainWindow {
+class TDesignerWindow : public QMainWindow {
     Q_OBJECT
 public:
     // commandLineShowFile: the show file the program was started with, or empty.
-    explicit TForm1(const QString& commandLineShowFile = QString(), QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit TDesignerWindow(const QString& commandLineShowFile = QString(), QWidget* parent = nullptr);
+    ~TDesignerWindow() override;
 
     // Components, named as the forms name them.
     QMenuBar* MainMenu1 = nullptr;
@@ -88,12 +88,12 @@ public:
     // writing into a file with Burner1->AddPseudoDrive(path).
     TMCDBurner* Burner1 = nullptr;
 
-    TForm2* Wizard() const { return m_wizard; }
+    TSlideShowWizard* Wizard() const { return m_wizard; }
     TAboutBox* AboutBox() const { return m_aboutBox.get(); }
     // Null until the preferences are first opened.
-    TForm7* Preferences() const { return m_preferences; }
-    TForm3* Browser() const { return m_browser; }
-    TForm4* Editor() const { return m_editor; }
+    TDesignerPreferencesDialog* Preferences() const { return m_preferences; }
+    TPictureBrowser* Browser() const { return m_browser; }
+    TShowEditor* Editor() const { return m_editor; }
 
     // The picture folder and its pictures as the last scan found them.
     QString PictureFolder() const { return m_pictureFolder; }
@@ -162,13 +162,13 @@ public:
     // pending messages inside it cannot start a second one halfway.
     class LongCommand {
     public:
-        explicit LongCommand(TForm1* form);
+        explicit LongCommand(TDesignerWindow* form);
         ~LongCommand();
         LongCommand(const LongCommand&) = delete;
         LongCommand& operator=(const LongCommand&) = delete;
 
     private:
-        TForm1* m_form;
+        TDesignerWindow* m_form;
     };
     bool Busy() const { return m_busyDepth > 0; }
 
@@ -240,11 +240,11 @@ private:
     // the available height when fullHeight, else keeps its own.
     void PlacePanes(bool fullHeight);
 
-    TForm2* m_wizard = nullptr;
+    TSlideShowWizard* m_wizard = nullptr;
     std::unique_ptr<TAboutBox> m_aboutBox;
-    TForm7* m_preferences = nullptr;
-    TForm3* m_browser = nullptr;
-    TForm4* m_editor = nullptr;
+    TDesignerPreferencesDialog* m_preferences = nullptr;
+    TPictureBrowser* m_browser = nullptr;
+    TShowEditor* m_editor = nullptr;
 
     bool m_firstActivation = true;
     bool m_hubInstalled = false;

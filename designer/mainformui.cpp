@@ -39,7 +39,7 @@ QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, co
 }
 } // namespace
 
-void TForm1::BuildComponents()
+void TDesignerWindow::BuildComponents()
 {
     BuildActions();
     BuildMenus();
@@ -79,7 +79,7 @@ void TForm1::BuildComponents()
     BuildBurner();
 }
 
-void TForm1::BuildBurner()
+void TDesignerWindow::BuildBurner()
 {
     Burner1 = new TMCDBurner(this);
     Burner1->setObjectName(QStringLiteral("Burner1"));
@@ -93,10 +93,10 @@ void TForm1::BuildBurner()
     Burner1->IdSystem = QStringLiteral("Burned with Morvell");
     Burner1->IdPublisher = QStringLiteral("MorvellSoft");
     Burner1->IdPreparer = QStringLiteral("Prepared by Morvell");
-    connect(Burner1, &TMCDBurner::WriteDone, this, &TForm1::Burner1WriteDone);
+    connect(Burner1, &TMCDBurner::WriteDone, this, &TDesignerWindow::Burner1WriteDone);
 }
 
-void TForm1::BuildActions()
+void TDesignerWindow::BuildActions()
 {
     using K = QKeySequence;
     ActNew = MakeAction(this, "ActNew", "Create new show", "Create new show", K(Qt::CTRL | Qt::Key_N), true);
@@ -114,20 +114,20 @@ void TForm1::BuildActions()
     ActHelp = MakeAction(this, "ActHelp", "&Help", "Help", K(), true);
     ActCDExecute = MakeAction(this, "ActCDExecute", "&Create  CD", "Create CD", K(), false);
 
-    connect(ActNew, &QAction::triggered, this, &TForm1::ActNewExecute);
-    connect(ActOpen, &QAction::triggered, this, &TForm1::ActOpenExecute);
-    connect(ActSave, &QAction::triggered, this, &TForm1::ActSaveExecute);
-    connect(ActExport, &QAction::triggered, this, &TForm1::ActExportExecute);
-    connect(ActView, &QAction::triggered, this, &TForm1::ActViewExecute);
-    connect(ActTest, &QAction::triggered, this, &TForm1::ActTestExecute);
-    connect(ActScreen, &QAction::triggered, this, &TForm1::ActScreenExecute);
-    connect(ActChangeFolder, &QAction::triggered, this, &TForm1::ActChangeFolderExecute);
-    connect(ActExportTest, &QAction::triggered, this, &TForm1::ActExportTestExecute);
-    connect(ActHelp, &QAction::triggered, this, &TForm1::ActHelpExecute);
-    connect(ActCDExecute, &QAction::triggered, this, &TForm1::ActCDExecuteExecute);
+    connect(ActNew, &QAction::triggered, this, &TDesignerWindow::ActNewExecute);
+    connect(ActOpen, &QAction::triggered, this, &TDesignerWindow::ActOpenExecute);
+    connect(ActSave, &QAction::triggered, this, &TDesignerWindow::ActSaveExecute);
+    connect(ActExport, &QAction::triggered, this, &TDesignerWindow::ActExportExecute);
+    connect(ActView, &QAction::triggered, this, &TDesignerWindow::ActViewExecute);
+    connect(ActTest, &QAction::triggered, this, &TDesignerWindow::ActTestExecute);
+    connect(ActScreen, &QAction::triggered, this, &TDesignerWindow::ActScreenExecute);
+    connect(ActChangeFolder, &QAction::triggered, this, &TDesignerWindow::ActChangeFolderExecute);
+    connect(ActExportTest, &QAction::triggered, this, &TDesignerWindow::ActExportTestExecute);
+    connect(ActHelp, &QAction::triggered, this, &TDesignerWindow::ActHelpExecute);
+    connect(ActCDExecute, &QAction::triggered, this, &TDesignerWindow::ActCDExecuteExecute);
 }
 
-void TForm1::BuildMenus()
+void TDesignerWindow::BuildMenus()
 {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -137,7 +137,7 @@ void TForm1::BuildMenus()
     File1->setObjectName(QStringLiteral("File1"));
     File1->addActions({ ActNew, ActOpen, ActSave, ActExport, ActExportTest });
     File1->addSeparator();
-    Exit1 = File1->addAction(QStringLiteral("E&xit"), this, &TForm1::Exit1Click);
+    Exit1 = File1->addAction(QStringLiteral("E&xit"), this, &TDesignerWindow::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
 
     Show1 = MainMenu1->addMenu(QStringLiteral("&Show"));
@@ -146,7 +146,7 @@ void TForm1::BuildMenus()
 
     Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
     Options1->setObjectName(QStringLiteral("Options1"));
-    Preferences1 = Options1->addAction(QStringLiteral("&Preferences"), this, &TForm1::ToolFavClick);
+    Preferences1 = Options1->addAction(QStringLiteral("&Preferences"), this, &TDesignerWindow::ToolFavClick);
     Preferences1->setObjectName(QStringLiteral("Preferences1"));
     Preferences1->setToolTip(QStringLiteral("Update preferences"));
     Preferences1->setStatusTip(QStringLiteral("Update preferences"));
@@ -155,11 +155,11 @@ void TForm1::BuildMenus()
     Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Help1->addAction(ActHelp);
-    About1 = Help1->addAction(QStringLiteral("&About"), this, &TForm1::ToolInfoClick);
+    About1 = Help1->addAction(QStringLiteral("&About"), this, &TDesignerWindow::ToolInfoClick);
     About1->setObjectName(QStringLiteral("About1"));
 }
 
-void TForm1::BuildToolBar()
+void TDesignerWindow::BuildToolBar()
 {
     ToolCreate = new QToolBar(this);
     ToolCreate->setObjectName(QStringLiteral("ToolCreate"));
@@ -210,13 +210,13 @@ void TForm1::BuildToolBar()
     ToolHelp = button("ToolHelp", "help-browser", ActHelp, {});
     ToolExit = button("ToolExit", "application-exit", nullptr, QStringLiteral("Exit program"));
 
-    connect(ToolFav, &QToolButton::clicked, this, &TForm1::ToolFavClick);
-    connect(ToolWizard, &QToolButton::clicked, this, &TForm1::ToolWizardClick);
-    connect(ToolInfo, &QToolButton::clicked, this, &TForm1::ToolInfoClick);
-    connect(ToolExit, &QToolButton::clicked, this, &TForm1::ToolExitClick);
+    connect(ToolFav, &QToolButton::clicked, this, &TDesignerWindow::ToolFavClick);
+    connect(ToolWizard, &QToolButton::clicked, this, &TDesignerWindow::ToolWizardClick);
+    connect(ToolInfo, &QToolButton::clicked, this, &TDesignerWindow::ToolInfoClick);
+    connect(ToolExit, &QToolButton::clicked, this, &TDesignerWindow::ToolExitClick);
 }
 
-void TForm1::BuildStatusPanel()
+void TDesignerWindow::BuildStatusPanel()
 {
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));

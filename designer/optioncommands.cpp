@@ -13,19 +13,19 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-void TForm1::ToolFavClick()
+void TDesignerWindow::ToolFavClick()
 {
     if (Busy())
         return;
     if (!m_preferences)
-        m_preferences = new TForm7(this);
+        m_preferences = new TDesignerPreferencesDialog(this);
     ExecModal(*m_preferences);
     if (m_preferences->Cancelled())
         return;
     ApplyPreferences();
 }
 
-void TForm1::ApplyPreferences()
+void TDesignerWindow::ApplyPreferences()
 {
     m_leftHand = m_preferences->CBLeft->isChecked();
     m_defaultTransition = m_preferences->DefaultTransition();
@@ -51,7 +51,7 @@ void TForm1::ApplyPreferences()
     m_wizard->CBShowWizard->setChecked(m_preferences->CBWizard->isChecked());
 }
 
-void TForm1::ToolInfoClick()
+void TDesignerWindow::ToolInfoClick()
 {
     ExecModal(*m_aboutBox);
 }

@@ -41,14 +41,14 @@ void ShowFontOn(QLabel& sample, const TFontPreference& font)
     sample.setPalette(palette);
 }
 
-TForm7::TForm7(QWidget* parent)
+TDesignerPreferencesDialog::TDesignerPreferencesDialog(QWidget* parent)
     : QDialog(parent)
 {
     BuildComponents();
     EdMaxEnlarge->installEventFilter(this);
 }
 
-void TForm7::showEvent(QShowEvent* event)
+void TDesignerPreferencesDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Each showing reads the stored values afresh. Not on every activation:
@@ -56,7 +56,7 @@ void TForm7::showEvent(QShowEvent* event)
     FormActivate();
 }
 
-void TForm7::FormActivate()
+void TDesignerPreferencesDialog::FormActivate()
 {
     if (CBTrans->count() < TransitionCount)
         CBTrans->addItems(TransitionNames().mid(CBTrans->count()));
@@ -64,7 +64,7 @@ void TForm7::FormActivate()
     CBWizard->setChecked(false);
 }
 
-void TForm7::ShowValues(const TDesignerPreferences& values)
+void TDesignerPreferencesDialog::ShowValues(const TDesignerPreferences& values)
 {
     EdPic->setText(values.PictureDirectory);
     EdAuto->setText(values.AutoDirectory);
@@ -107,7 +107,7 @@ void TForm7::ShowValues(const TDesignerPreferences& values)
     ShowFontOn(*LabDescription, m_descriptionFont);
 }
 
-TDesignerPreferences TForm7::ControlValues() const
+TDesignerPreferences TDesignerPreferencesDialog::ControlValues() const
 {
     TDesignerPreferences values;
     values.PictureDirectory = EdPic->text();
@@ -140,12 +140,12 @@ TDesignerPreferences TForm7::ControlValues() const
     return values;
 }
 
-int TForm7::DefaultTransition() const
+int TDesignerPreferencesDialog::DefaultTransition() const
 {
     return CBTrans->currentIndex() >= 0 ? CBTrans->currentIndex() : m_storedTransition;
 }
 
-void TForm7::ToolOkClick()
+void TDesignerPreferencesDialog::ToolOkClick()
 {
     if (EdDelay->Value() <= 0) {
         ShowMessage(QStringLiteral("You have entered a delay interval of less than 1 second.\n\n"
@@ -163,12 +163,12 @@ void TForm7::ToolOkClick()
     accept();
 }
 
-void TForm7::ToolCancelClick()
+void TDesignerPreferencesDialog::ToolCancelClick()
 {
     reject();
 }
 
-void TForm7::reject()
+void TDesignerPreferencesDialog::reject()
 {
     m_cancelled = true;
     if (isVisible())
@@ -176,21 +176,21 @@ void TForm7::reject()
     QDialog::reject();
 }
 
-void TForm7::BrowseInto(QLineEdit* edit)
+void TDesignerPreferencesDialog::BrowseInto(QLineEdit* edit)
 {
     FB1->SelectedFolder = edit->text();
     if (FB1->Execute())
         edit->setText(FB1->SelectedFolder);
 }
 
-void TForm7::PanColourClick(TColourPanel* panel)
+void TDesignerPreferencesDialog::PanColourClick(TColourPanel* panel)
 {
     ColorDialog1->Color = QColor(RgbFromColourValue(panel->ColourValue()));
     if (ColorDialog1->Execute())
         panel->SetColourValue(ColourValueFromRgb(ColorDialog1->Color.rgb()));
 }
 
-void TForm7::ChooseFont(QLabel* sample, TFontPreference& font)
+void TDesignerPreferencesDialog::ChooseFont(QLabel* sample, TFontPreference& font)
 {
     FontDialog1->Font = sample->font();
     FontDialog1->FontColor = QColor(RgbFromColourValue(font.Colour));
@@ -207,22 +207,22 @@ void TForm7::ChooseFont(QLabel* sample, TFontPreference& font)
     ShowFontOn(*sample, font);
 }
 
-void TForm7::SpeedCaptionClick()
+void TDesignerPreferencesDialog::SpeedCaptionClick()
 {
     ChooseFont(LabCaption, m_captionFont);
 }
 
-void TForm7::SpeedDescriptionClick()
+void TDesignerPreferencesDialog::SpeedDescriptionClick()
 {
     ChooseFont(LabDescription, m_descriptionFont);
 }
 
-void TForm7::EdMaxEnlargeExit()
+void TDesignerPreferencesDialog::EdMaxEnlargeExit()
 {
     EdMaxEnlarge->SetValue(CorrectMaxEnlarge(EdMaxEnlarge->Value()));
 }
 
-bool TForm7::eventFilter(QObject* watched, QEvent* event)
+bool TDesignerPreferencesDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == EdMaxEnlarge && event->type() == QEvent::FocusOut)
         EdMaxEnlargeExit();

@@ -39,10 +39,10 @@ private:
     int m_colourValue = 0;
 };
 
-class TForm7 : public QDialog {
+class TDesignerPreferencesDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget* parent = nullptr);
+    explicit TDesignerPreferencesDialog(QWidget* parent = nullptr);
 
     QToolBar* ToolBar1 = nullptr;
     QToolButton* ToolOk = nullptr;

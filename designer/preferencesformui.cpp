@@ -39,7 +39,7 @@ QToolButton* MakeToolButton(const char* name, const QIcon& icon, const QString& 
 }
 } // namespace
 
-void TForm7::BuildComponents()
+void TDesignerPreferencesDialog::BuildComponents()
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Preferences"));
@@ -52,8 +52,8 @@ void TForm7::BuildComponents()
         QStringLiteral("Discard changes and exit"), this);
     ToolBar1->addWidget(ToolOk);
     ToolBar1->addWidget(ToolCancel);
-    connect(ToolOk, &QToolButton::clicked, this, &TForm7::ToolOkClick);
-    connect(ToolCancel, &QToolButton::clicked, this, &TForm7::ToolCancelClick);
+    connect(ToolOk, &QToolButton::clicked, this, &TDesignerPreferencesDialog::ToolOkClick);
+    connect(ToolCancel, &QToolButton::clicked, this, &TDesignerPreferencesDialog::ToolCancelClick);
 
     PageControl1 = Named<QTabWidget>("PageControl1", this);
     PageControl1->addTab(BuildCreatePage(), QStringLiteral("Create"));
@@ -76,7 +76,7 @@ void TForm7::BuildComponents()
     FontDialog1 = Named<TFontDialog>("FontDialog1", this);
 }
 
-QWidget* TForm7::BuildCreatePage()
+QWidget* TDesignerPreferencesDialog::BuildCreatePage()
 {
     auto* page = Named<QWidget>("TabCreate");
     auto* form = new QFormLayout(page);
@@ -103,7 +103,7 @@ QWidget* TForm7::BuildCreatePage()
     return page;
 }
 
-QWidget* TForm7::BuildGeneralPage()
+QWidget* TDesignerPreferencesDialog::BuildGeneralPage()
 {
     auto* page = Named<QWidget>("TabGeneral");
     auto* form = new QFormLayout(page);
@@ -125,7 +125,7 @@ QWidget* TForm7::BuildGeneralPage()
     return page;
 }
 
-QWidget* TForm7::BuildButtonsPage()
+QWidget* TDesignerPreferencesDialog::BuildButtonsPage()
 {
     auto* page = Named<QWidget>("TabButtons");
     auto* column = new QVBoxLayout(page);
@@ -141,7 +141,7 @@ QWidget* TForm7::BuildButtonsPage()
     return page;
 }
 
-QWidget* TForm7::BuildTransitionsPage()
+QWidget* TDesignerPreferencesDialog::BuildTransitionsPage()
 {
     auto* page = Named<QWidget>("TabTransitions");
     auto* form = new QFormLayout(page);
@@ -155,7 +155,7 @@ QWidget* TForm7::BuildTransitionsPage()
     return page;
 }
 
-QWidget* TForm7::BuildColoursPage()
+QWidget* TDesignerPreferencesDialog::BuildColoursPage()
 {
     auto* page = Named<QWidget>("TabColours");
     auto* grid = new QGridLayout(page);
@@ -180,12 +180,12 @@ QWidget* TForm7::BuildColoursPage()
     return page;
 }
 
-QWidget* TForm7::BuildFontsPage()
+QWidget* TDesignerPreferencesDialog::BuildFontsPage()
 {
     auto* page = Named<QWidget>("TabFonts");
     auto* grid = new QGridLayout(page);
     const auto sample = [this, page, grid](const char* labelName, const QString& text, const char* buttonName,
-                            const QString& hint, void (TForm7::*click)()) {
+                            const QString& hint, void (TDesignerPreferencesDialog::*click)()) {
         auto* label = Named<QLabel>(labelName, text, page);
         label->setMinimumHeight(60);
         auto* button = MakeToolButton(buttonName, style()->standardIcon(QStyle::SP_FileDialogDetailedView), hint, page);
@@ -196,9 +196,10 @@ QWidget* TForm7::BuildFontsPage()
         return std::pair { label, button };
     };
     std::tie(LabCaption, SpeedCaption) = sample("LabCaption", QStringLiteral("Caption"), "SpeedCaption",
-        QStringLiteral("Click to change the caption font"), &TForm7::SpeedCaptionClick);
-    std::tie(LabDescription, SpeedDescription) = sample("LabDescription", QStringLiteral("Description"),
-        "SpeedDescription", QStringLiteral("Click to change the description font"), &TForm7::SpeedDescriptionClick);
+        QStringLiteral("Click to change the caption font"), &TDesignerPreferencesDialog::SpeedCaptionClick);
+    std::tie(LabDescription, SpeedDescription)
+        = sample("LabDescription", QStringLiteral("Description"), "SpeedDescription",
+            QStringLiteral("Click to change the description font"), &TDesignerPreferencesDialog::SpeedDescriptionClick);
     grid->setColumnStretch(0, 1);
     return page;
 }

@@ -47,7 +47,7 @@ bool CreateFolder(const QString& folder, QString* errorText)
 }
 } // namespace
 
-void TForm1::ActExportExecute()
+void TDesignerWindow::ActExportExecute()
 {
     if (Busy() || !m_editor)
         return;
@@ -93,7 +93,7 @@ void TForm1::ActExportExecute()
 
 // Empties an old "Pictures" folder. One that no build wrote (a user's own
 // picture folder, say) is emptied only after the user agreed.
-bool TForm1::PreparePicturesFolder(const QString& picturesFolder)
+bool TDesignerWindow::PreparePicturesFolder(const QString& picturesFolder)
 {
     if (!QFileInfo(picturesFolder).isDir())
         return true;
@@ -109,7 +109,7 @@ bool TForm1::PreparePicturesFolder(const QString& picturesFolder)
 
 // Runs a picture writer with the gauge following its progress messages. A
 // writer that fails is told in the error box; then false.
-bool TForm1::WritePictures(const QString& statusText, bool showGauge, const std::function<void()>& write)
+bool TDesignerWindow::WritePictures(const QString& statusText, bool showGauge, const std::function<void()>& write)
 {
     LongCommand busy(this);
     const int maximum = m_editor->FrameCount() - 1;
@@ -132,7 +132,7 @@ bool TForm1::WritePictures(const QString& statusText, bool showGauge, const std:
     return true;
 }
 
-void TForm1::ActTestExecute()
+void TDesignerWindow::ActTestExecute()
 {
     if (Busy())
         return;
@@ -144,7 +144,7 @@ void TForm1::ActTestExecute()
     RunAndWait(player);
 }
 
-void TForm1::ActExportTestExecute()
+void TDesignerWindow::ActExportTestExecute()
 {
     if (Busy())
         return;
@@ -153,7 +153,7 @@ void TForm1::ActExportTestExecute()
         ActTestExecute();
 }
 
-void TForm1::ActViewExecute()
+void TDesignerWindow::ActViewExecute()
 {
     if (Busy() || !m_editor)
         return;
@@ -167,7 +167,7 @@ void TForm1::ActViewExecute()
     ClearFolder(pictures, true);
 }
 
-void TForm1::ActScreenExecute()
+void TDesignerWindow::ActScreenExecute()
 {
     if (Busy() || !m_editor)
         return;
@@ -179,7 +179,7 @@ void TForm1::ActScreenExecute()
     WriteSaverHandOver(pictures);
 }
 
-bool TForm1::RunAndWait(const QString& program, const QStringList& arguments)
+bool TDesignerWindow::RunAndWait(const QString& program, const QStringList& arguments)
 {
     const QString caption
         = QStringLiteral("Execute ") + (QStringList { program } + arguments).join(u' ') + QStringLiteral(" failed ");
@@ -216,7 +216,7 @@ bool TForm1::RunAndWait(const QString& program, const QStringList& arguments)
     return true;
 }
 
-void TForm1::ShowSystemError(const QString& caption)
+void TDesignerWindow::ShowSystemError(const QString& caption)
 {
     MessageBox(LastPlatformErrorText(), caption, MB_OK);
 }

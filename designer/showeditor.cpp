@@ -20,7 +20,7 @@
 #include <QToolBar>
 #include <algorithm>
 
-TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent)
+TShowEditor::TShowEditor(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent)
     : QMdiSubWindow(parent)
     , m_defaultTransition(defaultTransition)
     , m_defaultSpeed(defaultSpeed)
@@ -54,36 +54,36 @@ TForm4::TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidge
     AddFrame();
 }
 
-TForm4::~TForm4() = default;
+TShowEditor::~TShowEditor() = default;
 
-TKest* TForm4::Frame(int slot) const
+TKest* TShowEditor::Frame(int slot) const
 {
     return slot >= 0 && slot < FrameCount() ? m_frames[size_t(slot)] : nullptr;
 }
 
-int TForm4::FrameHeight() const
+int TShowEditor::FrameHeight() const
 {
     return TKest::DesignHeight;
 }
 
-int TForm4::CurrentFrameWidth() const
+int TShowEditor::CurrentFrameWidth() const
 {
     return m_currentFrame ? m_currentFrame->width() : TKest::DesignWidth;
 }
 
-void TForm4::SetClientHeight(int height)
+void TShowEditor::SetClientHeight(int height)
 {
     const QMargins border = contentsMargins();
     resize(width(), height + border.top() + border.bottom());
 }
 
-void TForm4::SetDefaults(int defaultTransition, int defaultSpeed)
+void TShowEditor::SetDefaults(int defaultTransition, int defaultSpeed)
 {
     m_defaultTransition = defaultTransition;
     m_defaultSpeed = defaultSpeed;
 }
 
-bool TForm4::AddFrame()
+bool TShowEditor::AddFrame()
 {
     if (FrameCount() >= MaxFrames) {
         ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
@@ -121,7 +121,7 @@ bool TForm4::AddFrame()
     return true;
 }
 
-void TForm4::ShowFrameAtTop(int slot)
+void TShowEditor::ShowFrameAtTop(int slot)
 {
     if (const TKest* frame = Frame(slot)) {
         ScrollBox1->verticalScrollBar()->setValue(frame->y());
@@ -129,7 +129,7 @@ void TForm4::ShowFrameAtTop(int slot)
     }
 }
 
-QStringList TForm4::FrameNames() const
+QStringList TShowEditor::FrameNames() const
 {
     QStringList names;
     names.reserve(FrameCount());
@@ -138,19 +138,19 @@ QStringList TForm4::FrameNames() const
     return names;
 }
 
-QString TForm4::UniqueFrameName(const QString& name) const
+QString TShowEditor::UniqueFrameName(const QString& name) const
 {
     return ::UniqueFrameName(name, FrameNames());
 }
 
-void TForm4::NameTrailingFrame(const QString& picturePath)
+void TShowEditor::NameTrailingFrame(const QString& picturePath)
 {
     m_currentFrame = TrailingFrame();
     m_currentFrame->SourcePath = picturePath;
     m_currentFrame->SetName(UniqueFrameName(ExtractFileName(picturePath)));
 }
 
-bool TForm4::PrepareTrailingFrame(const QString& picturePath)
+bool TShowEditor::PrepareTrailingFrame(const QString& picturePath)
 {
     TKest* trailing = TrailingFrame();
     if (FrameCount() >= 2) {
@@ -168,14 +168,14 @@ bool TForm4::PrepareTrailingFrame(const QString& picturePath)
     return true;
 }
 
-bool TForm4::FillTrailingFrame(const QString& picturePath)
+bool TShowEditor::FillTrailingFrame(const QString& picturePath)
 {
     if (!PrepareTrailingFrame(picturePath) || !TrailingFrame()->LoadPicture())
         return false;
     return AddFrame();
 }
 
-bool TForm4::FillTrailingFrameLater(const QString& picturePath)
+bool TShowEditor::FillTrailingFrameLater(const QString& picturePath)
 {
     if (!PrepareTrailingFrame(picturePath))
         return false;
@@ -185,13 +185,13 @@ bool TForm4::FillTrailingFrameLater(const QString& picturePath)
     return AddFrame();
 }
 
-int TForm4::PendingPictures() const
+int TShowEditor::PendingPictures() const
 {
     return int(
         std::count_if(m_frames.begin(), m_frames.end(), [](const TKest* frame) { return frame->PendingPicture != 0; }));
 }
 
-void TForm4::PictureArrived(bool loaded, quint64 ticket, const TDibGraphic& picture, const QString& error)
+void TShowEditor::PictureArrived(bool loaded, quint64 ticket, const TDibGraphic& picture, const QString& error)
 {
     // The content that asked for it may have moved to another frame; if no
     // frame holds it any more (it took another picture), it is dropped.
@@ -208,10 +208,10 @@ void TForm4::PictureArrived(bool loaded, quint64 ticket, const TDibGraphic& pict
     TakeOutFrame(frame);
     // Told from the event loop, one box at a time, so a box never opens
     // inside another or in the middle of whatever let this picture in.
-    QTimer::singleShot(0, this, &TForm4::ReportPictureErrors);
+    QTimer::singleShot(0, this, &TShowEditor::ReportPictureErrors);
 }
 
-void TForm4::TakeOutFrame(TKest* frame)
+void TShowEditor::TakeOutFrame(TKest* frame)
 {
     frame->PendingPicture = 0;
     if (frame == TrailingFrame()) {
@@ -237,12 +237,12 @@ void TForm4::TakeOutFrame(TKest* frame)
         m_currentFrame = TrailingFrame();
 }
 
-void TForm4::ReportPictureErrors()
+void TShowEditor::ReportPictureErrors()
 {
     if (m_reportingPictureErrors)
         return;
     m_reportingPictureErrors = true;
-    const QPointer<TForm4> editor(this);
+    const QPointer<TShowEditor> editor(this);
     while (!m_pictureErrors.isEmpty()) {
         TApplication::ShowException(m_pictureErrors.takeFirst());
         if (!editor)
@@ -251,7 +251,7 @@ void TForm4::ReportPictureErrors()
     m_reportingPictureErrors = false;
 }
 
-TKest* TForm4::FindFrame(int frameNumber) const
+TKest* TShowEditor::FindFrame(int frameNumber) const
 {
     for (TKest* frame : m_frames)
         if (frame->FrameNumber == frameNumber)
@@ -259,7 +259,7 @@ TKest* TForm4::FindFrame(int frameNumber) const
     return nullptr;
 }
 
-void TForm4::DeleteFrame(int frameNumber)
+void TShowEditor::DeleteFrame(int frameNumber)
 {
     if (TKest* frame = FindFrame(frameNumber)) {
         frame->ShowDeleted(true);
@@ -267,22 +267,22 @@ void TForm4::DeleteFrame(int frameNumber)
     }
 }
 
-void TForm4::MoveFrameDown(int frameNumber)
+void TShowEditor::MoveFrameDown(int frameNumber)
 {
     SwapWithNeighbour(frameNumber, 1);
 }
 
-void TForm4::MoveFrameUp(int frameNumber)
+void TShowEditor::MoveFrameUp(int frameNumber)
 {
     SwapWithNeighbour(frameNumber, -1);
 }
 
-void TForm4::CopyFrame(const TKest& source, TKest& destination)
+void TShowEditor::CopyFrame(const TKest& source, TKest& destination)
 {
     destination.Assign(source.Content(), source.ShownPicture(), source.ToolBar1->isEnabled(), source.PendingPicture);
 }
 
-void TForm4::SwapWithNeighbour(int frameNumber, int step)
+void TShowEditor::SwapWithNeighbour(int frameNumber, int step)
 {
     TKest* frame = FindFrame(frameNumber);
     if (!frame)
@@ -302,7 +302,7 @@ void TForm4::SwapWithNeighbour(int frameNumber, int step)
     neighbour->Assign(content, shown, toolBarEnabled, pendingPicture);
 }
 
-std::vector<TFrameContent> TForm4::ShowContent() const
+std::vector<TFrameContent> TShowEditor::ShowContent() const
 {
     std::vector<TFrameContent> content;
     content.reserve(size_t(FrameCount()));
@@ -311,7 +311,7 @@ std::vector<TFrameContent> TForm4::ShowContent() const
     return content;
 }
 
-void TForm4::closeEvent(QCloseEvent* event)
+void TShowEditor::closeEvent(QCloseEvent* event)
 {
     // The editor lives as long as the program.
     event->ignore();

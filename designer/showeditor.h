@@ -16,15 +16,15 @@ class TKest;
 class TShownPictureLoader;
 struct TFrameContent;
 
-class TForm4 : public QMdiSubWindow {
+class TShowEditor : public QMdiSubWindow {
     Q_OBJECT
 public:
     // The most frames a column holds, the trailing frame included.
     static constexpr int MaxFrames = 1000;
 
-    TForm4(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent = nullptr);
+    TShowEditor(int defaultTransition, int defaultSpeed, QRgb frameColour, QWidget* parent = nullptr);
     // Pictures still on their way are dropped.
-    ~TForm4() override;
+    ~TShowEditor() override;
 
     QMenu* PopImage = nullptr;
     QScrollArea* ScrollBox1 = nullptr;

@@ -14,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 
-bool TForm4::SaveShow(const QString& fileName)
+bool TShowEditor::SaveShow(const QString& fileName)
 {
     if (FrameCount() < 2) {
         ShowMessage(QStringLiteral("Nothing to save !"));
@@ -40,7 +40,7 @@ bool TForm4::SaveShow(const QString& fileName)
     return written;
 }
 
-bool TForm4::LoadShow(const QString& fileName)
+bool TShowEditor::LoadShow(const QString& fileName)
 {
     const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));
     QString error;

@@ -15,7 +15,7 @@ namespace {
 
 // Every slot, the trailing frame included: a drag that ended nowhere leaves
 // the trailing frame named but without a picture.
-std::vector<TSlotToWrite> SlotsOf(const TForm4& editor)
+std::vector<TSlotToWrite> SlotsOf(const TShowEditor& editor)
 {
     std::vector<TSlotToWrite> frames;
     frames.reserve(size_t(editor.FrameCount()));
@@ -36,7 +36,7 @@ void TellSkipped(const QStringList& skipped)
 
 } // namespace
 
-void TForm4::BuildShowFolder(const QString& picturesFolder)
+void TShowEditor::BuildShowFolder(const QString& picturesFolder)
 {
     const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));
     TShowFolderWriter writer(picturesFolder, TShowFolderWriter::Part::Everything);
@@ -50,7 +50,7 @@ void TForm4::BuildShowFolder(const QString& picturesFolder)
     TellSkipped(writer.Write(SlotsOf(*this)).Skipped);
 }
 
-void TForm4::WritePicturesOnly(const QString& parentFolder)
+void TShowEditor::WritePicturesOnly(const QString& parentFolder)
 {
     const QString folder = JoinPath(parentFolder, QStringLiteral("pictures"));
     if (!ForceFolders(folder))

@@ -63,7 +63,7 @@ QPushButton* ChoiceButton(const char* name, const QString& caption, const QStrin
 }
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
+TSlideShowWizard::TSlideShowWizard(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -79,8 +79,8 @@ TForm2::TForm2(QWidget* parent)
     ButCancel = PlacedButton("ButCancel", QStringLiteral("Cancel"), CancelLeft, PanBottom);
     ButCancel->hide();
     ButFinish = PlacedButton("ButFinish", QStringLiteral("Finish"), FinishLeft, PanBottom);
-    connect(ButNext, &QPushButton::clicked, this, &TForm2::ButNextClick);
-    connect(ButPrevious, &QPushButton::clicked, this, &TForm2::ButPreviousClick);
+    connect(ButNext, &QPushButton::clicked, this, &TSlideShowWizard::ButNextClick);
+    connect(ButPrevious, &QPushButton::clicked, this, &TSlideShowWizard::ButPreviousClick);
     connect(ButCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(ButFinish, &QPushButton::clicked, this, &QWidget::close);
 
@@ -104,7 +104,7 @@ TForm2::TForm2(QWidget* parent)
     finishColumn->addStretch(1);
 }
 
-void TForm2::BindActions(QAction* openAction, QAction* newAction, std::function<qint64()> showState)
+void TSlideShowWizard::BindActions(QAction* openAction, QAction* newAction, std::function<qint64()> showState)
 {
     m_showState = std::move(showState);
     const auto bind = [this](QPushButton* button, QAction* action) {
@@ -116,7 +116,7 @@ void TForm2::BindActions(QAction* openAction, QAction* newAction, std::function<
     bind(ButNew, newAction);
 }
 
-void TForm2::RunChoice(QPushButton* button, QAction* action)
+void TSlideShowWizard::RunChoice(QPushButton* button, QAction* action)
 {
     const qint64 before = m_showState ? m_showState() : 0;
     // Hidden, not closed: the main window's commands stay held meanwhile.
@@ -137,7 +137,7 @@ void TForm2::RunChoice(QPushButton* button, QAction* action)
     TakeKeyboard();
 }
 
-void TForm2::showEvent(QShowEvent* event)
+void TSlideShowWizard::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !m_returning) {
@@ -152,7 +152,7 @@ void TForm2::showEvent(QShowEvent* event)
         });
 }
 
-void TForm2::CentreOnParent()
+void TSlideShowWizard::CentreOnParent()
 {
     const QWidget* owner = parentWidget();
     if (!owner || !owner->isVisible())
@@ -169,7 +169,7 @@ void TForm2::CentreOnParent()
     move(box.Left, box.Top);
 }
 
-void TForm2::TakeKeyboard()
+void TSlideShowWizard::TakeKeyboard()
 {
     raise();
     activateWindow();
@@ -178,7 +178,7 @@ void TForm2::TakeKeyboard()
         target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TForm2::FormShow()
+void TSlideShowWizard::FormShow()
 {
     m_page = 0;
     ButOpen->setChecked(false);
@@ -186,19 +186,19 @@ void TForm2::FormShow()
     ShowPage();
 }
 
-void TForm2::ButNextClick()
+void TSlideShowWizard::ButNextClick()
 {
     ++m_page;
     ShowPage();
 }
 
-void TForm2::ButPreviousClick()
+void TSlideShowWizard::ButPreviousClick()
 {
     --m_page;
     ShowPage();
 }
 
-void TForm2::ShowPage()
+void TSlideShowWizard::ShowPage()
 {
     if (m_page <= 0) {
         PanFinish->hide();
@@ -221,12 +221,12 @@ void TForm2::ShowPage()
     }
 }
 
-void TForm2::FillClientArea(QWidget* panel)
+void TSlideShowWizard::FillClientArea(QWidget* panel)
 {
     panel->setGeometry(0, 0, width(), height() - BottomPanelHeight);
 }
 
-void TForm2::resizeEvent(QResizeEvent* event)
+void TSlideShowWizard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PanBottom->setGeometry(0, height() - BottomPanelHeight, width(), BottomPanelHeight);
@@ -234,7 +234,7 @@ void TForm2::resizeEvent(QResizeEvent* event)
     FillClientArea(PanFinish);
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event)
+void TSlideShowWizard::keyPressEvent(QKeyEvent* event)
 {
     // Escape is the cancel button's and Enter the focused or else the default
     // button's, while they are shown.
@@ -253,7 +253,7 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TForm2::closeEvent(QCloseEvent* event)
+void TSlideShowWizard::closeEvent(QCloseEvent* event)
 {
     event->accept();
     const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));

@@ -11,10 +11,10 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class TForm2 : public QWidget {
+class TSlideShowWizard : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TSlideShowWizard(QWidget* parent = nullptr);
 
     QWidget* PanBottom = nullptr;
     QPushButton* ButPrevious = nullptr;

@@ -150,7 +150,7 @@ void THintForm::ToolMoreHelpClick()
         ShowHelp(HelpTopicFromReference(m_hints.HelpRef));
 }
 
-void TForm1::ShowHintOfTheDay(bool force)
+void TLauncherWindow::ShowHintOfTheDay(bool force)
 {
     const std::optional<int> stored = StoredHintToShow(force);
     if (!stored)

@@ -44,7 +44,7 @@ QAction* NamedAction(QMenu* menu, const char* name, const QString& caption)
 }
 } // namespace
 
-TForm1::TForm1(const ToolSet& tools, const QStringList& arguments, QWidget* parent)
+TLauncherWindow::TLauncherWindow(const ToolSet& tools, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent)
     , m_tools(tools)
     , m_arguments(arguments)
@@ -60,10 +60,10 @@ TForm1::TForm1(const ToolSet& tools, const QStringList& arguments, QWidget* pare
 
     m_followTimer.setSingleShot(true);
     m_followTimer.setInterval(60);
-    connect(&m_followTimer, &QTimer::timeout, this, &TForm1::FollowLauncher);
+    connect(&m_followTimer, &QTimer::timeout, this, &TLauncherWindow::FollowLauncher);
     m_startupFallback.setSingleShot(true);
     m_startupFallback.setInterval(400);
-    connect(&m_startupFallback, &QTimer::timeout, this, &TForm1::RunStartupSteps);
+    connect(&m_startupFallback, &QTimer::timeout, this, &TLauncherWindow::RunStartupSteps);
 
     // On the bus under its caption alone, whatever the title shows.
     WindowBus::Attach(this, QLatin1String(LauncherWindowCaption));
@@ -71,13 +71,13 @@ TForm1::TForm1(const ToolSet& tools, const QStringList& arguments, QWidget* pare
     FormCreate();
 }
 
-TForm1::~TForm1()
+TLauncherWindow::~TLauncherWindow()
 {
     SetApplicationMessageHook({});
     FreeToolWindows();
 }
 
-void TForm1::BuildComponents()
+void TLauncherWindow::BuildComponents()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -95,7 +95,7 @@ void TForm1::BuildComponents()
     m_menuMerge = new TMdiMenuMerge(MdiClient, menuBar(), Appearance1->menuAction());
 }
 
-QToolButton* TForm1::TaskButton(
+QToolButton* TLauncherWindow::TaskButton(
     const char* name, int tag, int top, const QString& hint, const char* icon, QStyle::StandardPixmap fallback)
 {
     auto* button = new QToolButton(Backdrop1);
@@ -113,7 +113,7 @@ QToolButton* TForm1::TaskButton(
     return button;
 }
 
-void TForm1::BuildTaskPanel()
+void TLauncherWindow::BuildTaskPanel()
 {
     PanLaunch = new QWidget(this);
     PanLaunch->setObjectName(QStringLiteral("PanLaunch"));
@@ -135,7 +135,7 @@ void TForm1::BuildTaskPanel()
     SpeedStitch = TaskButton("SpeedStitch", 6, 264, QStringLiteral("Stitch pictures together"), "morvell-stitch", QStyle::SP_ArrowRight);
     SpeedWarp = TaskButton("SpeedWarp", 7, 304, QStringLiteral("Warp a picture"), "object-rotate-right", QStyle::SP_BrowserReload);
     SpeedForum = TaskButton("SpeedForum", -1, 352, QStringLiteral("Visit on line forum"), "internet-web-browser", QStyle::SP_DriveNetIcon);
-    connect(SpeedForum, &QToolButton::clicked, this, &TForm1::SpeedForumClick);
+    connect(SpeedForum, &QToolButton::clicked, this, &TLauncherWindow::SpeedForumClick);
 
     // A tool that this program does not carry keeps its button, disabled.
     const std::pair<QToolButton*, ToolKind> tools[] = { { SpeedAlbum, ToolKind::Album },
@@ -145,7 +145,7 @@ void TForm1::BuildTaskPanel()
         button->setEnabled(m_tools.Factory(tool) != nullptr);
 }
 
-void TForm1::BuildMenus()
+void TLauncherWindow::BuildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -154,19 +154,19 @@ void TForm1::BuildMenus()
     Appearance1->setObjectName(QStringLiteral("Appearance1"));
     Cascade2 = NamedAction(Appearance1, "Cascade2", QStringLiteral("&Cascade"));
     Cascade2->setIcon(ThemeIcon(QStringLiteral("window-new"), this, QStyle::SP_TitleBarNormalButton));
-    connect(Cascade2, &QAction::triggered, this, &TForm1::Cascade2Click);
+    connect(Cascade2, &QAction::triggered, this, &TLauncherWindow::Cascade2Click);
     Tile1 = Appearance1->addMenu(QStringLiteral("&Tile"));
     Tile1->setObjectName(QStringLiteral("Tile1"));
     Horizontally1 = NamedAction(Tile1, "Horizontally1", QStringLiteral("&Horizontally"));
-    connect(Horizontally1, &QAction::triggered, this, &TForm1::Horizontally1Click);
+    connect(Horizontally1, &QAction::triggered, this, &TLauncherWindow::Horizontally1Click);
     Vertically1 = NamedAction(Tile1, "Vertically1", QStringLiteral("&Vertically"));
-    connect(Vertically1, &QAction::triggered, this, &TForm1::Vertically1Click);
+    connect(Vertically1, &QAction::triggered, this, &TLauncherWindow::Vertically1Click);
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = NamedAction(Help1, "About1", QStringLiteral("&About"));
     About1->setIcon(ThemeIcon(QStringLiteral("help-about"), this, QStyle::SP_MessageBoxInformation));
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(About1, &QAction::triggered, this, &TLauncherWindow::About1Click);
     Contents1 = NamedAction(Help1, "Contents1", QStringLiteral("&Contents"));
     Contents1->setIcon(ThemeIcon(QStringLiteral("help-contents"), this, QStyle::SP_DialogHelpButton));
     connect(Contents1, &QAction::triggered, this, [this] { ShowHelpTopic(QStringLiteral("morvell.htm")); });
@@ -176,7 +176,7 @@ void TForm1::BuildMenus()
     Substitute = NamedAction(Help1, "Substitute", QString());
     Substitute->setVisible(false);
     Substitute->setData(0);
-    connect(Substitute, &QAction::triggered, this, &TForm1::SubstituteClick);
+    connect(Substitute, &QAction::triggered, this, &TLauncherWindow::SubstituteClick);
     Help1->addSeparator();
     Tutorials1 = Help1->addMenu(QStringLiteral("&Tutorials"));
     Tutorials1->setObjectName(QStringLiteral("Tutorials1"));
@@ -190,21 +190,21 @@ void TForm1::BuildMenus()
     Help1->addSeparator();
     Visitonlineforum1 = NamedAction(Help1, "Visitonlineforum1", QStringLiteral("&Visit on line forum"));
     Visitonlineforum1->setIcon(ThemeIcon(QStringLiteral("internet-web-browser"), this, QStyle::SP_DriveNetIcon));
-    connect(Visitonlineforum1, &QAction::triggered, this, &TForm1::SpeedForumClick);
+    connect(Visitonlineforum1, &QAction::triggered, this, &TLauncherWindow::SpeedForumClick);
     Help1->addSeparator();
     Stoppress1 = NamedAction(Help1, "Stoppress1", QStringLiteral("&Stop press"));
     Stoppress1->setIcon(ThemeIcon(QStringLiteral("text-x-generic"), this, QStyle::SP_FileIcon));
-    connect(Stoppress1, &QAction::triggered, this, &TForm1::Stoppress1Click);
+    connect(Stoppress1, &QAction::triggered, this, &TLauncherWindow::Stoppress1Click);
     Readme1 = NamedAction(Help1, "Readme1", QStringLiteral("Readme"));
     Readme1->setIcon(ThemeIcon(QStringLiteral("text-x-generic"), this, QStyle::SP_FileIcon));
-    connect(Readme1, &QAction::triggered, this, &TForm1::Readme1Click);
+    connect(Readme1, &QAction::triggered, this, &TLauncherWindow::Readme1Click);
 
     File1 = bar->addAction(QStringLiteral("E&xit"));
     File1->setObjectName(QStringLiteral("File1"));
     connect(File1, &QAction::triggered, this, &QWidget::close);
 }
 
-void TForm1::FormCreate()
+void TLauncherWindow::FormCreate()
 {
     // Only what would leave the launcher half usable is told; a sound
     // install starts without a box.

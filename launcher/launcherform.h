@@ -26,11 +26,11 @@ inline constexpr char LauncherWindowCaption[] = "Morvell! launcher";
 inline constexpr char DesignerWindowCaption[] = "Create slide show";
 inline constexpr char ScreenshotWindowCaption[] = "Screenshot";
 
-class TForm1 : public QMainWindow, public ToolHost {
+class TLauncherWindow : public QMainWindow, public ToolHost {
     Q_OBJECT
 public:
-    TForm1(const ToolSet& tools, const QStringList& arguments, QWidget* parent = nullptr);
-    ~TForm1() override;
+    TLauncherWindow(const ToolSet& tools, const QStringList& arguments, QWidget* parent = nullptr);
+    ~TLauncherWindow() override;
 
     // Components.
     QWidget* PanLaunch = nullptr;

@@ -13,7 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
-TToolForm* TForm1::OpenTool(ToolKind tool)
+TToolForm* TLauncherWindow::OpenTool(ToolKind tool)
 {
     if (m_closing)
         return nullptr;
@@ -41,42 +41,42 @@ TToolForm* TForm1::OpenTool(ToolKind tool)
     return form;
 }
 
-TToolForm* TForm1::FindTool(ToolKind tool) const
+TToolForm* TLauncherWindow::FindTool(ToolKind tool) const
 {
     const TMinimizingSubWindow* window = SubWindowOf(tool);
     return window ? static_cast<TToolForm*>(window->widget()) : nullptr;
 }
 
-TMinimizingSubWindow* TForm1::SubWindowOf(ToolKind tool) const
+TMinimizingSubWindow* TLauncherWindow::SubWindowOf(ToolKind tool) const
 {
     const auto found = m_windows.find(tool);
     return found == m_windows.end() ? nullptr : found->second.data();
 }
 
-QRect TForm1::LauncherFrame() const
+QRect TLauncherWindow::LauncherFrame() const
 {
     return frameGeometry();
 }
 
-QRect TForm1::LauncherClient() const
+QRect TLauncherWindow::LauncherClient() const
 {
     const QWidget* client = centralWidget();
     return { client->mapToGlobal(QPoint(0, 0)), client->size() };
 }
 
-int TForm1::TaskPanelWidth() const
+int TLauncherWindow::TaskPanelWidth() const
 {
     return PanLaunch->width();
 }
 
-void TForm1::SetSubstitute(int tag, const QString& caption)
+void TLauncherWindow::SetSubstitute(int tag, const QString& caption)
 {
     Substitute->setData(tag);
     Substitute->setText(caption);
     Substitute->setVisible(true);
 }
 
-void TForm1::SubstituteClick()
+void TLauncherWindow::SubstituteClick()
 {
     // The Tags of Substitute number the tools in an order of their own.
     static const ToolKind byTag[] = { ToolKind::Album, ToolKind::Thumbs, ToolKind::Capture, ToolKind::Card,
@@ -88,7 +88,7 @@ void TForm1::SubstituteClick()
         form->HelpCommand();
 }
 
-void TForm1::UploadProject(const QString& projectFile)
+void TLauncherWindow::UploadProject(const QString& projectFile)
 {
     if (!m_tools.Upload) {
         MessageBox(QStringLiteral("The FTP upload is not part of this version of Morvell!."), QStringLiteral("Morvell!"),
@@ -98,12 +98,12 @@ void TForm1::UploadProject(const QString& projectFile)
     m_tools.Upload(*this, projectFile);
 }
 
-void TForm1::PreviewPage(const QString& address)
+void TLauncherWindow::PreviewPage(const QString& address)
 {
     ShowBrowserOn(address, LauncherAlbumBrowserCopy(QFileInfo(address).absolutePath()));
 }
 
-void TForm1::RestoreToolWindows()
+void TLauncherWindow::RestoreToolWindows()
 {
     for (const auto& [tool, window] : m_windows) {
         if (window)
@@ -111,7 +111,7 @@ void TForm1::RestoreToolWindows()
     }
 }
 
-void TForm1::RestoreToolWindowsKeepingActive()
+void TLauncherWindow::RestoreToolWindowsKeepingActive()
 {
     // Bringing a minimized window back may make it the active one; the
     // window the user had in front stays so.
@@ -121,25 +121,25 @@ void TForm1::RestoreToolWindowsKeepingActive()
         MdiClient->setActiveSubWindow(active);
 }
 
-void TForm1::Cascade2Click()
+void TLauncherWindow::Cascade2Click()
 {
     RestoreToolWindowsKeepingActive();
     CascadeMdi(*MdiClient);
 }
 
-void TForm1::Horizontally1Click()
+void TLauncherWindow::Horizontally1Click()
 {
     RestoreToolWindowsKeepingActive();
     TileMdiHorizontally(*MdiClient);
 }
 
-void TForm1::Vertically1Click()
+void TLauncherWindow::Vertically1Click()
 {
     RestoreToolWindowsKeepingActive();
     TileMdiVertically(*MdiClient);
 }
 
-void TForm1::FreeToolWindows()
+void TLauncherWindow::FreeToolWindows()
 {
     // Each tool stops its work first (a scan, an upload) and goes in a fixed
     // order.
@@ -159,30 +159,30 @@ void TForm1::FreeToolWindows()
     }
 }
 
-void TForm1::ShowHelpTopic(const QString& page)
+void TLauncherWindow::ShowHelpTopic(const QString& page)
 {
     ShowHelp({ QStringLiteral("morvell.chm"), page });
 }
 
-void TForm1::SpeedForumClick()
+void TLauncherWindow::SpeedForumClick()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), ForumPage });
 }
 
-void TForm1::About1Click()
+void TLauncherWindow::About1Click()
 {
     std::unique_ptr<TAboutBox> box = CreateLauncherAboutBox();
     ExecModal(*box);
 }
 
-void TForm1::Stoppress1Click()
+void TLauncherWindow::Stoppress1Click()
 {
     TFormView view(this);
     view.ViewFile = QStringLiteral("w_stoppress.rtf");
     ExecModal(view);
 }
 
-void TForm1::Readme1Click()
+void TLauncherWindow::Readme1Click()
 {
     TFormView view(this);
     view.setWindowTitle(QStringLiteral("Readme"));

@@ -36,12 +36,12 @@ QString TaskCaption(int tag)
 }
 } // namespace
 
-WindowHandle TForm1::FindTaskWindow(const QString& caption) const
+WindowHandle TLauncherWindow::FindTaskWindow(const QString& caption) const
 {
     return FindWindow(caption);
 }
 
-void TForm1::WakeUp(int tag)
+void TLauncherWindow::WakeUp(int tag)
 {
     if (const std::optional<ToolKind> tool = ToolOfTag(tag)) {
         DesignerDocked = false;
@@ -73,7 +73,7 @@ void TForm1::WakeUp(int tag)
             PostMessage(shot, WM_BRING_TO_FRONT, 0, 0);
 }
 
-bool TForm1::StartTaskProgram(int tag, qint64* started)
+bool TLauncherWindow::StartTaskProgram(int tag, qint64* started)
 {
     const QString command = TaskPrograms[tag];
     qint64 processId = 0;
@@ -102,13 +102,13 @@ bool TForm1::StartTaskProgram(int tag, qint64* started)
     return false;
 }
 
-void TForm1::PlaceDesigner(const WindowHandle& designer, quint32 flags)
+void TLauncherWindow::PlaceDesigner(const WindowHandle& designer, quint32 flags)
 {
     ++DesignerPlacements;
     SetWindowPos(designer, DesignerPlacement(LauncherClient(), TaskPanelWidth()), flags);
 }
 
-WindowHandle TForm1::DesignerWindow()
+WindowHandle TLauncherWindow::DesignerWindow()
 {
     // The designer started last, while it runs; after it, whichever shows
     // the caption.
@@ -122,7 +122,7 @@ WindowHandle TForm1::DesignerWindow()
     return any;
 }
 
-void TForm1::DesignerStarted(qint64 processId)
+void TLauncherWindow::DesignerStarted(qint64 processId)
 {
     m_designerProcess = processId;
     showMaximized();
@@ -130,7 +130,7 @@ void TForm1::DesignerStarted(qint64 processId)
     DockDesigner(0);
 }
 
-void TForm1::DockDesigner(int index)
+void TLauncherWindow::DockDesigner(int index)
 {
     const WindowHandle designer = index == 0 ? DesignerWindow() : FindTaskWindow(TaskCaption(4));
     // A docked designer is placed in front and made the active window, so
@@ -147,7 +147,7 @@ void TForm1::DockDesigner(int index)
     NotifyDesigner();
 }
 
-void TForm1::NotifyDesigner()
+void TLauncherWindow::NotifyDesigner()
 {
     const WindowHandle designer = DesignerWindow();
     if (!designer.IsValid())
@@ -160,7 +160,7 @@ void TForm1::NotifyDesigner()
     }
 }
 
-void TForm1::AppMessage(const WindowMessage& message)
+void TLauncherWindow::AppMessage(const WindowMessage& message)
 {
     if (m_closing)
         return;
@@ -185,7 +185,7 @@ void TForm1::AppMessage(const WindowMessage& message)
     }
 }
 
-void TForm1::FollowLauncher()
+void TLauncherWindow::FollowLauncher()
 {
     // The launcher moved, changed size or state: the designer follows, even
     // when it is not docked (the launcher then takes the focus).
@@ -193,13 +193,13 @@ void TForm1::FollowLauncher()
         DockDesigner(0);
 }
 
-void TForm1::moveEvent(QMoveEvent* event)
+void TLauncherWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     m_followTimer.start();
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void TLauncherWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     // The icons of minimized tool windows stay along the bottom edge.
@@ -207,7 +207,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     m_followTimer.start();
 }
 
-void TForm1::changeEvent(QEvent* event)
+void TLauncherWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
@@ -219,14 +219,14 @@ void TForm1::changeEvent(QEvent* event)
         setWindowTitle(QLatin1String(LauncherWindowCaption));
 }
 
-bool TForm1::event(QEvent* event)
+bool TLauncherWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && !m_startupDone)
-        QMetaObject::invokeMethod(this, &TForm1::RunStartupSteps, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TLauncherWindow::RunStartupSteps, Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TLauncherWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // A desktop without a window manager never activates the window: the
@@ -235,7 +235,7 @@ void TForm1::showEvent(QShowEvent* event)
         m_startupFallback.start();
 }
 
-void TForm1::RunStartupSteps()
+void TLauncherWindow::RunStartupSteps()
 {
     // Once only: closing the hint activates the launcher again.
     if (m_startupDone || m_closing)
@@ -248,7 +248,7 @@ void TForm1::RunStartupSteps()
         WakeUp(2);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void TLauncherWindow::closeEvent(QCloseEvent* event)
 {
     m_closing = true;
     m_followTimer.stop();

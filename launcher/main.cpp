@@ -19,8 +19,8 @@ int main(int argc, char** argv)
     // Help shows in the launcher's browser window where no desktop browser takes it.
     SetHelpBrowser(LauncherBrowserCopy());
     app.setQuitOnLastWindowClosed(false);
-    TForm1 form(BuiltInTools(), QCoreApplication::arguments().mid(1));
-    QObject::connect(&form, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    TLauncherWindow form(BuiltInTools(), QCoreApplication::arguments().mid(1));
+    QObject::connect(&form, &TLauncherWindow::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.showMaximized();
     return app.Run();
 }

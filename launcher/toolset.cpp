@@ -19,12 +19,12 @@ struct ToolEntry {
 };
 
 const ToolEntry ToolTable[] = {
-    { ToolKind::Album, [](ToolHost& host) -> TToolForm* { return new TAlbumForm1(&host); } },
-    { ToolKind::Capture, [](ToolHost& host) -> TToolForm* { return new TCaptureForm1(&host); } },
-    { ToolKind::Card, [](ToolHost& host) -> TToolForm* { return new TCardForm1(&host); } },
-    { ToolKind::Thumbs, [](ToolHost& host) -> TToolForm* { return new TThumbForm1(&host); } },
-    { ToolKind::Stitch, [](ToolHost& host) -> TToolForm* { return new TStitchForm1(&host); } },
-    { ToolKind::Warp, [](ToolHost& host) -> TToolForm* { return new TWarpForm1(&host); } },
+    { ToolKind::Album, [](ToolHost& host) -> TToolForm* { return new TAlbumWindow(&host); } },
+    { ToolKind::Capture, [](ToolHost& host) -> TToolForm* { return new TCaptureWindow(&host); } },
+    { ToolKind::Card, [](ToolHost& host) -> TToolForm* { return new TCardWindow(&host); } },
+    { ToolKind::Thumbs, [](ToolHost& host) -> TToolForm* { return new TThumbWindow(&host); } },
+    { ToolKind::Stitch, [](ToolHost& host) -> TToolForm* { return new TStitchWindow(&host); } },
+    { ToolKind::Warp, [](ToolHost& host) -> TToolForm* { return new TWarpWindow(&host); } },
 };
 
 // The FTP upload window on a project (it runs modal until closed).

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("MorvellSoft Plaviso"));
     SetHelpBrowser(PlayerBrowserCopy());
-    TForm1 form(DefaultPicturesFolder());
+    TPlayerWindow form(DefaultPicturesFolder());
     // Maximized also where no window manager does it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         form.setGeometry(screen->availableGeometry());

@@ -92,8 +92,8 @@ bool TPlayerMedia::CheckVideo(const QString& companionBase, bool videoAvailable)
 int TPlayerMedia::OpenVideoWindow(const QSize& image2Size, bool autoClose)
 {
     if (!m_videoWindow)
-        m_videoWindow = new TForm6(m_mainWindow);
-    TForm6& window = *m_videoWindow;
+        m_videoWindow = new TVideoWindow(m_mainWindow);
+    TVideoWindow& window = *m_videoWindow;
     window.setWindowTitle(ExtractFileName(m_videoFile));
     window.VideoFile = m_videoFile;
     window.AutoClose = autoClose;

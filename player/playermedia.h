@@ -11,7 +11,7 @@
 
 class QWidget;
 class SoundPlayer;
-class TForm6;
+class TVideoWindow;
 
 class TPlayerMedia : public QObject {
     Q_OBJECT
@@ -54,7 +54,7 @@ public:
     QString MidFile() const { return m_midFile; }
     SoundPlayer* MP1() const { return m_sound; }
     // Null until the first video.
-    TForm6* VideoWindow() const { return m_videoWindow; }
+    TVideoWindow* VideoWindow() const { return m_videoWindow; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,7 +64,7 @@ private:
 
     QWidget* m_mainWindow;
     SoundPlayer* m_sound;
-    QPointer<TForm6> m_videoWindow;
+    QPointer<TVideoWindow> m_videoWindow;
     QString m_videoFile;
     QString m_wavFile;
     QString m_midFile;

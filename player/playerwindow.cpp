@@ -52,7 +52,7 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 }
 } // namespace
 
-TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
+TPlayerWindow::TPlayerWindow(const QString& picturesFolder, QWidget* parent)
     : QMainWindow(parent)
     , m_show(picturesFolder)
     , m_loop(*this, *this)
@@ -86,7 +86,7 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
             Qt::QueuedConnection);
     });
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        connect(screen, &QScreen::geometryChanged, this, &TForm1::FollowScreenGeometry);
+        connect(screen, &QScreen::geometryChanged, this, &TPlayerWindow::FollowScreenGeometry);
     qApp->installEventFilter(this);
     // FormCreate
     ReadPlayerSettings();
@@ -99,12 +99,12 @@ TForm1::TForm1(const QString& picturesFolder, QWidget* parent)
     SetToolbarSize();
 }
 
-TForm1::~TForm1()
+TPlayerWindow::~TPlayerWindow()
 {
     qApp->removeEventFilter(this);
 }
 
-void TForm1::ReadPlayerSettings()
+void TPlayerWindow::ReadPlayerSettings()
 {
     // Read as if video could play: whether it can is asked of the media back
     // end only for a show with clips, once the window is up (CheckVideoPlayer).
@@ -112,7 +112,7 @@ void TForm1::ReadPlayerSettings()
     Timer1->SetInterval(Settings.Delay * 1000);
 }
 
-void TForm1::ReadShowLook()
+void TPlayerWindow::ReadShowLook()
 {
     const TShowLook look = m_show.ReadShowLook();
     if (look.Present) {
@@ -131,14 +131,14 @@ void TForm1::ReadShowLook()
     Settings.VidAutoClose = look.VidAutoClose;
 }
 
-void TForm1::BuildPictureList()
+void TPlayerWindow::BuildPictureList()
 {
     const TPictureList list = m_show.BuildPictureList();
     const int next = Settings.StartFromLast ? StartIndexFor(list, Settings.LastImage) : 0;
     m_loop.SetPictures(list.Entries, next);
 }
 
-void TForm1::CheckVideoPlayer()
+void TPlayerWindow::CheckVideoPlayer()
 {
     // Asking the media back end costs up to a second on a first run (it
     // builds its plugin registry), so a show without clips never asks.
@@ -158,19 +158,19 @@ void TForm1::CheckVideoPlayer()
     ShowMessage(QString::fromLatin1(NoVideoMessage));
 }
 
-void TForm1::ProbeLayeredWindows()
+void TPlayerWindow::ProbeLayeredWindows()
 {
     LayeredAvailable = WindowCanBlend();
 }
 
-void TForm1::SetToolbarSize()
+void TPlayerWindow::SetToolbarSize()
 {
     ToolMedium->setVisible(Settings.ButSize == 1);
     ToolLarge->setVisible(Settings.ButSize == 2);
     ToolSmall->setVisible(Settings.ButSize != 1 && Settings.ButSize != 2);
 }
 
-void TForm1::SwitchTo1024x768()
+void TPlayerWindow::SwitchTo1024x768()
 {
     const QSize screen = ScreenPixelSize();
     StartScreenWidth = screen.width();
@@ -178,7 +178,7 @@ void TForm1::SwitchTo1024x768()
     SwitchToShowMode();
 }
 
-void TForm1::FollowScreenGeometry(const QRect& screenGeometry)
+void TPlayerWindow::FollowScreenGeometry(const QRect& screenGeometry)
 {
     if (!isVisible() || isMinimized() || screenGeometry.isEmpty())
         return;
@@ -193,13 +193,13 @@ void TForm1::FollowScreenGeometry(const QRect& screenGeometry)
     setGeometry(screenGeometry.marginsRemoved(border));
 }
 
-void TForm1::RestoreDisplayMode()
+void TPlayerWindow::RestoreDisplayMode()
 {
     if (ScreenNeedsShowMode(StartScreenWidth, StartScreenHeight))
         RestoreStartMode();
 }
 
-void TForm1::SaveState()
+void TPlayerWindow::SaveState()
 {
     const int count = m_loop.PictureCount();
     if (count <= 0)
@@ -210,18 +210,18 @@ void TForm1::SaveState()
     ::SaveState(m_loop.PictureList()[index], frameGeometry());
 }
 
-bool TForm1::event(QEvent* event)
+bool TPlayerWindow::event(QEvent* event)
 {
     // Showing the main window activates it; a desktop without a window
     // manager never reports that, so the first showing counts as well.
     const bool activated = event->type() == QEvent::WindowActivate
         || (event->type() == QEvent::Show && FirstActivation && !event->spontaneous());
     if (activated)
-        QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TPlayerWindow::FormActivate, Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 
-void TForm1::FormActivate()
+void TPlayerWindow::FormActivate()
 {
     SetToolbarSize();
     ProcessMessages();
@@ -246,7 +246,7 @@ void TForm1::FormActivate()
     TakeLiveOptions();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool TPlayerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PanFooter && event->type() == QEvent::Resize) {
         PanFooterResize();
@@ -262,7 +262,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::FormKeyPress(QChar key)
+void TPlayerWindow::FormKeyPress(QChar key)
 {
     if (key == u'p' || key == u'P')
         m_loop.TogglePause();
@@ -270,7 +270,7 @@ void TForm1::FormKeyPress(QChar key)
         close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void TPlayerWindow::closeEvent(QCloseEvent* event)
 {
     // FormCloseQuery: the end dialog decides. It shows over a screen
     // without the caption and description; Run again brings back those of
@@ -302,7 +302,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::ToolClick(TToolAction action)
+void TPlayerWindow::ToolClick(TToolAction action)
 {
     switch (action) {
     case TToolAction::Pause:
@@ -355,14 +355,14 @@ void TForm1::ToolClick(TToolAction action)
     }
 }
 
-void TForm1::SetZoom(TZoomMode mode)
+void TPlayerWindow::SetZoom(TZoomMode mode)
 {
     // Only the hidden view changes: the picture on screen stays as it is.
     m_loop.Pause();
     PanFrame->IS1->SetZoomMode(mode);
 }
 
-void TForm1::Start()
+void TPlayerWindow::Start()
 {
     // A step that waited for a sound or a video can end after the window
     // closed; a closed window's show stays stopped.
@@ -376,12 +376,12 @@ void TForm1::Start()
     }
     Timer1->SetEnabled(true);
 }
-void TForm1::Stop()
+void TPlayerWindow::Stop()
 {
     m_timerHeld = false;
     Timer1->SetEnabled(false);
 }
-bool TForm1::Running() const
+bool TPlayerWindow::Running() const
 {
     return Timer1->Enabled() || m_timerHeld;
 }

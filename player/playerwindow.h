@@ -22,19 +22,19 @@ class QMenu;
 class QPlainTextEdit;
 class TAboutBox;
 class TCGauge;
-class TForm2;
-class TForm3;
+class TPlayerOptionsDialog;
+class TExportDialog;
 class TFormPrint;
 class TPlayerMedia;
 class TStatusBar;
 class TTimer;
 
-class TForm1 : public QMainWindow, private IShowStage, private IShowTimer {
+class TPlayerWindow : public QMainWindow, private IShowStage, private IShowTimer {
     Q_OBJECT
 public:
     // picturesFolder: the show to play (the program's own "Pictures" folder).
-    explicit TForm1(const QString& picturesFolder, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit TPlayerWindow(const QString& picturesFolder, QWidget* parent = nullptr);
+    ~TPlayerWindow() override;
 
     QToolBar* ToolSmall = nullptr;
     QToolBar* ToolMedium = nullptr;
@@ -99,8 +99,8 @@ public:
 
     // Dialogs and picture actions (playerwindowactions.cpp). The options, export,
     // print options dialogs and the about box live as long as the window.
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
+    TPlayerOptionsDialog* Form2 = nullptr;
+    TExportDialog* Form3 = nullptr;
     TFormPrint* FormPrint = nullptr;
     TAboutBox* AboutBox = nullptr;
     // The folder of the show's own pages (the splash): the one holding "Pictures".

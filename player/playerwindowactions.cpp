@@ -32,10 +32,10 @@ namespace {
 const QString PausedWord = QStringLiteral("Paused");
 }
 
-void TForm1::CreateDialogs()
+void TPlayerWindow::CreateDialogs()
 {
-    Form2 = new TForm2(this);
-    Form3 = new TForm3(this);
+    Form2 = new TPlayerOptionsDialog(this);
+    Form3 = new TExportDialog(this);
     FormPrint = new TFormPrint(this);
     AboutBox = CreatePlayerAboutBox(this).release(); // a child of the window from here on
     const struct {
@@ -51,7 +51,7 @@ void TForm1::CreateDialogs()
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { m_loop.Pause(); });
 }
 
-void TForm1::PictureActionClick(TToolAction action)
+void TPlayerWindow::PictureActionClick(TToolAction action)
 {
     static const struct {
         TToolAction action;
@@ -85,24 +85,24 @@ void TForm1::PictureActionClick(TToolAction action)
     }
 }
 
-QString TForm1::ShowPagesFolder() const
+QString TPlayerWindow::ShowPagesFolder() const
 {
     return QFileInfo(PicturesFolder()).absolutePath();
 }
 
-void TForm1::FillOptionsDialog()
+void TPlayerWindow::FillOptionsDialog()
 {
     Form2->FillOptions(Settings.Delay, Settings.ShowVid, Settings.Sounds, Settings.WaitSounds, Settings.ButSize);
 }
 
-void TForm1::TakeLiveOptions()
+void TPlayerWindow::TakeLiveOptions()
 {
     Settings.ShowVid = Form2->CBShowVid->isChecked();
     Settings.Sounds = Form2->CBSounds->isChecked();
     Settings.WaitSounds = Form2->CBWaitSounds->isChecked();
 }
 
-void TForm1::ToolFavClick()
+void TPlayerWindow::ToolFavClick()
 {
     Stop();
     ExecModal(*Form2);
@@ -119,7 +119,7 @@ void TForm1::ToolFavClick()
     }
 }
 
-void TForm1::ShowSplash()
+void TPlayerWindow::ShowSplash()
 {
     // A splash that cannot be made or shown never stops the show.
     try {
@@ -131,19 +131,19 @@ void TForm1::ShowSplash()
     activateWindow();
 }
 
-bool TForm1::RunEndDialog()
+bool TPlayerWindow::RunEndDialog()
 {
-    TForm9 dialog;
+    TEndDialog dialog;
     ExecModal(dialog);
     return dialog.CloseFlag;
 }
 
-void TForm1::ToolInfoClick()
+void TPlayerWindow::ToolInfoClick()
 {
     ExecModal(*AboutBox);
 }
 
-void TForm1::EditPicture(TPictureEdit edit)
+void TPlayerWindow::EditPicture(TPictureEdit edit)
 {
     TEditPlan plan = PlanEdit(edit);
     m_loop.Pause();
@@ -169,7 +169,7 @@ void TForm1::EditPicture(TPictureEdit edit)
         RefreshLayers();
 }
 
-void TForm1::RefreshLayers()
+void TPlayerWindow::RefreshLayers()
 {
     // Same size and place: only the pixels change.
     const TDibGraphic& picture = PanFrame->IS1->Graphic();
@@ -179,7 +179,7 @@ void TForm1::RefreshLayers()
     WorkBitmap.AssignPicture(picture);
 }
 
-void TForm1::PrintPicture()
+void TPlayerWindow::PrintPicture()
 {
     m_loop.Pause();
     ShowStateWord(QStringLiteral("Printing"));
@@ -199,7 +199,7 @@ void TForm1::PrintPicture()
         TApplication::ShowException(error);
 }
 
-void TForm1::ToolExportClick()
+void TPlayerWindow::ToolExportClick()
 {
     Stop();
     Form3->PicturesFolder = PicturesFolder();
@@ -210,7 +210,7 @@ void TForm1::ToolExportClick()
         Start();
 }
 
-void TForm1::ExportPicture(const QString& name)
+void TPlayerWindow::ExportPicture(const QString& name)
 {
     const TExportTarget target = ExportTargetFor(name);
     // Asked about the file that is really written, unless the viewer has
@@ -225,7 +225,7 @@ void TForm1::ExportPicture(const QString& name)
         TApplication::ShowException(error);
 }
 
-void TForm1::ToolWallpaperClick()
+void TPlayerWindow::ToolWallpaperClick()
 {
     Stop();
     const int index = IndexOnScreen(m_loop.NextIndex(), m_loop.PictureCount());

@@ -28,7 +28,7 @@ QWidget* MakePanel(QWidget* parent, const char* name, int height)
 }
 } // namespace
 
-void TForm1::CreateComponents()
+void TPlayerWindow::CreateComponents()
 {
     setWindowTitle(QStringLiteral("Slide show"));
     const auto onClick = [this](TToolAction action) { ToolClick(action); };
@@ -106,7 +106,7 @@ void TForm1::CreateComponents()
     }
 }
 
-void TForm1::PanFooterResize()
+void TPlayerWindow::PanFooterResize()
 {
     // Centred, rounded toward zero as the integer division does.
     MemDescription->move((PanFooter->width() - MemDescription->width()) / 2, MemDescription->y());

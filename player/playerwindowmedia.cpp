@@ -8,17 +8,17 @@
 #include <QCheckBox>
 #include <exception>
 
-void TForm1::CreateMedia()
+void TPlayerWindow::CreateMedia()
 {
     Media = new TPlayerMedia(this);
 }
 
-void TForm1::StopSound()
+void TPlayerWindow::StopSound()
 {
     Media->StopSound();
 }
 
-void TForm1::PlaySound(const QString& entry, Continuation done)
+void TPlayerWindow::PlaySound(const QString& entry, Continuation done)
 {
     // Closed while the step ran: nothing more plays.
     if (!isVisible()) {
@@ -49,7 +49,7 @@ void TForm1::PlaySound(const QString& entry, Continuation done)
     });
 }
 
-void TForm1::CheckVideo(const QString& entry)
+void TPlayerWindow::CheckVideo(const QString& entry)
 {
     const bool enabled = Media->CheckVideo(m_show.CompanionBase(entry), VideoAvailable);
     VideoFile = Media->VideoFile();
@@ -57,7 +57,7 @@ void TForm1::CheckVideo(const QString& entry)
         ToolVideoClick();
 }
 
-void TForm1::ToolVideoClick()
+void TPlayerWindow::ToolVideoClick()
 {
     // Remembered whoever opens the video, so a show running before runs
     // again afterwards and a paused one stays paused.
@@ -68,7 +68,7 @@ void TForm1::ToolVideoClick()
         m_loop.ToolGoClick();
 }
 
-void TForm1::OpenVideoWindow()
+void TPlayerWindow::OpenVideoWindow()
 {
     // Image2 keeps the fitted size of the picture on screen.
     Media->OpenVideoWindow(PanFrame->Image2->size(), Settings.VidAutoClose);

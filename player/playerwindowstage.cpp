@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-void TForm1::FitAndTransition(Continuation placed)
+void TPlayerWindow::FitAndTransition(Continuation placed)
 {
     if (PanFrame->PlayingFrames()) {
         m_afterFrames.push_back([this, placed = std::move(placed)]() mutable { FitAndTransition(std::move(placed)); });
@@ -62,7 +62,7 @@ void TForm1::FitAndTransition(Continuation placed)
         placed();
 }
 
-void TForm1::PlaceFittedPicture(const QRect& fitted)
+void TPlayerWindow::PlaceFittedPicture(const QRect& fitted)
 {
     PanFrame->Bevel1->setGeometry(fitted.adjusted(-2, -2, 2, 2));
     // Hidden until the first picture has its place; later the transitions
@@ -77,7 +77,7 @@ void TForm1::PlaceFittedPicture(const QRect& fitted)
     PanFrame->Image2->hide();
 }
 
-void TForm1::RunAfterFrames()
+void TPlayerWindow::RunAfterFrames()
 {
     while (!PanFrame->PlayingFrames() && !m_afterFrames.empty()) {
         const std::function<void()> next = std::move(m_afterFrames.front());
@@ -86,7 +86,7 @@ void TForm1::RunAfterFrames()
     }
 }
 
-void TForm1::EndShrink(Continuation done)
+void TPlayerWindow::EndShrink(Continuation done)
 {
     if (PanFrame->PlayingFrames()) {
         m_afterFrames.push_back([this, done = std::move(done)]() mutable { EndShrink(std::move(done)); });
@@ -119,7 +119,7 @@ void TForm1::EndShrink(Continuation done)
         done();
 }
 
-void TForm1::FinishEndShrink()
+void TPlayerWindow::FinishEndShrink()
 {
     PanFrame->Bevel1->hide();
     PanFrame->Image1->hide();
@@ -128,7 +128,7 @@ void TForm1::FinishEndShrink()
     MemDescription->clear();
 }
 
-void TForm1::RestoreAfterEndShrink()
+void TPlayerWindow::RestoreAfterEndShrink()
 {
     PanFrame->Image1->show();
     PanFrame->Image2->show();
@@ -138,47 +138,47 @@ void TForm1::RestoreAfterEndShrink()
     PanFrame->Image1->repaint();
 }
 
-void TForm1::ReportNoPictures()
+void TPlayerWindow::ReportNoPictures()
 {
     ShowMessage(QStringLiteral("No pictures found in folder ") + PicturesFolder());
 }
 
-void TForm1::ReportNoPicturesAndClose()
+void TPlayerWindow::ReportNoPicturesAndClose()
 {
     ShowMessage(QStringLiteral("No pictures found"));
     close();
 }
 
-void TForm1::RequestClose()
+void TPlayerWindow::RequestClose()
 {
     close();
 }
 
-void TForm1::ShowEntryName(const QString& entry)
+void TPlayerWindow::ShowEntryName(const QString& entry)
 {
     SB1->SetPanelText(0, entry);
 }
 
-void TForm1::ShowStateWord(const QString& word)
+void TPlayerWindow::ShowStateWord(const QString& word)
 {
     SB1->SetPanelText(1, word);
 }
 
-void TForm1::ShowCaption(const QString& entry)
+void TPlayerWindow::ShowCaption(const QString& entry)
 {
     PanCaption->setText(m_show.ReadCaption(entry));
     MemDescription->clear();
     ProcessMessages();
 }
 
-void TForm1::ReadTransitionSettings(const QString& entry)
+void TPlayerWindow::ReadTransitionSettings(const QString& entry)
 {
     const TTransitionSettings settings = m_show.ReadTransitionSettings(entry);
     Transition = settings.Transition;
     TransitionSpeed = settings.TransitionSpeed;
 }
 
-bool TForm1::LoadPicture(const QString& entry)
+bool TPlayerWindow::LoadPicture(const QString& entry)
 {
     const QString path = m_show.PicturePath(entry);
     if (path.isEmpty()) {
@@ -196,13 +196,13 @@ bool TForm1::LoadPicture(const QString& entry)
     return true;
 }
 
-void TForm1::ShowCaptionAndDescription(const QString& entry)
+void TPlayerWindow::ShowCaptionAndDescription(const QString& entry)
 {
     PanCaption->setText(m_show.ReadCaption(entry));
     MemDescription->setPlainText(m_show.ReadDescription(entry).join(u'\n'));
 }
 
-void TForm1::ProcessMessages()
+void TPlayerWindow::ProcessMessages()
 {
     TApplication::ProcessMessages();
 }

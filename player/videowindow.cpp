@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TForm6::TForm6(QWidget* owner)
+TVideoWindow::TVideoWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form6"));
@@ -40,12 +40,12 @@ TForm6::TForm6(QWidget* owner)
     // The closing animation shrinks the window below what the panels need.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TVideoWindow::BitBtn1Click);
     m_closeTimer.setInterval(CloseStepIntervalMs);
-    connect(&m_closeTimer, &QTimer::timeout, this, &TForm6::NextCloseStep);
+    connect(&m_closeTimer, &QTimer::timeout, this, &TVideoWindow::NextCloseStep);
 }
 
-void TForm6::showEvent(QShowEvent* event)
+void TVideoWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Once per showing, after the window is up: a restore from the task bar
@@ -57,7 +57,7 @@ void TForm6::showEvent(QShowEvent* event)
         });
 }
 
-void TForm6::FormActivate()
+void TVideoWindow::FormActivate()
 {
     // The control of an earlier showing goes before the new one is made.
     delete m_movie;
@@ -74,7 +74,7 @@ void TForm6::FormActivate()
     movie->VideoBorderWidth = 2;
     movie->VideoBorderColor = 8421504;
     Panel3->layout()->addWidget(movie);
-    connect(movie, &TActiveMovie::EndOfStream, this, &TForm6::MovieEndOfStream);
+    connect(movie, &TActiveMovie::EndOfStream, this, &TVideoWindow::MovieEndOfStream);
     movie->FileName = VideoFile;
     movie->show();
     const QPointer<TActiveMovie> opening(movie);
@@ -83,32 +83,32 @@ void TForm6::FormActivate()
         ShowMessage(QStringLiteral("Video not enabled"));
 }
 
-void TForm6::FormClose()
+void TVideoWindow::FormClose()
 {
     m_closeTimer.stop();
     if (m_movie)
         m_movie->Close();
 }
 
-void TForm6::done(int result)
+void TVideoWindow::done(int result)
 {
     FormClose();
     QDialog::done(result);
 }
 
-void TForm6::BitBtn1Click()
+void TVideoWindow::BitBtn1Click()
 {
     done(mrOk);
 }
 
-void TForm6::MovieEndOfStream()
+void TVideoWindow::MovieEndOfStream()
 {
     if (!AutoClose)
         return;
-    QTimer::singleShot(1, this, &TForm6::StartClosingAnimation);
+    QTimer::singleShot(1, this, &TVideoWindow::StartClosingAnimation);
 }
 
-void TForm6::StartClosingAnimation()
+void TVideoWindow::StartClosingAnimation()
 {
     if (!isVisible() || m_closeTimer.isActive())
         return;
@@ -117,7 +117,7 @@ void TForm6::StartClosingAnimation()
     m_closeTimer.start();
 }
 
-void TForm6::NextCloseStep()
+void TVideoWindow::NextCloseStep()
 {
     if (m_closeStep >= m_closeSteps.StepCount()) {
         m_closeTimer.stop();

@@ -14,13 +14,13 @@
 class QFrame;
 class QPushButton;
 
-class TForm6 : public QDialog {
+class TVideoWindow : public QDialog {
     Q_OBJECT
 public:
     // Time between two passes of the closing animation.
     static constexpr int CloseStepIntervalMs = 10;
 
-    explicit TForm6(QWidget* owner);
+    explicit TVideoWindow(QWidget* owner);
 
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;

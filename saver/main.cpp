@@ -8,8 +8,8 @@ int main(int argc, char** argv)
     if (const auto exitCode = AnswerCommandLine("dunmere", argc, argv))
         return *exitCode;
     TApplication app(argc, argv);
-    TForm2 options;
-    TForm1 saver(app.arguments().mid(1), &options);
+    TSaverOptionsDialog options;
+    TSaverWindow saver(app.arguments().mid(1), &options);
     if (!saver.Start())
         return 0;
     return app.Run();

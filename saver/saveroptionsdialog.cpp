@@ -20,7 +20,7 @@ QCheckBox* CaptionOnTheLeft(QCheckBox* box)
 }
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
+TSaverOptionsDialog::TSaverOptionsDialog(QWidget* parent)
     : QDialog(parent)
     , Panel1(Named<QWidget>("Panel1", this))
     , ButOk(Named<QPushButton>("ButOk", tr("OK"), Panel1))
@@ -71,7 +71,7 @@ TForm2::TForm2(QWidget* parent)
     FormCreate();
 }
 
-void TForm2::FormCreate()
+void TSaverOptionsDialog::FormCreate()
 {
     const SaverSettings settings = ReadSaverSettings(QString());
     EdImage->setText(settings.ImageDirectory);
@@ -81,14 +81,14 @@ void TForm2::FormCreate()
     EdDelay->setText(QString::number(settings.Delay));
 }
 
-void TForm2::SpeedBrowseClick()
+void TSaverOptionsDialog::SpeedBrowseClick()
 {
     FB1->SelectedFolder = EdImage->text();
     if (FB1->Execute())
         EdImage->setText(FB1->SelectedFolder);
 }
 
-void TForm2::ButOkClick()
+void TSaverOptionsDialog::ButOkClick()
 {
     SaverSettings settings;
     settings.ImageDirectory = EdImage->text();

@@ -10,10 +10,10 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TForm2 : public QDialog {
+class TSaverOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TSaverOptionsDialog(QWidget* parent = nullptr);
 
     QWidget* Panel1;
     QPushButton* ButOk;

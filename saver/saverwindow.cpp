@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-TForm1::TForm1(const QStringList& arguments, TForm2* options, QWidget* parent)
+TSaverWindow::TSaverWindow(const QStringList& arguments, TSaverOptionsDialog* options, QWidget* parent)
     : QWidget(parent)
     , Timer1(Named<TTimer>("Timer1", this))
     , IS1(Named<TImageScrollBox>("IS1", this))
@@ -48,12 +48,12 @@ TForm1::TForm1(const QStringList& arguments, TForm2* options, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1()
+TSaverWindow::~TSaverWindow()
 {
     FormHide();
 }
 
-void TForm1::FormCreate()
+void TSaverWindow::FormCreate()
 {
     m_quitting = false;
     m_settings = ReadSaverSettings(DefaultSaverFolder());
@@ -62,13 +62,13 @@ void TForm1::FormCreate()
     m_pictures = ScanSaverFolder(m_settings.ImageDirectory);
 }
 
-bool TForm1::Start()
+bool TSaverWindow::Start()
 {
     FormActivate();
     return m_mode == SaverMode::Run && !m_quitting;
 }
 
-void TForm1::FormActivate()
+void TSaverWindow::FormActivate()
 {
     m_paused = false;
     m_mode = SaverModeFromArguments(m_arguments);
@@ -83,7 +83,7 @@ void TForm1::FormActivate()
     close();
 }
 
-void TForm1::StartShowing()
+void TSaverWindow::StartShowing()
 {
     SeedRandomFromClock();
     m_show = std::make_unique<SaverShow>(m_pictures.size(), m_settings, m_random);
@@ -107,7 +107,7 @@ void TForm1::StartShowing()
     NextPicture();
 }
 
-void TForm1::Timer1Timer()
+void TSaverWindow::Timer1Timer()
 {
     if (m_quitting)
         close();
@@ -115,7 +115,7 @@ void TForm1::Timer1Timer()
         NextPicture();
 }
 
-void TForm1::NextPicture()
+void TSaverWindow::NextPicture()
 {
     Timer1->SetEnabled(false);
     if (!m_pictures.isEmpty())
@@ -124,7 +124,7 @@ void TForm1::NextPicture()
         Timer1->SetEnabled(true);
 }
 
-void TForm1::ShowStep()
+void TSaverWindow::ShowStep()
 {
     const QSize client = size();
     const SaverStep step = m_show->Next(client);
@@ -150,18 +150,18 @@ void TForm1::ShowStep()
     Label1->show();
 }
 
-bool TForm1::LoadPicture(const SaverPicture& picture, TDibGraphic& loaded)
+bool TSaverWindow::LoadPicture(const SaverPicture& picture, TDibGraphic& loaded)
 {
     return LoadPictureFile(JoinPath(m_settings.ImageDirectory, picture.FileName), loaded);
 }
 
-void TForm1::hideEvent(QHideEvent* event)
+void TSaverWindow::hideEvent(QHideEvent* event)
 {
     FormHide();
     QWidget::hideEvent(event);
 }
 
-void TForm1::FormHide()
+void TSaverWindow::FormHide()
 {
     if (m_hooked)
         qApp->removeEventFilter(this);
@@ -172,7 +172,7 @@ void TForm1::FormHide()
     m_pointerHidden = false;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool TSaverWindow::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = false;
     switch (event->type()) {
@@ -203,7 +203,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return handled || QWidget::eventFilter(watched, event);
 }
 
-void TForm1::Respond(SaverResponse response, bool* handled)
+void TSaverWindow::Respond(SaverResponse response, bool* handled)
 {
     switch (response) {
     case SaverResponse::None:

@@ -12,18 +12,18 @@
 #include <memory>
 
 class TDibGraphic;
-class TForm2;
+class TSaverOptionsDialog;
 class TImageScrollBox;
 class TStretchImage;
 class TTimer;
 
-class TForm1 : public QWidget {
+class TSaverWindow : public QWidget {
     Q_OBJECT
 public:
     // arguments: the command line after the program name. options: the
     // options dialog, which the program creates at start in every mode.
-    TForm1(const QStringList& arguments, TForm2* options, QWidget* parent = nullptr);
-    ~TForm1() override;
+    TSaverWindow(const QStringList& arguments, TSaverOptionsDialog* options, QWidget* parent = nullptr);
+    ~TSaverWindow() override;
 
     // Does what the command line asks: shows the saver (true: the program
     // runs until this window closes), or runs the options dialog or nothing
@@ -55,7 +55,7 @@ private:
     void StartShowing();
     void Respond(SaverResponse response, bool* handled);
 
-    TForm2* m_options;
+    TSaverOptionsDialog* m_options;
     QStringList m_arguments;
     QList<SaverPicture> m_pictures;
     SaverSettings m_settings;

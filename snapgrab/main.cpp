@@ -7,7 +7,7 @@ int main(int argc, char** argv)
     if (const auto exitCode = AnswerCommandLine("snapgrab", argc, argv))
         return *exitCode;
     TApplication app(argc, argv);
-    TForm1 form;
+    TSnapgrabWindow form;
     form.show();
     return app.Run();
 }

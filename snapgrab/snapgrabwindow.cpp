@@ -41,7 +41,7 @@ TDibGraphic CopyPart(const TDibGraphic& picture, const QRect& rect)
 }
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+TSnapgrabWindow::TSnapgrabWindow(QWidget* parent)
     : QWidget(parent)
     , ToolBar1(Named<QToolBar>("ToolBar1", this))
     , ToolCatch(AddToolButton(ToolBar1, "ToolCatch", QStringLiteral("Capture"), QStyle::SP_DesktopIcon))
@@ -88,7 +88,7 @@ TForm1::TForm1(QWidget* parent)
     PlaceAtStart();
 }
 
-void TForm1::PlaceAtStart()
+void TSnapgrabWindow::PlaceAtStart()
 {
     // Wide enough for the title beside the window manager's buttons (its
     // title font is not known here: a bold application font, with room
@@ -103,12 +103,12 @@ void TForm1::PlaceAtStart()
         move(screen->availableGeometry().center() - QPoint(width / 2, height() / 2));
 }
 
-void TForm1::FormCreate()
+void TSnapgrabWindow::FormCreate()
 {
     m_cropArmed = m_dragging = m_rectangleDrawn = false;
 }
 
-void TForm1::ToolCatchClick()
+void TSnapgrabWindow::ToolCatchClick()
 {
     if (m_grabbing)
         return;
@@ -122,7 +122,7 @@ void TForm1::ToolCatchClick()
     QTimer::singleShot(GrabSettleMs, this, [this] { GrabScreen(); });
 }
 
-void TForm1::GrabScreen()
+void TSnapgrabWindow::GrabScreen()
 {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QPixmap grab = screen ? screen->grabWindow(0) : QPixmap();
@@ -150,7 +150,7 @@ void TForm1::GrabScreen()
     m_fileOpened = false;
 }
 
-void TForm1::ToolCropClick()
+void TSnapgrabWindow::ToolCropClick()
 {
     m_cropArmed = true;
     if (!m_fileOpened)
@@ -161,7 +161,7 @@ void TForm1::ToolCropClick()
     IS1->hide();
 }
 
-void TForm1::Image1MouseDown(const TPictureMouse& mouse)
+void TSnapgrabWindow::Image1MouseDown(const TPictureMouse& mouse)
 {
     if (!m_cropArmed || mouse.Button != Qt::LeftButton)
         return;
@@ -169,7 +169,7 @@ void TForm1::Image1MouseDown(const TPictureMouse& mouse)
     m_dragging = true;
 }
 
-void TForm1::Image1MouseMove(const TPictureMouse& mouse)
+void TSnapgrabWindow::Image1MouseMove(const TPictureMouse& mouse)
 {
     if (!m_cropArmed || !m_dragging)
         return;
@@ -178,7 +178,7 @@ void TForm1::Image1MouseMove(const TPictureMouse& mouse)
     m_rectangleDrawn = true;
 }
 
-void TForm1::ShowRubberBand()
+void TSnapgrabWindow::ShowRubberBand()
 {
     const TDibGraphic& picture = Image1->Graphic();
     const QRect marked = CropRectangle(m_cropStart, m_cropEnd, QSize(picture.Width(), picture.Height()));
@@ -188,7 +188,7 @@ void TForm1::ShowRubberBand()
         Image1->Overlay().SetRubberBand(marked.topLeft(), marked.bottomRight());
 }
 
-void TForm1::Image1MouseUp(const TPictureMouse& mouse)
+void TSnapgrabWindow::Image1MouseUp(const TPictureMouse& mouse)
 {
     if (mouse.Button != Qt::LeftButton)
         return;
@@ -208,7 +208,7 @@ void TForm1::Image1MouseUp(const TPictureMouse& mouse)
     m_cropArmed = m_dragging = m_rectangleDrawn = false;
 }
 
-void TForm1::ToolSaveClick()
+void TSnapgrabWindow::ToolSaveClick()
 {
     const TDibGraphic& cropped = Image2->Graphic();
     if (cropped.Width() == 0) {
@@ -227,7 +227,7 @@ void TForm1::ToolSaveClick()
     close();
 }
 
-void TForm1::ToolOpenClick()
+void TSnapgrabWindow::ToolOpenClick()
 {
     if (!OpenDialog1->Execute())
         return;
@@ -245,7 +245,7 @@ void TForm1::ToolOpenClick()
     IS1->Redraw(true);
 }
 
-void TForm1::ToolButton1Click()
+void TSnapgrabWindow::ToolButton1Click()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("screenshots.htm") });
 }

@@ -12,10 +12,10 @@ class TPTSaveDlg;
 class TStretchImage;
 struct TPictureMouse;
 
-class TForm1 : public QWidget {
+class TSnapgrabWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TSnapgrabWindow(QWidget* parent = nullptr);
 
     // How long the windows below are given to paint what the hidden tool
     // covered before the screen is grabbed.

@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-void TAlbumForm1::CreateAnnotationPanel()
+void TAlbumWindow::CreateAnnotationPanel()
 {
     PanAnnotate->setFrameShape(QFrame::Panel);
     // Opaque: the cell's picture and labels must not show through.
@@ -29,12 +29,12 @@ void TAlbumForm1::CreateAnnotationPanel()
         const char* name;
         const char* hint;
         const char* icon;
-        void (TAlbumForm1::*handler)();
+        void (TAlbumWindow::*handler)();
     } buttons[] = {
-        { "ToolOpen", "Open file", "document-open", &TAlbumForm1::ToolOpenClick },
-        { "ToolSaveAnnotation", "Save and exit", "document-save", &TAlbumForm1::ToolSaveAnnotationClick },
-        { "ToolFont", "Change font", "preferences-desktop-font", &TAlbumForm1::ToolFontClick },
-        { "ToolCloseAnnotation", "Close", "window-close", &TAlbumForm1::ToolCloseAnnotationClick },
+        { "ToolOpen", "Open file", "document-open", &TAlbumWindow::ToolOpenClick },
+        { "ToolSaveAnnotation", "Save and exit", "document-save", &TAlbumWindow::ToolSaveAnnotationClick },
+        { "ToolFont", "Change font", "preferences-desktop-font", &TAlbumWindow::ToolFontClick },
+        { "ToolCloseAnnotation", "Close", "window-close", &TAlbumWindow::ToolCloseAnnotationClick },
     };
     for (const auto& b : buttons) {
         QAction* action = ToolBar2->addAction(QIcon::fromTheme(QLatin1String(b.icon)), QString::fromUtf8(b.hint));
@@ -55,7 +55,7 @@ void TAlbumForm1::CreateAnnotationPanel()
     column->addWidget(MemAnnotate, 1);
 }
 
-void TAlbumForm1::Annotate1Click()
+void TAlbumWindow::Annotate1Click()
 {
     if (!MenuCellPanel || CurrentPicName.isEmpty())
         return;
@@ -74,7 +74,7 @@ void TAlbumForm1::Annotate1Click()
     MemAnnotate->setFocus();
 }
 
-void TAlbumForm1::ReadAnnotationFont()
+void TAlbumWindow::ReadAnnotationFont()
 {
     const TAnnotationFont font = ::ReadAnnotationFont();
     MemAnnotate->setFont(font.ToFont());
@@ -83,7 +83,7 @@ void TAlbumForm1::ReadAnnotationFont()
     MemAnnotate->setPalette(palette);
 }
 
-void TAlbumForm1::ToolFontClick()
+void TAlbumWindow::ToolFontClick()
 {
     FontDialog1->Font = MemAnnotate->font();
     FontDialog1->FontColor = MemAnnotate->palette().color(QPalette::Text);
@@ -97,7 +97,7 @@ void TAlbumForm1::ToolFontClick()
     ReadAnnotationFont();
 }
 
-void TAlbumForm1::ToolOpenClick()
+void TAlbumWindow::ToolOpenClick()
 {
     OpenDialog1->Filter = QStringLiteral("Text files (*.txt)|*.txt|Any file (*.*)|*.*");
     OpenDialog1->DefaultExt = QStringLiteral("txt");
@@ -113,7 +113,7 @@ void TAlbumForm1::ToolOpenClick()
     MemAnnotate->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TAlbumForm1::ToolSaveAnnotationClick()
+void TAlbumWindow::ToolSaveAnnotationClick()
 {
     const QString text = MemAnnotate->toPlainText();
     const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
@@ -126,7 +126,7 @@ void TAlbumForm1::ToolSaveAnnotationClick()
     PanAnnotate->hide();
 }
 
-void TAlbumForm1::ToolCloseAnnotationClick()
+void TAlbumWindow::ToolCloseAnnotationClick()
 {
     PanAnnotate->hide();
 }

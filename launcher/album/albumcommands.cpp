@@ -21,7 +21,7 @@ const QString DesignerCaption = QStringLiteral("Create slide show");
 const QString LauncherCaption = QStringLiteral("Morvell! launcher");
 } // namespace
 
-void TAlbumForm1::ActMorvellExecute()
+void TAlbumWindow::ActMorvellExecute()
 {
     if (Selection.IsEmpty()) {
         ShowMessage(QStringLiteral("You have nothing selected !"));
@@ -70,7 +70,7 @@ void TAlbumForm1::ActMorvellExecute()
     DockStartedDesigner(showFile);
 }
 
-void TAlbumForm1::DockStartedDesigner(const QString& showFile)
+void TAlbumWindow::DockStartedDesigner(const QString& showFile)
 {
     const QString command = DesignerCommandLine(DesignerProgram, showFile);
     qint64 processId = 0;
@@ -115,7 +115,7 @@ TToolForm* OpenToolOrSay(ToolHost* host, ToolKind kind)
 }
 } // namespace
 
-void TAlbumForm1::ActCardExecute()
+void TAlbumWindow::ActCardExecute()
 {
     if (Selection.Count() != 1) {
         ShowMessage(QStringLiteral("You must send one and only one picture!"));
@@ -127,7 +127,7 @@ void TAlbumForm1::ActCardExecute()
     }
 }
 
-void TAlbumForm1::ActWarpExecute()
+void TAlbumWindow::ActWarpExecute()
 {
     if (Selection.Count() != 1) {
         ShowMessage(QStringLiteral("You must send one and only one picture!"));
@@ -139,7 +139,7 @@ void TAlbumForm1::ActWarpExecute()
     }
 }
 
-void TAlbumForm1::ActThumbExecute()
+void TAlbumWindow::ActThumbExecute()
 {
     if (Selection.IsEmpty()) {
         MessageBox(QStringLiteral("You have nothing selected !"), QStringLiteral("Morvell!"), MB_OK | MB_ICONERROR);
@@ -151,7 +151,7 @@ void TAlbumForm1::ActThumbExecute()
     }
 }
 
-void TAlbumForm1::ActSaverExecute()
+void TAlbumWindow::ActSaverExecute()
 {
     if (!CreateAlbum(false))
         return;

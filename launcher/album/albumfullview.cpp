@@ -25,7 +25,7 @@ namespace {
 // again when the album's client area changes size.
 class TFullViewWatcher : public QObject {
 public:
-    TFullViewWatcher(TAlbumForm1* album, std::function<void()> relayout)
+    TFullViewWatcher(TAlbumWindow* album, std::function<void()> relayout)
         : QObject(album)
         , m_album(album)
         , m_relayout(std::move(relayout))
@@ -45,7 +45,7 @@ protected:
     }
 
 private:
-    TAlbumForm1* m_album;
+    TAlbumWindow* m_album;
     std::function<void()> m_relayout;
 };
 
@@ -60,12 +60,12 @@ bool PictureObjectReads(const QString& path)
 }
 } // namespace
 
-bool TAlbumForm1::FullViewShown() const
+bool TAlbumWindow::FullViewShown() const
 {
     return PanIS1->isVisible();
 }
 
-void TAlbumForm1::ShowFullView(const QString& path)
+void TAlbumWindow::ShowFullView(const QString& path)
 {
     if (!m_fullViewWatcher) {
         m_fullViewWatcher = new TFullViewWatcher(this, [this] { LayoutFullView(); });
@@ -108,7 +108,7 @@ void TAlbumForm1::ShowFullView(const QString& path)
     Image1->setEnabled(true);
 }
 
-void TAlbumForm1::LayoutFullView()
+void TAlbumWindow::LayoutFullView()
 {
     PanIS1->setGeometry(GridArea->rect());
     const int barHeight = TBIO->sizeHint().height();
@@ -144,7 +144,7 @@ void TAlbumForm1::LayoutFullView()
     }
 }
 
-void TAlbumForm1::CloseFullView()
+void TAlbumWindow::CloseFullView()
 {
     Image1->setEnabled(false);
     PanIS1->hide();
@@ -152,7 +152,7 @@ void TAlbumForm1::CloseFullView()
     EnableTasks(true);
 }
 
-void TAlbumForm1::PictureCommand(const QString& actionName)
+void TAlbumWindow::PictureCommand(const QString& actionName)
 {
     if (!FullViewShown())
         return;

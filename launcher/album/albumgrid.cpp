@@ -78,7 +78,7 @@ void TCellLabel::mouseDoubleClickEvent(QMouseEvent*)
     emit DoubleClicked(Tag);
 }
 
-void TAlbumForm1::BuildGrid()
+void TAlbumWindow::BuildGrid()
 {
     try {
         for (int i = 0; i < CellsPerPage; ++i) {
@@ -88,18 +88,18 @@ void TAlbumForm1::BuildGrid()
             QPalette palette = panel->palette();
             palette.setColor(QPalette::Window, Qt::white);
             panel->setPalette(palette);
-            connect(panel, &TCellPanel::MouseDown, this, &TAlbumForm1::CellMouseDown);
-            connect(panel, &TCellPanel::DoubleClicked, this, &TAlbumForm1::CellDoubleClick);
+            connect(panel, &TCellPanel::MouseDown, this, &TAlbumWindow::CellMouseDown);
+            connect(panel, &TCellPanel::DoubleClicked, this, &TAlbumWindow::CellDoubleClick);
 
             auto* name = new TCellLabel(panel);
             name->setObjectName(QStringLiteral("NameLabel%1").arg(i));
             name->Tag = i;
             name->move(2, 2);
-            connect(name, &TCellLabel::DoubleClicked, this, &TAlbumForm1::CellDoubleClick);
+            connect(name, &TCellLabel::DoubleClicked, this, &TAlbumWindow::CellDoubleClick);
             auto* date = new TCellLabel(panel);
             date->setObjectName(QStringLiteral("DateLabel%1").arg(i));
             date->Tag = i;
-            connect(date, &TCellLabel::DoubleClicked, this, &TAlbumForm1::CellDoubleClick);
+            connect(date, &TCellLabel::DoubleClicked, this, &TAlbumWindow::CellDoubleClick);
 
             auto* view = new TImageScrollBox(panel);
             view->setObjectName(QStringLiteral("Thumb%1").arg(i));
@@ -133,7 +133,7 @@ void TAlbumForm1::BuildGrid()
     m_cellPictures = QList<int>(CellsBuilt, -1);
 }
 
-void TAlbumForm1::FreeGrid()
+void TAlbumWindow::FreeGrid()
 {
     m_loader->Cancel();
     for (TCellPanel* panel : std::as_const(CellPanels))
@@ -148,12 +148,12 @@ void TAlbumForm1::FreeGrid()
     CellsBuilt = 0;
 }
 
-QSize TAlbumForm1::ThumbnailBoxSize() const
+QSize TAlbumWindow::ThumbnailBoxSize() const
 {
     return ThumbnailBox(QSize(CellWidth, CellHeight), ThumbnailMargin());
 }
 
-void TAlbumForm1::PlaceThumbnail(int cell)
+void TAlbumWindow::PlaceThumbnail(int cell)
 {
     TCellPanel* panel = CellPanels[cell];
     TImageScrollBox* view = Thumbs[cell];
@@ -163,7 +163,7 @@ void TAlbumForm1::PlaceThumbnail(int cell)
     CellFrames[cell]->setGeometry(place.adjusted(-1, -1, 1, 1));
 }
 
-void TAlbumForm1::LayoutGrid()
+void TAlbumWindow::LayoutGrid()
 {
     if (CellsBuilt == 0)
         return;
@@ -185,7 +185,7 @@ void TAlbumForm1::LayoutGrid()
     }
 }
 
-void TAlbumForm1::ApplyCellColour(int cell, const QColor& colour)
+void TAlbumWindow::ApplyCellColour(int cell, const QColor& colour)
 {
     if (cell < 0 || cell >= CellsBuilt)
         return;
@@ -194,12 +194,12 @@ void TAlbumForm1::ApplyCellColour(int cell, const QColor& colour)
     CellPanels[cell]->setPalette(palette);
 }
 
-void TAlbumForm1::SetStatus(const QString& text)
+void TAlbumWindow::SetStatus(const QString& text)
 {
     SB1->SetSimpleText(text);
 }
 
-void TAlbumForm1::LoadPage()
+void TAlbumWindow::LoadPage()
 {
     if (Pictures.isEmpty()) {
         ShowMessage(QStringLiteral("No pictures found.  Please check your settings"));
@@ -239,7 +239,7 @@ void TAlbumForm1::LoadPage()
     m_loader->StartPage(requests);
 }
 
-void TAlbumForm1::ThumbnailLoaded(const ThumbnailResult& result)
+void TAlbumWindow::ThumbnailLoaded(const ThumbnailResult& result)
 {
     const int cell = result.cell;
     if (cell < 0 || cell >= CellsBuilt)
@@ -255,13 +255,13 @@ void TAlbumForm1::ThumbnailLoaded(const ThumbnailResult& result)
     SetStatus(QStringLiteral("Loading ") + result.path);
 }
 
-void TAlbumForm1::ThumbnailPageDone()
+void TAlbumWindow::ThumbnailPageDone()
 {
     SetStatus(QString());
     emit PageLoaded();
 }
 
-void TAlbumForm1::GridResized()
+void TAlbumWindow::GridResized()
 {
     if (!GridShown || CellsBuilt == 0)
         return;
@@ -269,7 +269,7 @@ void TAlbumForm1::GridResized()
     m_resizeTimer->start();
 }
 
-void TAlbumForm1::ReloadThumbnailsForSize()
+void TAlbumWindow::ReloadThumbnailsForSize()
 {
     if (!GridShown || CellsBuilt == 0 || m_cellPictures.size() != CellsBuilt || m_cellPictures.contains(-1))
         return;
@@ -289,7 +289,7 @@ void TAlbumForm1::ReloadThumbnailsForSize()
         m_loader->StartPage(requests);
 }
 
-bool TAlbumForm1::eventFilter(QObject* watched, QEvent* event)
+bool TAlbumWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GridArea && event->type() == QEvent::Resize) {
         GridResized();

@@ -9,12 +9,12 @@
 
 #include <QDir>
 
-void TAlbumForm1::ActAlbumExecute()
+void TAlbumWindow::ActAlbumExecute()
 {
     CreateAlbum(true);
 }
 
-bool TAlbumForm1::ChooseAlbumFolder()
+bool TAlbumWindow::ChooseAlbumFolder()
 {
     AlbumFolder = ReadAlbumFolderStart();
     FB2->SelectedFolder = AlbumFolder;
@@ -33,7 +33,7 @@ bool TAlbumForm1::ChooseAlbumFolder()
     return true;
 }
 
-bool TAlbumForm1::CreateAlbum(bool showMessage)
+bool TAlbumWindow::CreateAlbum(bool showMessage)
 {
     if (Selection.IsEmpty()) {
         MessageBox(QStringLiteral("You have nothing selected !"), QStringLiteral("Morvell!"), MB_OK | MB_ICONERROR);
@@ -43,7 +43,7 @@ bool TAlbumForm1::CreateAlbum(bool showMessage)
         return false;
     QString prefix;
     {
-        TAlbumForm4 options(ProgramDir);
+        TNewAlbumDialog options(ProgramDir);
         ExecModal(options);
         if (options.Cancelled)
             return false;

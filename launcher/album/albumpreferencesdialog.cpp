@@ -41,7 +41,7 @@ void TColourPanel::mousePressEvent(QMouseEvent*)
     emit Clicked();
 }
 
-TAlbumForm2::TAlbumForm2(QWidget* parent)
+TAlbumPreferencesDialog::TAlbumPreferencesDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AlbumForm2"));
@@ -66,16 +66,18 @@ TAlbumForm2::TAlbumForm2(QWidget* parent)
     ToolHelp = action("ToolHelp", QStringLiteral("help-contents"), QStringLiteral("Help"), QStringLiteral("Help"));
     ToolClose = action("ToolClose", QStringLiteral("window-close"), QStringLiteral("Close"),
         QStringLiteral("Exit without saving"));
-    connect(ToolOk, &QAction::triggered, this, &TAlbumForm2::ToolOkClick);
-    connect(ToolHelp, &QAction::triggered, this, &TAlbumForm2::ToolHelpClick);
-    connect(ToolClose, &QAction::triggered, this, &TAlbumForm2::ToolCloseClick);
+    connect(ToolOk, &QAction::triggered, this, &TAlbumPreferencesDialog::ToolOkClick);
+    connect(ToolHelp, &QAction::triggered, this, &TAlbumPreferencesDialog::ToolHelpClick);
+    connect(ToolClose, &QAction::triggered, this, &TAlbumPreferencesDialog::ToolCloseClick);
 
     QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
-    connect(file->addAction(QStringLiteral("&Save and exit")), &QAction::triggered, this, &TAlbumForm2::ToolOkClick);
+    connect(file->addAction(QStringLiteral("&Save and exit")), &QAction::triggered, this,
+        &TAlbumPreferencesDialog::ToolOkClick);
     file->addSeparator();
     connect(file->addAction(QStringLiteral("E&xit without saving")), &QAction::triggered, this,
-        &TAlbumForm2::ToolCloseClick);
-    connect(MainMenu1->addAction(QStringLiteral("&Help")), &QAction::triggered, this, &TAlbumForm2::ToolHelpClick);
+        &TAlbumPreferencesDialog::ToolCloseClick);
+    connect(MainMenu1->addAction(QStringLiteral("&Help")), &QAction::triggered, this,
+        &TAlbumPreferencesDialog::ToolHelpClick);
 
     auto* grid = new QGridLayout;
     column->addLayout(grid);
@@ -96,7 +98,7 @@ TAlbumForm2::TAlbumForm2(QWidget* parent)
     ButBrowse->setText(QStringLiteral("..."));
     ButBrowse->setToolTip(QStringLiteral("Browse"));
     ButBrowse->setAutoRaise(true);
-    connect(ButBrowse, &QToolButton::clicked, this, &TAlbumForm2::ButBrowseClick);
+    connect(ButBrowse, &QToolButton::clicked, this, &TAlbumPreferencesDialog::ButBrowseClick);
     grid->addWidget(ButBrowse, row++, 2);
 
     auto spin = [this](const char* name) {
@@ -151,7 +153,7 @@ TAlbumForm2::TAlbumForm2(QWidget* parent)
     LoadPreferences();
 }
 
-QStringList TAlbumForm2::History() const
+QStringList TAlbumPreferencesDialog::History() const
 {
     QStringList list;
     for (int i = 0; i < CBPhotos->count(); ++i)
@@ -159,7 +161,7 @@ QStringList TAlbumForm2::History() const
     return list;
 }
 
-void TAlbumForm2::SetHistory(const QStringList& history)
+void TAlbumPreferencesDialog::SetHistory(const QStringList& history)
 {
     const QString text = CBPhotos->currentText();
     CBPhotos->clear();
@@ -168,7 +170,7 @@ void TAlbumForm2::SetHistory(const QStringList& history)
     CBPhotos->setEditText(text);
 }
 
-void TAlbumForm2::LoadPreferences()
+void TAlbumPreferencesDialog::LoadPreferences()
 {
     const TAlbumPreferences p = LoadAlbumPreferences();
     SpinRows->SetValue(p.Settings.Rows);
@@ -183,7 +185,7 @@ void TAlbumForm2::LoadPreferences()
     PanUnsel->SetColour(QColor(RgbFromAlbumColour(p.Settings.Unselected)));
 }
 
-bool TAlbumForm2::SavePreferences()
+bool TAlbumPreferencesDialog::SavePreferences()
 {
     if (!CBSave->isChecked())
         EdStart->clear();
@@ -206,44 +208,44 @@ bool TAlbumForm2::SavePreferences()
     return true;
 }
 
-void TAlbumForm2::AddToHistory(const QString& folder)
+void TAlbumPreferencesDialog::AddToHistory(const QString& folder)
 {
     QStringList history = History();
     ::AddToHistory(history, folder);
     SetHistory(history);
 }
 
-void TAlbumForm2::TakeFolder(const QString& folder)
+void TAlbumPreferencesDialog::TakeFolder(const QString& folder)
 {
     CBPhotos->setEditText(folder);
     AddToHistory(folder);
     SavePreferences();
 }
 
-void TAlbumForm2::showEvent(QShowEvent* event)
+void TAlbumPreferencesDialog::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())
         LoadPreferences();
     QDialog::showEvent(event);
 }
 
-void TAlbumForm2::ToolOkClick()
+void TAlbumPreferencesDialog::ToolOkClick()
 {
     if (SavePreferences())
         accept();
 }
 
-void TAlbumForm2::ToolCloseClick()
+void TAlbumPreferencesDialog::ToolCloseClick()
 {
     reject();
 }
 
-void TAlbumForm2::ToolHelpClick()
+void TAlbumPreferencesDialog::ToolHelpClick()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("albumpref.htm") });
 }
 
-void TAlbumForm2::ButBrowseClick()
+void TAlbumPreferencesDialog::ButBrowseClick()
 {
     FB1->SelectedFolder = CBPhotos->currentText();
     if (!FB1->Execute() || FB1->SelectedFolder.isEmpty())
@@ -252,7 +254,7 @@ void TAlbumForm2::ButBrowseClick()
     AddToHistory(FB1->SelectedFolder);
 }
 
-void TAlbumForm2::PickColour(TColourPanel* panel)
+void TAlbumPreferencesDialog::PickColour(TColourPanel* panel)
 {
     TColorDialog dialog;
     dialog.Color = panel->Colour();

@@ -33,10 +33,10 @@ private:
     QColor m_colour;
 };
 
-class TAlbumForm2 : public QDialog {
+class TAlbumPreferencesDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAlbumForm2(QWidget* parent = nullptr);
+    explicit TAlbumPreferencesDialog(QWidget* parent = nullptr);
 
     QComboBox* CBPhotos = nullptr;
     QToolButton* ButBrowse = nullptr;

@@ -9,7 +9,7 @@
 #include "printgrid.h"
 #include "thumbnailpicture.h"
 
-void TAlbumForm1::ActPrintSelectedExecute()
+void TAlbumWindow::ActPrintSelectedExecute()
 {
     if (Selection.IsEmpty()) {
         ShowMessage(QStringLiteral("You have nothing selected !"));
@@ -18,7 +18,7 @@ void TAlbumForm1::ActPrintSelectedExecute()
     PrintSelection();
 }
 
-void TAlbumForm1::PrintSelection()
+void TAlbumWindow::PrintSelection()
 {
     const QStringList pictures = Selection.Paths();
     if (pictures.isEmpty() || !PrintDialog1->Execute())

@@ -12,35 +12,35 @@
 #include <QLabel>
 #include <QMenu>
 
-bool TAlbumForm1::CellIsSelected(int cell) const
+bool TAlbumWindow::CellIsSelected(int cell) const
 {
     if (cell < 0 || cell >= CellsBuilt || CellPanels[cell]->Caption.isEmpty())
         return false;
     return Selection.Contains(PicturePath(CellPanels[cell]->Caption));
 }
 
-bool TAlbumForm1::InSelection(const QString& name) const
+bool TAlbumWindow::InSelection(const QString& name) const
 {
     return Selection.Contains(PicturePath(name));
 }
 
-void TAlbumForm1::ColourSelected(int cell)
+void TAlbumWindow::ColourSelected(int cell)
 {
     ApplyCellColour(cell, SelColour);
 }
 
-void TAlbumForm1::ColourUnselected(int cell)
+void TAlbumWindow::ColourUnselected(int cell)
 {
     ApplyCellColour(cell, UnselColour);
 }
 
-void TAlbumForm1::ShowSelectionStatus()
+void TAlbumWindow::ShowSelectionStatus()
 {
     SelectedCount = Selection.Count();
     SB1->SetSimpleText(Selection.StatusText());
 }
 
-void TAlbumForm1::CellMouseDown(TCellPanel* panel, Qt::MouseButton button, QPoint position)
+void TAlbumWindow::CellMouseDown(TCellPanel* panel, Qt::MouseButton button, QPoint position)
 {
     MenuCellPanel = panel;
     MenuCell = panel->Tag;
@@ -61,7 +61,7 @@ void TAlbumForm1::CellMouseDown(TCellPanel* panel, Qt::MouseButton button, QPoin
     ShowSelectionStatus();
 }
 
-void TAlbumForm1::CellDoubleClick(int cell)
+void TAlbumWindow::CellDoubleClick(int cell)
 {
     if (cell < 0 || cell >= CellsBuilt || CellPanels[cell]->Caption.isEmpty())
         return;
@@ -69,7 +69,7 @@ void TAlbumForm1::CellDoubleClick(int cell)
     ShowFullView(PicturePath(CellPanels[cell]->Caption));
 }
 
-void TAlbumForm1::Select1Click()
+void TAlbumWindow::Select1Click()
 {
     if (MenuCell < 0 || MenuCell >= CellsBuilt)
         return;
@@ -78,7 +78,7 @@ void TAlbumForm1::Select1Click()
     ShowSelectionStatus();
 }
 
-void TAlbumForm1::Deselect1Click()
+void TAlbumWindow::Deselect1Click()
 {
     if (MenuCell < 0 || MenuCell >= CellsBuilt)
         return;
@@ -87,7 +87,7 @@ void TAlbumForm1::Deselect1Click()
     ShowSelectionStatus();
 }
 
-void TAlbumForm1::Removepicture1Click()
+void TAlbumWindow::Removepicture1Click()
 {
     if (CurrentPicName.isEmpty())
         return;
@@ -109,7 +109,7 @@ void TAlbumForm1::Removepicture1Click()
     ShowSelectionStatus();
 }
 
-void TAlbumForm1::RemoveFromGrid(const QString& name)
+void TAlbumWindow::RemoveFromGrid(const QString& name)
 {
     const int index = int(Pictures.indexOf(name));
     if (index < 0)
@@ -137,7 +137,7 @@ void TAlbumForm1::RemoveFromGrid(const QString& name)
     LoadPage();
 }
 
-void TAlbumForm1::ActSelectAllExecute()
+void TAlbumWindow::ActSelectAllExecute()
 {
     if (!GridShown) {
         ShowMessage(QStringLiteral("Show some pictures first !"));
@@ -149,7 +149,7 @@ void TAlbumForm1::ActSelectAllExecute()
     ShowSelectionStatus();
 }
 
-void TAlbumForm1::ActInvertSelectionExecute()
+void TAlbumWindow::ActInvertSelectionExecute()
 {
     if (Pictures.isEmpty())
         return;
@@ -166,7 +166,7 @@ void TAlbumForm1::ActInvertSelectionExecute()
     ShowSelectionStatus();
 }
 
-void TAlbumForm1::ActClearSelectionsExecute()
+void TAlbumWindow::ActClearSelectionsExecute()
 {
     for (int i = 0; i < CellsBuilt; ++i)
         ColourUnselected(i);

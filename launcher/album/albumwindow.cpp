@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-TAlbumForm1::TAlbumForm1(ToolHost* host, QWidget* parent)
+TAlbumWindow::TAlbumWindow(ToolHost* host, QWidget* parent)
     : TToolForm(parent)
     , m_host(host)
 {
@@ -28,12 +28,12 @@ TAlbumForm1::TAlbumForm1(ToolHost* host, QWidget* parent)
     resize(763, 528);
 
     m_loader = new ThumbnailLoader(this);
-    connect(m_loader, &ThumbnailLoader::Loaded, this, &TAlbumForm1::ThumbnailLoaded);
-    connect(m_loader, &ThumbnailLoader::PageDone, this, &TAlbumForm1::ThumbnailPageDone);
+    connect(m_loader, &ThumbnailLoader::Loaded, this, &TAlbumWindow::ThumbnailLoaded);
+    connect(m_loader, &ThumbnailLoader::PageDone, this, &TAlbumWindow::ThumbnailPageDone);
     m_resizeTimer = new QTimer(this);
     m_resizeTimer->setSingleShot(true);
     m_resizeTimer->setInterval(150);
-    connect(m_resizeTimer, &QTimer::timeout, this, &TAlbumForm1::ReloadThumbnailsForSize);
+    connect(m_resizeTimer, &QTimer::timeout, this, &TAlbumWindow::ReloadThumbnailsForSize);
 
     CreateComponents();
     ReadSettings();
@@ -41,11 +41,11 @@ TAlbumForm1::TAlbumForm1(ToolHost* host, QWidget* parent)
     QBSImg1 = new TQBSImg(IS1, SBPan, CGPan);
     ProgramDir = ProgramFolder();
 
-    AlbumForm2 = new TAlbumForm2(this);
-    AlbumForm5 = new TAlbumForm5(this);
+    AlbumForm2 = new TAlbumPreferencesDialog(this);
+    AlbumForm5 = new TFolderSearchWindow(this);
 }
 
-TAlbumForm1::~TAlbumForm1()
+TAlbumWindow::~TAlbumWindow()
 {
     StopWork();
     delete QBSImg1;
@@ -56,7 +56,7 @@ TAlbumForm1::~TAlbumForm1()
     }
 }
 
-void TAlbumForm1::StopWork()
+void TAlbumWindow::StopWork()
 {
     m_resizeTimer->stop();
     m_loader->Cancel();
@@ -64,7 +64,7 @@ void TAlbumForm1::StopWork()
         AlbumForm5->StopSearch();
 }
 
-void TAlbumForm1::ReadSettings()
+void TAlbumWindow::ReadSettings()
 {
     const TAlbumSettings s = ReadAlbumSettings();
     Rows = s.Rows;
@@ -84,7 +84,7 @@ void TAlbumForm1::ReadSettings()
     GridArea->setPalette(palette);
 }
 
-void TAlbumForm1::ScanFolder()
+void TAlbumWindow::ScanFolder()
 {
     const QList<TAlbumPicture> pictures = ScanAlbumFolder(PhotoSource);
     Pictures.clear();
@@ -96,12 +96,12 @@ void TAlbumForm1::ScanFolder()
     PageStart = StartIndexFor(pictures, StartFile);
 }
 
-QString TAlbumForm1::PicturePath(const QString& name) const
+QString TAlbumWindow::PicturePath(const QString& name) const
 {
     return JoinPath(PhotoSource, name);
 }
 
-void TAlbumForm1::EnableTasks(bool enable)
+void TAlbumWindow::EnableTasks(bool enable)
 {
     ToolBar1->setVisible(enable);
     for (QAction* action : std::as_const(ActTask))
@@ -112,7 +112,7 @@ void TAlbumForm1::EnableTasks(bool enable)
         action->setEnabled(!enable);
 }
 
-void TAlbumForm1::EnablePaging()
+void TAlbumWindow::EnablePaging()
 {
     ActPrevious->setEnabled(true);
     ActNext->setEnabled(true);
@@ -120,7 +120,7 @@ void TAlbumForm1::EnablePaging()
     ActSearch->setEnabled(true);
 }
 
-void TAlbumForm1::ShowFolder()
+void TAlbumWindow::ShowFolder()
 {
     PageStart = 0;
     FreeGrid();
@@ -132,7 +132,7 @@ void TAlbumForm1::ShowFolder()
     EnablePaging();
 }
 
-void TAlbumForm1::ActViewPicsExecute()
+void TAlbumWindow::ActViewPicsExecute()
 {
     if (CellsBuilt > 0)
         FreeGrid();
@@ -144,7 +144,7 @@ void TAlbumForm1::ActViewPicsExecute()
     EnablePaging();
 }
 
-void TAlbumForm1::ActPreviousExecute()
+void TAlbumWindow::ActPreviousExecute()
 {
     if (CellsBuilt == 0)
         return;
@@ -153,21 +153,21 @@ void TAlbumForm1::ActPreviousExecute()
     LoadPage();
 }
 
-void TAlbumForm1::ActNextExecute()
+void TAlbumWindow::ActNextExecute()
 {
     if (CellsBuilt == 0)
         return;
     LoadPage();
 }
 
-void TAlbumForm1::ActSearchExecute()
+void TAlbumWindow::ActSearchExecute()
 {
     AlbumForm5->show();
     AlbumForm5->raise();
     AlbumForm5->activateWindow();
 }
 
-void TAlbumForm1::ActPreferencesExecute()
+void TAlbumWindow::ActPreferencesExecute()
 {
     if (ExecModal(*AlbumForm2) == QDialog::Accepted) {
         ReadSettings();
@@ -182,23 +182,23 @@ void TAlbumForm1::ActPreferencesExecute()
     EnablePaging();
 }
 
-void TAlbumForm1::ActHelpExecute()
+void TAlbumWindow::ActHelpExecute()
 {
     ShowHelp({ ProgramDir + QStringLiteral("morvell.chm"), QStringLiteral("managepics.htm") });
 }
 
-void TAlbumForm1::HelpCommand()
+void TAlbumWindow::HelpCommand()
 {
     ActHelpExecute();
 }
 
-void TAlbumForm1::FormActivate()
+void TAlbumWindow::FormActivate()
 {
     if (m_host)
         m_host->SetSubstitute(1, QStringLiteral("Album"));
 }
 
-void TAlbumForm1::showEvent(QShowEvent* event)
+void TAlbumWindow::showEvent(QShowEvent* event)
 {
     TToolForm::showEvent(event);
     if (event->spontaneous())
@@ -215,7 +215,7 @@ void TAlbumForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TAlbumForm1::closeEvent(QCloseEvent* event)
+void TAlbumWindow::closeEvent(QCloseEvent* event)
 {
     // The album keeps its state: closing it only minimizes it.
     event->ignore();
@@ -225,7 +225,7 @@ void TAlbumForm1::closeEvent(QCloseEvent* event)
         showMinimized();
 }
 
-bool TAlbumForm1::event(QEvent* event)
+bool TAlbumWindow::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowActivate:

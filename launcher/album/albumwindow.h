@@ -37,8 +37,8 @@ class TQBSImg;
 class TStatusBar;
 class ThumbnailLoader;
 struct ThumbnailResult;
-class TAlbumForm2;
-class TAlbumForm5;
+class TAlbumPreferencesDialog;
+class TFolderSearchWindow;
 
 // A cell's panel. Its caption carries the real file name of its picture (it
 // is never drawn); its Tag is the cell index. A click on its own surface
@@ -80,12 +80,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-class TAlbumForm1 : public TToolForm {
+class TAlbumWindow : public TToolForm {
     Q_OBJECT
 public:
     // host may be null (a window on its own, in tests).
-    explicit TAlbumForm1(ToolHost* host, QWidget* parent = nullptr);
-    ~TAlbumForm1() override;
+    explicit TAlbumWindow(ToolHost* host, QWidget* parent = nullptr);
+    ~TAlbumWindow() override;
 
     void HelpCommand() override;
     void StopWork() override;
@@ -135,8 +135,8 @@ public:
     TPrintDialog* PrintDialog1 = nullptr;
     TFontDialog* FontDialog1 = nullptr;
     TPTOpenDlg* OpenDialog1 = nullptr;
-    TAlbumForm2* AlbumForm2 = nullptr; // preferences
-    TAlbumForm5* AlbumForm5 = nullptr; // picture-folder search
+    TAlbumPreferencesDialog* AlbumForm2 = nullptr; // preferences
+    TFolderSearchWindow* AlbumForm5 = nullptr; // picture-folder search
 
     // Task commands (ActTask), in tool-bar order.
     QList<QAction*> ActTask;

@@ -45,7 +45,7 @@ void NameToolButton(QToolBar* bar, QAction* action, const QString& name)
 }
 } // namespace
 
-void TAlbumForm1::CreateComponents()
+void TAlbumWindow::CreateComponents()
 {
     CreateTaskActions();
     CreatePictureActions();
@@ -55,26 +55,26 @@ void TAlbumForm1::CreateComponents()
     ToolBar1->setMovable(true);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
     static const struct {
-        QAction* TAlbumForm1::*action;
+        QAction* TAlbumWindow::*action;
         const char* button;
         bool separatorAfter;
     } buttons[] = {
-        { &TAlbumForm1::ActViewPics, "ToolViewPics", true },
-        { &TAlbumForm1::ActPrevious, "ToolPrevious", false },
-        { &TAlbumForm1::ActNext, "ToolNext", true },
-        { &TAlbumForm1::ActSearch, "ToolSearch", true },
-        { &TAlbumForm1::ActMorvell, "ToolMorvell", false },
-        { &TAlbumForm1::ActAlbum, "ToolAlbum", false },
-        { &TAlbumForm1::ActSaver, "ToolSaver", false },
-        { &TAlbumForm1::ActCard, "ToolCard", false },
-        { &TAlbumForm1::ActThumb, "ToolThumb", false },
-        { &TAlbumForm1::ActWarp, "ToolWarp", true },
-        { &TAlbumForm1::ActSelectAll, "ToolSelectAll", false },
-        { &TAlbumForm1::ActInvertSelection, "ToolInvertSelection", false },
-        { &TAlbumForm1::ActClearSelections, "ToolClearSelections", false },
-        { &TAlbumForm1::ActPrintSelected, "ToolPrintSelected", true },
-        { &TAlbumForm1::ActPreferences, "ToolPreferences", false },
-        { &TAlbumForm1::ActHelp, "ToolHelp", false },
+        { &TAlbumWindow::ActViewPics, "ToolViewPics", true },
+        { &TAlbumWindow::ActPrevious, "ToolPrevious", false },
+        { &TAlbumWindow::ActNext, "ToolNext", true },
+        { &TAlbumWindow::ActSearch, "ToolSearch", true },
+        { &TAlbumWindow::ActMorvell, "ToolMorvell", false },
+        { &TAlbumWindow::ActAlbum, "ToolAlbum", false },
+        { &TAlbumWindow::ActSaver, "ToolSaver", false },
+        { &TAlbumWindow::ActCard, "ToolCard", false },
+        { &TAlbumWindow::ActThumb, "ToolThumb", false },
+        { &TAlbumWindow::ActWarp, "ToolWarp", true },
+        { &TAlbumWindow::ActSelectAll, "ToolSelectAll", false },
+        { &TAlbumWindow::ActInvertSelection, "ToolInvertSelection", false },
+        { &TAlbumWindow::ActClearSelections, "ToolClearSelections", false },
+        { &TAlbumWindow::ActPrintSelected, "ToolPrintSelected", true },
+        { &TAlbumWindow::ActPreferences, "ToolPreferences", false },
+        { &TAlbumWindow::ActHelp, "ToolHelp", false },
     };
     for (const auto& b : buttons) {
         ToolBar1->addAction(this->*b.action);
@@ -135,7 +135,7 @@ void TAlbumForm1::CreateComponents()
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
 }
 
-void TAlbumForm1::CreateTaskActions()
+void TAlbumWindow::CreateTaskActions()
 {
     static const ActionRow rows[] = {
         { "ActViewPics", "&View pictures", "View pictures", "view-list-icons" },
@@ -168,25 +168,25 @@ void TAlbumForm1::CreateTaskActions()
     ActSearch->setEnabled(false);
     ActSearch->setVisible(false);
 
-    connect(ActViewPics, &QAction::triggered, this, &TAlbumForm1::ActViewPicsExecute);
-    connect(ActPrevious, &QAction::triggered, this, &TAlbumForm1::ActPreviousExecute);
-    connect(ActNext, &QAction::triggered, this, &TAlbumForm1::ActNextExecute);
-    connect(ActSearch, &QAction::triggered, this, &TAlbumForm1::ActSearchExecute);
-    connect(ActMorvell, &QAction::triggered, this, &TAlbumForm1::ActMorvellExecute);
-    connect(ActAlbum, &QAction::triggered, this, &TAlbumForm1::ActAlbumExecute);
-    connect(ActSaver, &QAction::triggered, this, &TAlbumForm1::ActSaverExecute);
-    connect(ActCard, &QAction::triggered, this, &TAlbumForm1::ActCardExecute);
-    connect(ActThumb, &QAction::triggered, this, &TAlbumForm1::ActThumbExecute);
-    connect(ActWarp, &QAction::triggered, this, &TAlbumForm1::ActWarpExecute);
-    connect(ActSelectAll, &QAction::triggered, this, &TAlbumForm1::ActSelectAllExecute);
-    connect(ActInvertSelection, &QAction::triggered, this, &TAlbumForm1::ActInvertSelectionExecute);
-    connect(ActClearSelections, &QAction::triggered, this, &TAlbumForm1::ActClearSelectionsExecute);
-    connect(ActPrintSelected, &QAction::triggered, this, &TAlbumForm1::ActPrintSelectedExecute);
-    connect(ActPreferences, &QAction::triggered, this, &TAlbumForm1::ActPreferencesExecute);
-    connect(ActHelp, &QAction::triggered, this, &TAlbumForm1::ActHelpExecute);
+    connect(ActViewPics, &QAction::triggered, this, &TAlbumWindow::ActViewPicsExecute);
+    connect(ActPrevious, &QAction::triggered, this, &TAlbumWindow::ActPreviousExecute);
+    connect(ActNext, &QAction::triggered, this, &TAlbumWindow::ActNextExecute);
+    connect(ActSearch, &QAction::triggered, this, &TAlbumWindow::ActSearchExecute);
+    connect(ActMorvell, &QAction::triggered, this, &TAlbumWindow::ActMorvellExecute);
+    connect(ActAlbum, &QAction::triggered, this, &TAlbumWindow::ActAlbumExecute);
+    connect(ActSaver, &QAction::triggered, this, &TAlbumWindow::ActSaverExecute);
+    connect(ActCard, &QAction::triggered, this, &TAlbumWindow::ActCardExecute);
+    connect(ActThumb, &QAction::triggered, this, &TAlbumWindow::ActThumbExecute);
+    connect(ActWarp, &QAction::triggered, this, &TAlbumWindow::ActWarpExecute);
+    connect(ActSelectAll, &QAction::triggered, this, &TAlbumWindow::ActSelectAllExecute);
+    connect(ActInvertSelection, &QAction::triggered, this, &TAlbumWindow::ActInvertSelectionExecute);
+    connect(ActClearSelections, &QAction::triggered, this, &TAlbumWindow::ActClearSelectionsExecute);
+    connect(ActPrintSelected, &QAction::triggered, this, &TAlbumWindow::ActPrintSelectedExecute);
+    connect(ActPreferences, &QAction::triggered, this, &TAlbumWindow::ActPreferencesExecute);
+    connect(ActHelp, &QAction::triggered, this, &TAlbumWindow::ActHelpExecute);
 }
 
-void TAlbumForm1::CreatePictureActions()
+void TAlbumWindow::CreatePictureActions()
 {
     for (const char* name : { "ActSave", "ActPrint", "ActFitWindow", "ActFitHeight", "ActFitWidth", "ActOriginalSize",
              "ActScale", "ActRot90", "ActRot180", "ActRotate270", "ActRotArb", "ActFlipHorz", "ActFlipVert",
@@ -205,7 +205,7 @@ void TAlbumForm1::CreatePictureActions()
     ActWallpaper = findChild<QAction*>(QStringLiteral("ActWallpaper"), Qt::FindDirectChildrenOnly);
 }
 
-void TAlbumForm1::CreateFullView()
+void TAlbumWindow::CreateFullView()
 {
     PanIS1 = new QFrame(GridArea);
     PanIS1->setObjectName(QStringLiteral("PanIS1"));
@@ -281,7 +281,7 @@ void TAlbumForm1::CreateFullView()
     CreateAnnotationPanel();
 }
 
-void TAlbumForm1::CreateCellMenu()
+void TAlbumWindow::CreateCellMenu()
 {
     PanMenu = new QMenu(this);
     PanMenu->setObjectName(QStringLiteral("PanMenu"));
@@ -297,14 +297,14 @@ void TAlbumForm1::CreateCellMenu()
     PanMenu->addSeparator();
     Annotate1 = add("Annotate1", "&Annotate");
     Viewannotation1 = add("Viewannotation1", "&View annotation");
-    connect(Select1, &QAction::triggered, this, &TAlbumForm1::Select1Click);
-    connect(Deselect1, &QAction::triggered, this, &TAlbumForm1::Deselect1Click);
-    connect(Removepicture1, &QAction::triggered, this, &TAlbumForm1::Removepicture1Click);
-    connect(Annotate1, &QAction::triggered, this, &TAlbumForm1::Annotate1Click);
-    connect(Viewannotation1, &QAction::triggered, this, &TAlbumForm1::Annotate1Click);
+    connect(Select1, &QAction::triggered, this, &TAlbumWindow::Select1Click);
+    connect(Deselect1, &QAction::triggered, this, &TAlbumWindow::Deselect1Click);
+    connect(Removepicture1, &QAction::triggered, this, &TAlbumWindow::Removepicture1Click);
+    connect(Annotate1, &QAction::triggered, this, &TAlbumWindow::Annotate1Click);
+    connect(Viewannotation1, &QAction::triggered, this, &TAlbumWindow::Annotate1Click);
 }
 
-void TAlbumForm1::CreateMenus()
+void TAlbumWindow::CreateMenus()
 {
     AlbumMenu = menuBar();
     AlbumMenu->setObjectName(QStringLiteral("AlbumMenu"));

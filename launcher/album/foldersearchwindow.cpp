@@ -20,7 +20,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TAlbumForm5::TAlbumForm5(TAlbumForm1* album)
+TFolderSearchWindow::TFolderSearchWindow(TAlbumWindow* album)
     : QMainWindow(album, Qt::Window)
     , m_album(album)
     , m_search(new TPictureFolderSearch(this))
@@ -48,10 +48,10 @@ TAlbumForm5::TAlbumForm5(TAlbumForm1* album)
         QStringLiteral("application-exit"));
     ActClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     ActHelp = action("ActHelp", QStringLiteral("&Help"), QStringLiteral("Help"), QStringLiteral("help-contents"));
-    connect(ActSearch, &QAction::triggered, this, &TAlbumForm5::ActSearchExecute);
-    connect(ActCancel, &QAction::triggered, this, &TAlbumForm5::ActCancelExecute);
-    connect(ActClose, &QAction::triggered, this, &TAlbumForm5::ActCloseExecute);
-    connect(ActHelp, &QAction::triggered, this, &TAlbumForm5::ActHelpExecute);
+    connect(ActSearch, &QAction::triggered, this, &TFolderSearchWindow::ActSearchExecute);
+    connect(ActCancel, &QAction::triggered, this, &TFolderSearchWindow::ActCancelExecute);
+    connect(ActClose, &QAction::triggered, this, &TFolderSearchWindow::ActCloseExecute);
+    connect(ActHelp, &QAction::triggered, this, &TFolderSearchWindow::ActHelpExecute);
     addActions({ ActSearch, ActCancel, ActClose, ActHelp });
 
     ToolBar1 = addToolBar(QStringLiteral("Search"));
@@ -86,7 +86,7 @@ TAlbumForm5::TAlbumForm5(TAlbumForm1* album)
     LB1 = new QListWidget(right);
     LB1->setObjectName(QStringLiteral("LB1"));
     LB1->setToolTip(QStringLiteral("Double click to select a folder"));
-    connect(LB1, &QListWidget::itemDoubleClicked, this, &TAlbumForm5::LB1DblClick);
+    connect(LB1, &QListWidget::itemDoubleClicked, this, &TFolderSearchWindow::LB1DblClick);
     column->addWidget(LB1, 1);
     SB1 = new TStatusBar(right);
     SB1->setObjectName(QStringLiteral("SB1"));
@@ -103,21 +103,21 @@ TAlbumForm5::TAlbumForm5(TAlbumForm1* album)
         LB1->addItem(folder);
         ++FoldersFound;
     });
-    connect(m_search, &TPictureFolderSearch::Finished, this, &TAlbumForm5::SearchEnded);
+    connect(m_search, &TPictureFolderSearch::Finished, this, &TFolderSearchWindow::SearchEnded);
 }
 
-TAlbumForm5::~TAlbumForm5()
+TFolderSearchWindow::~TFolderSearchWindow()
 {
     StopSearch();
 }
 
-QString TAlbumForm5::SelectedFolder() const
+QString TFolderSearchWindow::SelectedFolder() const
 {
     const QModelIndex index = ST1->currentIndex();
     return index.isValid() ? FolderModel->filePath(index) : QString();
 }
 
-void TAlbumForm5::SelectFolder(const QString& folder)
+void TFolderSearchWindow::SelectFolder(const QString& folder)
 {
     const QModelIndex index = FolderModel->index(folder);
     if (!index.isValid())
@@ -126,7 +126,7 @@ void TAlbumForm5::SelectFolder(const QString& folder)
     ST1->scrollTo(index);
 }
 
-void TAlbumForm5::ActSearchExecute()
+void TFolderSearchWindow::ActSearchExecute()
 {
     const QString start = SelectedFolder();
     if (start.isEmpty() || m_search->Running()) {
@@ -143,13 +143,13 @@ void TAlbumForm5::ActSearchExecute()
     SB1->SetSimpleText(QStringLiteral("Searching folder ") + start);
 }
 
-void TAlbumForm5::ActCancelExecute()
+void TFolderSearchWindow::ActCancelExecute()
 {
     m_search->Cancel();
     SB1->SetSimpleText(QStringLiteral("Operation aborted"));
 }
 
-void TAlbumForm5::SearchEnded(int count, bool cancelled)
+void TFolderSearchWindow::SearchEnded(int count, bool cancelled)
 {
     ActSearch->setEnabled(true);
     ActCancel->setEnabled(false);
@@ -160,17 +160,17 @@ void TAlbumForm5::SearchEnded(int count, bool cancelled)
     emit SearchFinished();
 }
 
-void TAlbumForm5::ActCloseExecute()
+void TFolderSearchWindow::ActCloseExecute()
 {
     close();
 }
 
-void TAlbumForm5::ActHelpExecute()
+void TFolderSearchWindow::ActHelpExecute()
 {
     ShowHelp({ QStringLiteral("picsearch.chm"), QStringLiteral("contents.htm") });
 }
 
-void TAlbumForm5::LB1DblClick()
+void TFolderSearchWindow::LB1DblClick()
 {
     QListWidgetItem* item = LB1->currentItem();
     if (!item || item->text().isEmpty())
@@ -179,7 +179,7 @@ void TAlbumForm5::LB1DblClick()
     m_album->ShowFolder();
 }
 
-void TAlbumForm5::StopSearch()
+void TFolderSearchWindow::StopSearch()
 {
     m_search->Cancel();
     m_search->Wait();

@@ -11,15 +11,15 @@ class QListWidget;
 class QSplitter;
 class QToolBar;
 class QTreeView;
-class TAlbumForm1;
+class TAlbumWindow;
 class TPictureFolderSearch;
 class TStatusBar;
 
-class TAlbumForm5 : public QMainWindow {
+class TFolderSearchWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TAlbumForm5(TAlbumForm1* album);
-    ~TAlbumForm5() override;
+    explicit TFolderSearchWindow(TAlbumWindow* album);
+    ~TFolderSearchWindow() override;
 
     QTreeView* ST1 = nullptr;
     QFileSystemModel* FolderModel = nullptr;
@@ -53,6 +53,6 @@ signals:
 private:
     void SearchEnded(int count, bool cancelled);
 
-    TAlbumForm1* m_album;
+    TAlbumWindow* m_album;
     TPictureFolderSearch* m_search;
 };

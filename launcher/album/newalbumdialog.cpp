@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TAlbumForm4::TAlbumForm4(const QString& programDir, QWidget* parent)
+TNewAlbumDialog::TNewAlbumDialog(const QString& programDir, QWidget* parent)
     : QDialog(parent)
     , m_programDir(programDir)
 {
@@ -30,11 +30,11 @@ TAlbumForm4::TAlbumForm4(const QString& programDir, QWidget* parent)
         const char* hint;
         const char* caption;
         const char* icon;
-        void (TAlbumForm4::*handler)();
+        void (TNewAlbumDialog::*handler)();
     } buttons[] = {
-        { "ToolOk", "O.K.", "&O.K.", "dialog-ok", &TAlbumForm4::ToolOkClick },
-        { "ToolCancel", "Cancel", "&Cancel", "dialog-cancel", &TAlbumForm4::ToolCancelClick },
-        { "ToolHelp", "Help", "&Help", "help-contents", &TAlbumForm4::ToolHelpClick },
+        { "ToolOk", "O.K.", "&O.K.", "dialog-ok", &TNewAlbumDialog::ToolOkClick },
+        { "ToolCancel", "Cancel", "&Cancel", "dialog-cancel", &TNewAlbumDialog::ToolCancelClick },
+        { "ToolHelp", "Help", "&Help", "help-contents", &TNewAlbumDialog::ToolHelpClick },
     };
     for (const auto& b : buttons) {
         QAction* action = ToolBar1->addAction(QIcon::fromTheme(QLatin1String(b.icon)), QString::fromUtf8(b.hint));
@@ -63,12 +63,12 @@ TAlbumForm4::TAlbumForm4(const QString& programDir, QWidget* parent)
     column->addStretch(1);
 }
 
-QString TAlbumForm4::Prefix() const
+QString TNewAlbumDialog::Prefix() const
 {
     return CBDoIt->isChecked() ? EdNewName->text() : QString();
 }
 
-void TAlbumForm4::ToolOkClick()
+void TNewAlbumDialog::ToolOkClick()
 {
     if (CBDoIt->isChecked() && EdNewName->text().trimmed().isEmpty()) {
         MessageBox(QStringLiteral("You must provide a name for your photos"), QStringLiteral("Morvell!"),
@@ -85,13 +85,13 @@ void TAlbumForm4::ToolOkClick()
     accept();
 }
 
-void TAlbumForm4::ToolCancelClick()
+void TNewAlbumDialog::ToolCancelClick()
 {
     Cancelled = true;
     reject();
 }
 
-void TAlbumForm4::ToolHelpClick()
+void TNewAlbumDialog::ToolHelpClick()
 {
     ShowHelp({ m_programDir + QStringLiteral("morvell.chm"), QStringLiteral("createalbum.htm") });
 }

@@ -7,11 +7,11 @@ class QCheckBox;
 class QLineEdit;
 class QToolBar;
 
-class TAlbumForm4 : public QDialog {
+class TNewAlbumDialog : public QDialog {
     Q_OBJECT
 public:
     // programDir: where the help file is, ending with "/".
-    explicit TAlbumForm4(const QString& programDir, QWidget* parent = nullptr);
+    explicit TNewAlbumDialog(const QString& programDir, QWidget* parent = nullptr);
 
     QToolBar* ToolBar1 = nullptr;
     QCheckBox* CBDoIt = nullptr;

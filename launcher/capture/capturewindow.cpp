@@ -39,7 +39,7 @@ const QString FirstRunQuestion = QStringLiteral(
     "the program will terminate.  You may configure at another time");
 } // namespace
 
-TCaptureForm1::TCaptureForm1(ToolHost* host, QWidget* parent)
+TCaptureWindow::TCaptureWindow(ToolHost* host, QWidget* parent)
     : TToolForm(parent)
     , m_host(host)
 {
@@ -58,46 +58,46 @@ TCaptureForm1::TCaptureForm1(ToolHost* host, QWidget* parent)
     ProgramFolder = ::ProgramFolder();
 
     connect(Scanner, &TScanner::Progress, CG1, &TCGauge::SetProgress);
-    connect(Scanner, &TScanner::AcquireFinished, this, &TCaptureForm1::AcquisitionFinished);
+    connect(Scanner, &TScanner::AcquireFinished, this, &TCaptureWindow::AcquisitionFinished);
 
-    const auto on = [this](QAction* action, void (TCaptureForm1::*handler)()) {
+    const auto on = [this](QAction* action, void (TCaptureWindow::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     const auto img = [this](QAction* action, std::function<void(TQBSImg&)> call) {
         connect(action, &QAction::triggered, this, [this, call] { Guarded([this, call] { call(*Img); }); });
     };
-    on(ActSelect, &TCaptureForm1::ActSelectExecute);
-    on(ActConfigure, &TCaptureForm1::ActConfigureExecute);
-    on(ActAcquireSingle, &TCaptureForm1::ActAcquireSingleExecute);
-    on(ActAcquireMultiple, &TCaptureForm1::ActAcquireMultipleExecute);
+    on(ActSelect, &TCaptureWindow::ActSelectExecute);
+    on(ActConfigure, &TCaptureWindow::ActConfigureExecute);
+    on(ActAcquireSingle, &TCaptureWindow::ActAcquireSingleExecute);
+    on(ActAcquireMultiple, &TCaptureWindow::ActAcquireMultipleExecute);
     connect(ActCancelScan, &QAction::triggered, Scanner, &TScanner::Cancel);
-    on(ActOpenImageFile, &TCaptureForm1::ActOpenImageFileExecute);
+    on(ActOpenImageFile, &TCaptureWindow::ActOpenImageFileExecute);
     img(ActSaveFile, [](TQBSImg& i) { i.SaveFile(); });
     img(ActPrintImage, [](TQBSImg& i) { i.Print(); });
     img(ActPreferences, [](TQBSImg& i) { i.Preferences(true, true, true, true, true, false, false); });
-    connect(ActHelp, &QAction::triggered, this, &TCaptureForm1::HelpCommand);
+    connect(ActHelp, &QAction::triggered, this, &TCaptureWindow::HelpCommand);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
 
     // The picture commands run their operations on the picture object.
     ConnectPictureOperations(ActionList1->findChildren<QAction*>(Qt::FindDirectChildrenOnly), this,
         [this](QAction*, TPictureOperation operation) { Guarded([this, operation] { operation(*Img); }); });
-    on(ActUndo, &TCaptureForm1::ActUndoExecute);
-    on(ActMagic, &TCaptureForm1::ActMagicExecute);
-    on(ActFirst, &TCaptureForm1::ActFirstExecute);
-    on(ActPrevious, &TCaptureForm1::ActPreviousExecute);
-    on(ActNext, &TCaptureForm1::ActNextExecute);
-    on(ActLast, &TCaptureForm1::ActLastExecute);
-    on(ActDelete, &TCaptureForm1::ActDeleteExecute);
-    on(ActCard, &TCaptureForm1::ActCardExecute);
-    on(ActThumb, &TCaptureForm1::ActThumbExecute);
-    on(ActWarp, &TCaptureForm1::ActWarpExecute);
+    on(ActUndo, &TCaptureWindow::ActUndoExecute);
+    on(ActMagic, &TCaptureWindow::ActMagicExecute);
+    on(ActFirst, &TCaptureWindow::ActFirstExecute);
+    on(ActPrevious, &TCaptureWindow::ActPreviousExecute);
+    on(ActNext, &TCaptureWindow::ActNextExecute);
+    on(ActLast, &TCaptureWindow::ActLastExecute);
+    on(ActDelete, &TCaptureWindow::ActDeleteExecute);
+    on(ActCard, &TCaptureWindow::ActCardExecute);
+    on(ActThumb, &TCaptureWindow::ActThumbExecute);
+    on(ActWarp, &TCaptureWindow::ActWarpExecute);
     if (!m_host)
         m_missingTools = { ActCard, ActThumb, ActWarp };
 
     RegisterFileTypes();
 }
 
-TCaptureForm1::~TCaptureForm1()
+TCaptureWindow::~TCaptureWindow()
 {
     StopWork();
     delete Img;
@@ -105,7 +105,7 @@ TCaptureForm1::~TCaptureForm1()
     delete Batch.BatchGraphic;
 }
 
-void TCaptureForm1::StopWork()
+void TCaptureWindow::StopWork()
 {
     if (Scanner && Scanner->Busy()) {
         Scanner->Cancel();
@@ -113,7 +113,7 @@ void TCaptureForm1::StopWork()
     }
 }
 
-QWidget* TCaptureForm1::Frame()
+QWidget* TCaptureWindow::Frame()
 {
     // Inside the launcher the window lives in an MDI frame of its own.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -121,12 +121,12 @@ QWidget* TCaptureForm1::Frame()
     return this;
 }
 
-void TCaptureForm1::ShowError(const QString& text)
+void TCaptureWindow::ShowError(const QString& text)
 {
     MessageBox(text, Caption, MB_OK | MB_ICONERROR);
 }
 
-void TCaptureForm1::Guarded(const std::function<void()>& command)
+void TCaptureWindow::Guarded(const std::function<void()>& command)
 {
     try {
         command();
@@ -135,7 +135,7 @@ void TCaptureForm1::Guarded(const std::function<void()>& command)
     }
 }
 
-void TCaptureForm1::RegisterFileTypes()
+void TCaptureWindow::RegisterFileTypes()
 {
     TRegIniFile install(CaptureKeys::Install);
     const bool registered = install.ReadBool(QString(), QStringLiteral("Extensions registered"), false);
@@ -158,7 +158,7 @@ void TCaptureForm1::RegisterFileTypes()
         ShowError(QStringLiteral("Morvell! could not be made the viewer of pictures: %1").arg(error));
 }
 
-void TCaptureForm1::showEvent(QShowEvent* event)
+void TCaptureWindow::showEvent(QShowEvent* event)
 {
     TToolForm::showEvent(event);
     if (!m_shown) {
@@ -170,7 +170,7 @@ void TCaptureForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TCaptureForm1::FormShow()
+void TCaptureWindow::FormShow()
 {
     const TRegIniFile capture(CaptureKeys::Capture, false);
     if (!capture.ReadBool(QString(), QStringLiteral("Configured"), false)) {
@@ -218,13 +218,13 @@ void TCaptureForm1::FormShow()
     }
 }
 
-void TCaptureForm1::FormActivate()
+void TCaptureWindow::FormActivate()
 {
     if (m_host)
         m_host->SetSubstitute(3, QStringLiteral("Capture"));
 }
 
-void TCaptureForm1::closeEvent(QCloseEvent* event)
+void TCaptureWindow::closeEvent(QCloseEvent* event)
 {
     FormClose();
     // Closed, the window is only minimized; the launcher frees it.
@@ -232,17 +232,17 @@ void TCaptureForm1::closeEvent(QCloseEvent* event)
     Frame()->showMinimized();
 }
 
-void TCaptureForm1::FormClose()
+void TCaptureWindow::FormClose()
 {
     TRegIniFile(CaptureKeys::Capture).WriteString(QString(), QStringLiteral("Picture directory"), PictureFolder);
 }
 
-void TCaptureForm1::HelpCommand()
+void TCaptureWindow::HelpCommand()
 {
     ShowHelp({ ProgramFolder + QStringLiteral("morvell.chm"), QStringLiteral("capture.htm") });
 }
 
-void TCaptureForm1::ActSelectExecute()
+void TCaptureWindow::ActSelectExecute()
 {
     if (Img->UseCaere || Scanning())
         return;
@@ -254,7 +254,7 @@ void TCaptureForm1::ActSelectExecute()
     Batch1->setEnabled(true);
 }
 
-void TCaptureForm1::ActConfigureExecute()
+void TCaptureWindow::ActConfigureExecute()
 {
     Img->Preferences(true, false, false, true, true, false, false);
     m_singleEnabled = true;
@@ -265,7 +265,7 @@ void TCaptureForm1::ActConfigureExecute()
     }
 }
 
-void TCaptureForm1::ActOpenImageFileExecute()
+void TCaptureWindow::ActOpenImageFileExecute()
 {
     Img->LoadFile();
     const QString chosen = Img->OpenDialog->FileName;
@@ -277,13 +277,13 @@ void TCaptureForm1::ActOpenImageFileExecute()
     TBIO->show();
 }
 
-void TCaptureForm1::ActUndoExecute()
+void TCaptureWindow::ActUndoExecute()
 {
     if (!CurrentFileName.isEmpty())
         Img->LoadFile(CurrentFileName, 1, 1, 0);
 }
 
-void TCaptureForm1::ActMagicExecute()
+void TCaptureWindow::ActMagicExecute()
 {
     QPoint at;
     if (m_host) {

@@ -22,12 +22,12 @@ class TScanner;
 class TStatusBar;
 class TTiffGraphic;
 
-class TCaptureForm1 : public TToolForm, public TPictureActions {
+class TCaptureWindow : public TToolForm, public TPictureActions {
     Q_OBJECT
 public:
     // host may be null (no hand-overs, no Help substitute, no argument).
-    explicit TCaptureForm1(ToolHost* host, QWidget* parent = nullptr);
-    ~TCaptureForm1() override;
+    explicit TCaptureWindow(ToolHost* host, QWidget* parent = nullptr);
+    ~TCaptureWindow() override;
 
     void HelpCommand() override;
     // Cancels a scan and waits for the scanner's worker to let it go.

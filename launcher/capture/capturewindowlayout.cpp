@@ -46,7 +46,7 @@ QToolButton* ToolButton(QToolBar* bar, const char* name, QAction* action)
 }
 } // namespace
 
-void TCaptureForm1::CreateComponents()
+void TCaptureWindow::CreateComponents()
 {
     setWindowTitle(QStringLiteral("Morvell! capture"));
     auto* client = new QWidget(this);
@@ -76,7 +76,7 @@ void TCaptureForm1::CreateComponents()
     resize(800, 600);
 }
 
-void TCaptureForm1::CreateActions()
+void TCaptureWindow::CreateActions()
 {
     ActionList2 = Named<QObject>("ActionList2", this);
     ActSelect = MakeAction(ActionList2, "ActSelect", QStringLiteral("&Select scanner/camera"), "scanner");
@@ -125,7 +125,7 @@ void TCaptureForm1::CreateActions()
         action->setEnabled(false);
 }
 
-void TCaptureForm1::CreateMenus()
+void TCaptureWindow::CreateMenus()
 {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -177,7 +177,7 @@ void TCaptureForm1::CreateMenus()
     help->addAction(ActHelp);
 }
 
-void TCaptureForm1::CreateToolBars()
+void TCaptureWindow::CreateToolBars()
 {
     TBScan = Named<QToolBar>("TBScan", QStringLiteral("Scan and file options"), this);
     ToolSelect = ToolButton(TBScan, "ToolSelect", ActSelect);

@@ -18,12 +18,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-bool TCaptureForm1::Scanning() const
+bool TCaptureWindow::Scanning() const
 {
     return Scanner && Scanner->Busy();
 }
 
-bool TCaptureForm1::ApplyScannerSettings()
+bool TCaptureWindow::ApplyScannerSettings()
 {
     if (Img->UseCaere)
         return false;
@@ -41,7 +41,7 @@ bool TCaptureForm1::ApplyScannerSettings()
     return true;
 }
 
-bool TCaptureForm1::StartAcquisition(bool batch)
+bool TCaptureWindow::StartAcquisition(bool batch)
 {
     // Pages go only into an absolute folder of this computer, made first.
     QString error;
@@ -69,7 +69,7 @@ bool TCaptureForm1::StartAcquisition(bool batch)
     return true;
 }
 
-void TCaptureForm1::ActAcquireSingleExecute()
+void TCaptureWindow::ActAcquireSingleExecute()
 {
     if (Scanning())
         return;
@@ -79,7 +79,7 @@ void TCaptureForm1::ActAcquireSingleExecute()
         StartAcquisition(false);
 }
 
-void TCaptureForm1::ActAcquireMultipleExecute()
+void TCaptureWindow::ActAcquireMultipleExecute()
 {
     if (Scanning())
         return;
@@ -91,7 +91,7 @@ void TCaptureForm1::ActAcquireMultipleExecute()
     UpdatePageActions();
 }
 
-void TCaptureForm1::ScanPage(const TDibGraphic& picture, int xDpi, int yDpi, void* userData)
+void TCaptureWindow::ScanPage(const TDibGraphic& picture, int xDpi, int yDpi, void* userData)
 {
     SB1->SetSimpleText(QStringLiteral("Scanned at %1 by %2").arg(xDpi).arg(yDpi));
     TBIO->show();
@@ -135,7 +135,7 @@ void TCaptureForm1::ScanPage(const TDibGraphic& picture, int xDpi, int yDpi, voi
     EnablePictureActions();
 }
 
-void TCaptureForm1::AcquisitionFinished(const QString& errorText)
+void TCaptureWindow::AcquisitionFinished(const QString& errorText)
 {
     SetScanning(false);
     // A scan that brought pages in shows it went to its end.
@@ -148,7 +148,7 @@ void TCaptureForm1::AcquisitionFinished(const QString& errorText)
         ShowError(errorText);
 }
 
-void TCaptureForm1::SetScanning(bool on)
+void TCaptureWindow::SetScanning(bool on)
 {
     for (QAction* action : { ActSelect, ActConfigure, ActAcquireSingle, ActAcquireMultiple })
         action->setEnabled(!on);
@@ -159,14 +159,14 @@ void TCaptureForm1::SetScanning(bool on)
     ToolAcquireMultiple->setEnabled(!on && m_multipleEnabled);
 }
 
-void TCaptureForm1::EnablePictureActions()
+void TCaptureWindow::EnablePictureActions()
 {
     for (QAction* action : ActionList1->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         action->setEnabled(!m_missingTools.contains(action));
     UpdatePageActions();
 }
 
-void TCaptureForm1::UpdatePageActions()
+void TCaptureWindow::UpdatePageActions()
 {
     // Page commands move through the saved pages of the last batch.
     const int count = int(PageFiles.size());
@@ -180,7 +180,7 @@ void TCaptureForm1::UpdatePageActions()
     ActLast->setEnabled(pages && CurrentPage < count - 1);
 }
 
-void TCaptureForm1::ShowBatchPage()
+void TCaptureWindow::ShowBatchPage()
 {
     if (PageFiles.isEmpty())
         return;
@@ -195,31 +195,31 @@ void TCaptureForm1::ShowBatchPage()
     UpdatePageActions();
 }
 
-void TCaptureForm1::ActFirstExecute()
+void TCaptureWindow::ActFirstExecute()
 {
     CurrentPage = 0;
     ShowBatchPage();
 }
 
-void TCaptureForm1::ActPreviousExecute()
+void TCaptureWindow::ActPreviousExecute()
 {
     --CurrentPage;
     ShowBatchPage();
 }
 
-void TCaptureForm1::ActNextExecute()
+void TCaptureWindow::ActNextExecute()
 {
     ++CurrentPage;
     ShowBatchPage();
 }
 
-void TCaptureForm1::ActLastExecute()
+void TCaptureWindow::ActLastExecute()
 {
     CurrentPage = int(PageFiles.size()) - 1;
     ShowBatchPage();
 }
 
-void TCaptureForm1::ActDeleteExecute()
+void TCaptureWindow::ActDeleteExecute()
 {
     // Deletes no file and no entry: the page commands are put away.
     for (QAction* action : { ActFirst, ActPrevious, ActNext, ActLast, ActDelete })
@@ -227,7 +227,7 @@ void TCaptureForm1::ActDeleteExecute()
     TBIO->show();
 }
 
-void TCaptureForm1::HandOver(ToolKind tool, QAction* action)
+void TCaptureWindow::HandOver(ToolKind tool, QAction* action)
 {
     if (CurrentFileName.isEmpty())
         return;
@@ -248,17 +248,17 @@ void TCaptureForm1::HandOver(ToolKind tool, QAction* action)
         window->LoadPicture(CurrentFileName);
 }
 
-void TCaptureForm1::ActCardExecute()
+void TCaptureWindow::ActCardExecute()
 {
     HandOver(ToolKind::Card, ActCard);
 }
 
-void TCaptureForm1::ActThumbExecute()
+void TCaptureWindow::ActThumbExecute()
 {
     HandOver(ToolKind::Thumbs, ActThumb);
 }
 
-void TCaptureForm1::ActWarpExecute()
+void TCaptureWindow::ActWarpExecute()
 {
     HandOver(ToolKind::Warp, ActWarp);
 }

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TCardForm3::TCardForm3(QWidget* parent)
+TCaptionDialog::TCaptionDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("CardForm3"));
@@ -60,25 +60,25 @@ TCardForm3::TCardForm3(QWidget* parent)
     connect(cancel, &QAction::triggered, this, [this] { ButCancelClick(); });
 }
 
-void TCardForm3::showEvent(QShowEvent* event)
+void TCaptionDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Edit1->setFocus();
 }
 
-void TCardForm3::SpeedFontClick()
+void TCaptionDialog::SpeedFontClick()
 {
     FontDialog1->Font = Edit1->font();
     if (FontDialog1->Execute())
         Edit1->setFont(FontDialog1->Font);
 }
 
-void TCardForm3::ButOkClick()
+void TCaptionDialog::ButOkClick()
 {
     accept();
 }
 
-void TCardForm3::ButCancelClick()
+void TCaptionDialog::ButCancelClick()
 {
     // The card prints without a caption after Cancel.
     Edit1->clear();

@@ -6,10 +6,10 @@ class QLineEdit;
 class QToolButton;
 class TFontDialog;
 
-class TCardForm3 : public QDialog {
+class TCaptionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TCardForm3(QWidget* parent = nullptr);
+    explicit TCaptionDialog(QWidget* parent = nullptr);
 
     QLineEdit* Edit1;
     QToolButton* SpeedFont;

@@ -51,13 +51,13 @@ QFont CreditFont(bool portraitPicture)
 }
 } // namespace
 
-void TCardForm1::PrintFailed(const QString& reason)
+void TCardWindow::PrintFailed(const QString& reason)
 {
     MessageBox(QStringLiteral("The card was not printed.\r\n%1").arg(reason), QStringLiteral("Morvell!"),
         MB_OK | MB_ICONERROR);
 }
 
-void TCardForm1::ActPrintExecute()
+void TCardWindow::ActPrintExecute()
 {
     if (!PrintDialog1->Execute())
         return;

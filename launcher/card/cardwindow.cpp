@@ -19,9 +19,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TCardForm1::TCardForm1(ToolHost* host, QWidget* parent)
-    : TPictureToolForm(host, parent, "CardForm1", QStringLiteral("Morvell! card printer"), QSize(640, 480), 4,
-        QStringLiteral("Card"))
+TCardWindow::TCardWindow(ToolHost* host, QWidget* parent)
+    : TPictureToolForm(
+        host, parent, "CardForm1", QStringLiteral("Morvell! card printer"), QSize(640, 480), 4, QStringLiteral("Card"))
 {
     QVBoxLayout* column = MakeClientColumn(this);
     IS1 = Named<TImageScrollBox>("IS1", column->parentWidget());
@@ -35,7 +35,7 @@ TCardForm1::TCardForm1(ToolHost* host, QWidget* parent)
     FormCreate();
 }
 
-void TCardForm1::CreateActions()
+void TCardWindow::CreateActions()
 {
     CreateOpenSave(this, Img);
     CreatePictureActions(this);
@@ -56,13 +56,13 @@ void TCardForm1::CreateActions()
         OperationActions(), this, [this](QAction*, TPictureOperation operation) { Operate(operation); });
     connect(ActUndo, &QAction::triggered, this, [this] { RevertPicture(IS1); });
     connect(ActMagic, &QAction::triggered, this, [this] { PopUpUnder(PopImage, ToolBar1->widgetForAction(ActMagic)); });
-    connect(ActCaption, &QAction::triggered, this, &TCardForm1::ActCaptionExecute);
-    connect(ActPrint, &QAction::triggered, this, &TCardForm1::ActPrintExecute);
-    connect(ActHelp, &QAction::triggered, this, &TCardForm1::ActHelpExecute);
-    connect(ActClose, &QAction::triggered, this, &TCardForm1::ExitTool);
+    connect(ActCaption, &QAction::triggered, this, &TCardWindow::ActCaptionExecute);
+    connect(ActPrint, &QAction::triggered, this, &TCardWindow::ActPrintExecute);
+    connect(ActHelp, &QAction::triggered, this, &TCardWindow::ActHelpExecute);
+    connect(ActClose, &QAction::triggered, this, &TCardWindow::ExitTool);
 }
 
-void TCardForm1::CreateMenus()
+void TCardWindow::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addActions({ ActOpen, ActSave, ActPrint, ActClose });
@@ -74,19 +74,19 @@ void TCardForm1::CreateMenus()
         this, { ActOpen, ActSave }, { ActCrop, nullptr, ActCaption, ActPrint, nullptr, ActHelp });
 }
 
-void TCardForm1::FormCreate()
+void TCardWindow::FormCreate()
 {
     Img = new TQBSImg(IS1, SB2, CG1);
     CardFolder = OpenLauncherArgument(m_host, this, ReadCardFolder());
 }
 
-void TCardForm1::EnableActions()
+void TCardWindow::EnableActions()
 {
     for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
         action->setEnabled(true);
 }
 
-bool TCardForm1::LoadPicture(const QString& file)
+bool TCardWindow::LoadPicture(const QString& file)
 {
     TDibGraphic picture;
     if (!ReadPictureOrTell(file, picture))
@@ -98,7 +98,7 @@ bool TCardForm1::LoadPicture(const QString& file)
     return true;
 }
 
-void TCardForm1::Operate(TPictureOperation operation)
+void TCardWindow::Operate(TPictureOperation operation)
 {
     try {
         operation(*Img);
@@ -107,14 +107,14 @@ void TCardForm1::Operate(TPictureOperation operation)
     }
 }
 
-void TCardForm1::ActCaptionExecute()
+void TCardWindow::ActCaptionExecute()
 {
     if (!CardForm3)
-        CardForm3 = new TCardForm3(this);
+        CardForm3 = new TCaptionDialog(this);
     ExecModal(*CardForm3);
 }
 
-void TCardForm1::ActHelpExecute()
+void TCardWindow::ActHelpExecute()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("using_card.htm") });
 }

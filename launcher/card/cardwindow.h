@@ -5,13 +5,13 @@
 #include "picturetoolform.h"
 
 class QAction;
-class TCardForm3;
+class TCaptionDialog;
 class TPrintDialog;
 
-class TCardForm1 : public TPictureToolForm {
+class TCardWindow : public TPictureToolForm {
     Q_OBJECT
 public:
-    explicit TCardForm1(ToolHost* host, QWidget* parent = nullptr);
+    explicit TCardWindow(ToolHost* host, QWidget* parent = nullptr);
 
     void HelpCommand() override { ActHelpExecute(); }
     // Shows a picture file; one that cannot be read is told in a box and
@@ -19,7 +19,7 @@ public:
     bool LoadPicture(const QString& file) override;
 
     TPrintDialog* PrintDialog1;
-    TCardForm3* CardForm3 = nullptr; // the caption dialog, made on first use
+    TCaptionDialog* CardForm3 = nullptr; // the caption dialog, made on first use
 
     QAction* ActPrint;
     QAction* ActCaption;

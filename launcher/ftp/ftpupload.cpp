@@ -5,7 +5,7 @@
 
 void RunFtpUpload(const QString& projectFile, QWidget* parent)
 {
-    TWFTPForm1 window(parent);
+    TFtpWindow window(parent);
     window.SetProjectFile(projectFile);
     ExecModal(window);
 }

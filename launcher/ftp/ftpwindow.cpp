@@ -61,7 +61,7 @@ QIcon IconForName(const QString& name)
 
 } // namespace
 
-TWFTPForm1::TWFTPForm1(QWidget* parent)
+TFtpWindow::TFtpWindow(QWidget* parent)
     : QDialog(parent)
     , m_client(std::make_unique<FtpClient>())
 {
@@ -76,8 +76,8 @@ TWFTPForm1::TWFTPForm1(QWidget* parent)
     BuildActions();
     BuildLayout();
 
-    connect(m_client.get(), &FtpClient::Trace, this, &TWFTPForm1::AddTrace);
-    connect(m_client.get(), &FtpClient::BusyChanged, this, &TWFTPForm1::UpdateActions);
+    connect(m_client.get(), &FtpClient::Trace, this, &TFtpWindow::AddTrace);
+    connect(m_client.get(), &FtpClient::BusyChanged, this, &TFtpWindow::UpdateActions);
     connect(m_client.get(), &FtpClient::ConnectedChanged, this, [this](bool connected) {
         connected ? FTP1Connected() : FTP1Disconnected();
     });
@@ -89,13 +89,13 @@ TWFTPForm1::TWFTPForm1(QWidget* parent)
     UpdateActions();
 }
 
-TWFTPForm1::~TWFTPForm1()
+TFtpWindow::~TFtpWindow()
 {
     // The client stops its transfer and sends QUIT as it goes.
     m_client->Abort();
 }
 
-void TWFTPForm1::BuildActions()
+void TFtpWindow::BuildActions()
 {
     const auto action = [this](const char* name, const char* icon, const QString& caption, const QString& hint) {
         auto* made = Named<QAction>(name, QIcon::fromTheme(icon), caption, this);
@@ -109,17 +109,17 @@ void TWFTPForm1::BuildActions()
     ActUpload = action("ActUpload", "document-send", "&Upload selected files", "Upload all selected");
     ActHelp = action("ActHelp", "help-contents", "Help", "FTP Help");
     ActClose = action("ActClose", "window-close", "&Close", "&Close ");
-    connect(ActConnect, &QAction::triggered, this, &TWFTPForm1::ActConnectExecute);
-    connect(ActDisconnect, &QAction::triggered, this, &TWFTPForm1::ActDisconnectExecute);
-    connect(ActNewFolder, &QAction::triggered, this, &TWFTPForm1::ActNewFolderExecute);
-    connect(ActUpload, &QAction::triggered, this, &TWFTPForm1::ActUploadExecute);
-    connect(ActHelp, &QAction::triggered, this, &TWFTPForm1::ActHelpExecute);
+    connect(ActConnect, &QAction::triggered, this, &TFtpWindow::ActConnectExecute);
+    connect(ActDisconnect, &QAction::triggered, this, &TFtpWindow::ActDisconnectExecute);
+    connect(ActNewFolder, &QAction::triggered, this, &TFtpWindow::ActNewFolderExecute);
+    connect(ActUpload, &QAction::triggered, this, &TFtpWindow::ActUploadExecute);
+    connect(ActHelp, &QAction::triggered, this, &TFtpWindow::ActHelpExecute);
     connect(ActClose, &QAction::triggered, this, &QDialog::close);
     ActNewFolder->setEnabled(false);
     ActUpload->setEnabled(false);
 }
 
-void TWFTPForm1::BuildLayout()
+void TFtpWindow::BuildLayout()
 {
     auto* menu = Named<QMenuBar>("MainMenu1", this);
     AddMenuBarCommand(menu, ActClose);
@@ -228,11 +228,11 @@ void TWFTPForm1::BuildLayout()
     layout->addWidget(panel1);
     layout->addWidget(Splitter1, 1);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TWFTPForm1::SpeedButton1Click);
-    connect(EdHost, &QComboBox::currentTextChanged, this, &TWFTPForm1::EdHostChange);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFtpWindow::SpeedButton1Click);
+    connect(EdHost, &QComboBox::currentTextChanged, this, &TFtpWindow::EdHostChange);
 }
 
-void TWFTPForm1::showEvent(QShowEvent* event)
+void TFtpWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Once per window: a second activation must not queue the files again.
@@ -242,7 +242,7 @@ void TWFTPForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TWFTPForm1::closeEvent(QCloseEvent* event)
+void TFtpWindow::closeEvent(QCloseEvent* event)
 {
     m_disconnectAsked = true;
     m_client->Abort();
@@ -251,7 +251,7 @@ void TWFTPForm1::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-QStringList TWFTPForm1::TraceLines() const
+QStringList TFtpWindow::TraceLines() const
 {
     QStringList lines;
     for (QTextBlock block = MemTrace->document()->begin(); block.isValid(); block = block.next())
@@ -260,19 +260,19 @@ QStringList TWFTPForm1::TraceLines() const
     return lines;
 }
 
-void TWFTPForm1::AddTrace(const QString& line)
+void TFtpWindow::AddTrace(const QString& line)
 {
     MemTrace->appendPlainText(line);
     // The newest line stays in sight, as in a log window.
     MemTrace->verticalScrollBar()->setValue(MemTrace->verticalScrollBar()->maximum());
 }
 
-void TWFTPForm1::Status(const QString& text)
+void TFtpWindow::Status(const QString& text)
 {
     StatusBar1->showMessage(text);
 }
 
-void TWFTPForm1::UpdateActions()
+void TFtpWindow::UpdateActions()
 {
     const bool busy = m_client->IsBusy();
     const bool connected = m_client->IsConnected();
@@ -285,13 +285,13 @@ void TWFTPForm1::UpdateActions()
     EdPassword->setEnabled(!busy);
 }
 
-void TWFTPForm1::FTP1Connected()
+void TFtpWindow::FTP1Connected()
 {
     m_disconnectAsked = false;
     UpdateActions();
 }
 
-void TWFTPForm1::FTP1Disconnected()
+void TFtpWindow::FTP1Disconnected()
 {
     UpdateActions();
     EdCurrent->clear();
@@ -305,7 +305,7 @@ void TWFTPForm1::FTP1Disconnected()
     m_disconnectAsked = false;
 }
 
-void TWFTPForm1::LoadProject()
+void TFtpWindow::LoadProject()
 {
     FirstUploadList.clear();
     SecondUploadList.clear();
@@ -333,7 +333,7 @@ void TWFTPForm1::LoadProject()
     }
 }
 
-void TWFTPForm1::TellRefused(const QString& projectName, const QString& error, const QStringList& refusedPaths)
+void TFtpWindow::TellRefused(const QString& projectName, const QString& error, const QStringList& refusedPaths)
 {
     QString text = error.isEmpty() ? QString("The project %1 names files that are not part of the web album the "
                                              "thumbnail window made; they are not sent:\n")
@@ -347,7 +347,7 @@ void TWFTPForm1::TellRefused(const QString& projectName, const QString& error, c
     MessageBox(text, "QBSFTP", MB_OK | MB_ICONERROR);
 }
 
-void TWFTPForm1::FillUploadList()
+void TFtpWindow::FillUploadList()
 {
     LBFiles->clear();
     for (const QString& path : FirstUploadList + SecondUploadList) {
@@ -359,7 +359,7 @@ void TWFTPForm1::FillUploadList()
         LBFiles->setCurrentRow(0);
 }
 
-void TWFTPForm1::LoadSites()
+void TFtpWindow::LoadSites()
 {
     const QSignalBlocker quiet(EdHost);
     EdHost->clear();
@@ -370,7 +370,7 @@ void TWFTPForm1::LoadSites()
     EdHostChange();
 }
 
-void TWFTPForm1::EdHostChange()
+void TFtpWindow::EdHostChange()
 {
     const QString host = EdHost->currentText();
     EdUser->clear();
@@ -396,7 +396,7 @@ void TWFTPForm1::EdHostChange()
     });
 }
 
-void TWFTPForm1::SaveSite(const QString& host, const QString& user, const QString& password)
+void TFtpWindow::SaveSite(const QString& host, const QString& user, const QString& password)
 {
     QString error;
     if (!SaveFtpSiteUser(host, user, &error)) {
@@ -421,7 +421,7 @@ void TWFTPForm1::SaveSite(const QString& host, const QString& user, const QStrin
                             });
 }
 
-void TWFTPForm1::RefreshListing(TRemoteListing listing)
+void TFtpWindow::RefreshListing(TRemoteListing listing)
 {
     LV1->clear();
     Remote = std::move(listing);
@@ -434,7 +434,7 @@ void TWFTPForm1::RefreshListing(TRemoteListing listing)
     ShowListing();
 }
 
-void TWFTPForm1::ShowListing()
+void TFtpWindow::ShowListing()
 {
     const QIcon folderIcon = QIcon::fromTheme("folder");
     QHash<QString, QIcon> icons; // by extension: one look-up each
@@ -466,12 +466,12 @@ void TWFTPForm1::ShowListing()
         LV1->setColumnWidth(2, std::max(LV1->columnWidth(2), static_cast<QAbstractItemView*>(LV1)->sizeHintForColumn(2)));
 }
 
-void TWFTPForm1::ActHelpExecute()
+void TFtpWindow::ActHelpExecute()
 {
     ShowHelp({ ProgramFolderPath + QStringLiteral("morvell.chm"), QStringLiteral("upload_thumb.htm") });
 }
 
-bool TWFTPForm1::LV1DragOver(const QMimeData* data) const
+bool TFtpWindow::LV1DragOver(const QMimeData* data) const
 {
     if (!data || !data->hasUrls() || !m_client->IsConnected() || m_client->IsBusy())
         return false;
@@ -481,7 +481,7 @@ bool TWFTPForm1::LV1DragOver(const QMimeData* data) const
     return true;
 }
 
-bool TWFTPForm1::eventFilter(QObject* watched, QEvent* event)
+bool TFtpWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == LV1->viewport()) {
         switch (event->type()) {

@@ -26,11 +26,11 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TWFTPForm1 : public QDialog {
+class TFtpWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TWFTPForm1(QWidget* parent = nullptr);
-    ~TWFTPForm1() override;
+    explicit TFtpWindow(QWidget* parent = nullptr);
+    ~TFtpWindow() override;
 
     // The project to upload; read once, when the window is first shown.
     void SetProjectFile(const QString& path) { ProjectFile = path; }

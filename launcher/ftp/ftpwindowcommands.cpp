@@ -19,7 +19,7 @@ constexpr int FolderRole = Qt::UserRole + 1;
 constexpr int PathRole = Qt::UserRole + 2;
 } // namespace
 
-void TWFTPForm1::ActConnectExecute()
+void TFtpWindow::ActConnectExecute()
 {
     if (m_client->IsConnected()) {
         MessageBox("You are already connected", "QBSFTP", MB_OK | MB_ICONERROR);
@@ -45,7 +45,7 @@ void TWFTPForm1::ActConnectExecute()
     });
 }
 
-void TWFTPForm1::ActDisconnectExecute()
+void TFtpWindow::ActDisconnectExecute()
 {
     m_disconnectAsked = true;
     m_client->Abort();
@@ -53,7 +53,7 @@ void TWFTPForm1::ActDisconnectExecute()
         m_client->Disconnect();
 }
 
-bool TWFTPForm1::CommandFailed(const FtpResult& result, const Then& then)
+bool TFtpWindow::CommandFailed(const FtpResult& result, const Then& then)
 {
     if (result.ok())
         return false;
@@ -66,7 +66,7 @@ bool TWFTPForm1::CommandFailed(const FtpResult& result, const Then& then)
     return true;
 }
 
-void TWFTPForm1::ChangeFolder(const QString& path, Then then, bool list)
+void TFtpWindow::ChangeFolder(const QString& path, Then then, bool list)
 {
     m_client->ChangeFolder(path, [this, then, list](const FtpResult& result) {
         if (CommandFailed(result, then))
@@ -85,7 +85,7 @@ void TWFTPForm1::ChangeFolder(const QString& path, Then then, bool list)
     });
 }
 
-void TWFTPForm1::ListFolder(Then then)
+void TFtpWindow::ListFolder(Then then)
 {
     // Read on the client's worker, bounded, so a long listing neither stops
     // the window nor fills the memory.
@@ -103,25 +103,25 @@ void TWFTPForm1::ListFolder(Then then)
         });
 }
 
-void TWFTPForm1::LV1DblClick(QTreeWidgetItem* item)
+void TFtpWindow::LV1DblClick(QTreeWidgetItem* item)
 {
     if (!item || !item->data(0, FolderRole).toBool() || m_client->IsBusy() || !m_client->IsConnected())
         return;
     ChangeFolder(item->text(0));
 }
 
-void TWFTPForm1::SpeedButton1Click()
+void TFtpWindow::SpeedButton1Click()
 {
     if (m_client->IsBusy() || !m_client->IsConnected())
         return;
     ChangeFolder("..");
 }
 
-void TWFTPForm1::ActNewFolderExecute()
+void TFtpWindow::ActNewFolderExecute()
 {
     if (!m_client->IsConnected() || m_client->IsBusy())
         return;
-    TWFTPForm2 dialog;
+    TNewFolderDialog dialog;
     ExecModal(dialog);
     if (dialog.Cancelled)
         return;
@@ -135,7 +135,7 @@ void TWFTPForm1::ActNewFolderExecute()
     });
 }
 
-void TWFTPForm1::ActUploadExecute()
+void TFtpWindow::ActUploadExecute()
 {
     if (!m_client->IsConnected() || m_client->IsBusy() || m_run)
         return;
@@ -165,7 +165,7 @@ void TWFTPForm1::ActUploadExecute()
     });
 }
 
-void TWFTPForm1::UploadBatch(QStringList paths, std::function<void()> then)
+void TFtpWindow::UploadBatch(QStringList paths, std::function<void()> then)
 {
     if (!m_run)
         return;
@@ -206,7 +206,7 @@ void TWFTPForm1::UploadBatch(QStringList paths, std::function<void()> then)
     });
 }
 
-void TWFTPForm1::EnterPictures(std::function<void()> then)
+void TFtpWindow::EnterPictures(std::function<void()> then)
 {
     if (!m_run || m_run->stopped) {
         then();
@@ -244,7 +244,7 @@ void TWFTPForm1::EnterPictures(std::function<void()> then)
     });
 }
 
-void TWFTPForm1::FinishUpload()
+void TFtpWindow::FinishUpload()
 {
     if (!m_run)
         return;

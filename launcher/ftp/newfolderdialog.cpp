@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TWFTPForm2::TWFTPForm2(QWidget* parent)
+TNewFolderDialog::TNewFolderDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("WFTPForm2");
@@ -26,8 +26,8 @@ TWFTPForm2::TWFTPForm2(QWidget* parent)
 
     auto* ok = Named<QAction>("ActOk", QIcon::fromTheme("dialog-ok"), "&O.K.", this);
     auto* cancel = Named<QAction>("ActCancel", QIcon::fromTheme("dialog-cancel"), "&Cancel", this);
-    connect(ok, &QAction::triggered, this, &TWFTPForm2::ToolOkClick);
-    connect(cancel, &QAction::triggered, this, &TWFTPForm2::ToolCancelClick);
+    connect(ok, &QAction::triggered, this, &TNewFolderDialog::ToolOkClick);
+    connect(cancel, &QAction::triggered, this, &TNewFolderDialog::ToolCancelClick);
 
     auto* menu = Named<QMenuBar>("MainMenu1", this);
     AddMenuBarCommand(menu, ok);
@@ -42,7 +42,7 @@ TWFTPForm2::TWFTPForm2(QWidget* parent)
     toolBar->widgetForAction(cancel)->setToolTip("Cancel");
 
     EdFolderName = Named<QLineEdit>("EdFolderName", this);
-    connect(EdFolderName, &QLineEdit::returnPressed, this, &TWFTPForm2::ToolOkClick);
+    connect(EdFolderName, &QLineEdit::returnPressed, this, &TNewFolderDialog::ToolOkClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menu);
@@ -52,13 +52,13 @@ TWFTPForm2::TWFTPForm2(QWidget* parent)
     layout->addStretch(1);
 }
 
-void TWFTPForm2::showEvent(QShowEvent* event)
+void TNewFolderDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     EdFolderName->setFocus();
 }
 
-void TWFTPForm2::ToolOkClick()
+void TNewFolderDialog::ToolOkClick()
 {
     const QString name = EdFolderName->text();
     if (name.isEmpty()) {
@@ -81,7 +81,7 @@ void TWFTPForm2::ToolOkClick()
     accept();
 }
 
-void TWFTPForm2::ToolCancelClick()
+void TNewFolderDialog::ToolCancelClick()
 {
     reject();
 }

@@ -4,10 +4,10 @@
 
 class QLineEdit;
 
-class TWFTPForm2 : public QDialog {
+class TNewFolderDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TWFTPForm2(QWidget* parent = nullptr);
+    explicit TNewFolderDialog(QWidget* parent = nullptr);
 
     QLineEdit* EdFolderName = nullptr;
     // True until OK accepts a name.

@@ -24,7 +24,7 @@ namespace {
 const QString Caption = QStringLiteral("Morvell!");
 } // namespace
 
-bool TStitchForm1::LoadView(TStretchImage* view)
+bool TStitchWindow::LoadView(TStretchImage* view)
 {
     // Read aside: a file that cannot be read leaves the view, the panorama
     // and the file names as they were.
@@ -41,7 +41,7 @@ bool TStitchForm1::LoadView(TStretchImage* view)
     return true;
 }
 
-void TStitchForm1::ActLoadLeftExecute()
+void TStitchWindow::ActLoadLeftExecute()
 {
     if (!OpenDialog1->Execute() || !LoadView(Image1))
         return;
@@ -50,7 +50,7 @@ void TStitchForm1::ActLoadLeftExecute()
     SetStatus(QString());
 }
 
-void TStitchForm1::ActLoadRightExecute()
+void TStitchWindow::ActLoadRightExecute()
 {
     if (!OpenDialog1->Execute() || !LoadView(Image2))
         return;
@@ -59,7 +59,7 @@ void TStitchForm1::ActLoadRightExecute()
     SetStatus(QString());
 }
 
-void TStitchForm1::UpdateActions()
+void TStitchWindow::UpdateActions()
 {
     for (QAction* action : findChildren<QAction*>())
         action->setEnabled(true);
@@ -70,7 +70,7 @@ void TStitchForm1::UpdateActions()
     ActCancel->setEnabled(both);
 }
 
-void TStitchForm1::SelectView(int view)
+void TStitchWindow::SelectView(int view)
 {
     Selected = view;
     TStretchImage* front = view == 1 ? Image1 : Image2;
@@ -82,12 +82,12 @@ void TStitchForm1::SelectView(int view)
     CG1->SetMaxValue(100);
 }
 
-QString TStitchForm1::SelectedViewText() const
+QString TStitchWindow::SelectedViewText() const
 {
     return Selected == 1 ? QStringLiteral("Left picture selected") : QStringLiteral("Right picture selected");
 }
 
-void TStitchForm1::PlaceBars()
+void TStitchWindow::PlaceBars()
 {
     // Setting a bar's position moves no view.
     const struct {
@@ -107,14 +107,14 @@ void TStitchForm1::PlaceBars()
     }
 }
 
-void TStitchForm1::ResetBars()
+void TStitchWindow::ResetBars()
 {
     PlaceBars();
     for (QScrollBar* bar : { SBHorz1, SBVert1, SBHorz2, SBVert2 })
         bar->setEnabled(true);
 }
 
-void TStitchForm1::BarMoved(QScrollBar* bar, int& last, bool horizontal)
+void TStitchWindow::BarMoved(QScrollBar* bar, int& last, bool horizontal)
 {
     TStretchImage* view = Selected == 1 ? Image1 : Image2;
     const int change = bar->value() - last;
@@ -125,7 +125,7 @@ void TStitchForm1::BarMoved(QScrollBar* bar, int& last, bool horizontal)
     last = bar->value();
 }
 
-bool TStitchForm1::CheckLandscape()
+bool TStitchWindow::CheckLandscape()
 {
     const auto portrait = [](const TDibGraphic& picture) { return picture.Width() < picture.Height(); };
     if (!portrait(Image1->Graphic()) && !portrait(Image2->Graphic()))
@@ -138,14 +138,14 @@ bool TStitchForm1::CheckLandscape()
         == IDYES;
 }
 
-void TStitchForm1::DiscardPanorama()
+void TStitchWindow::DiscardPanorama()
 {
     delete Panorama;
     Panorama = nullptr;
     PanoramaMade = false;
 }
 
-void TStitchForm1::ActOkExecute()
+void TStitchWindow::ActOkExecute()
 {
     if (!CheckLandscape())
         return;
@@ -206,7 +206,7 @@ void TStitchForm1::ActOkExecute()
     CG1->SetMaxValue(100);
 }
 
-void TStitchForm1::ActSaveExecute()
+void TStitchWindow::ActSaveExecute()
 {
     if (!Panorama)
         return;
@@ -232,7 +232,7 @@ void TStitchForm1::ActSaveExecute()
     SetStatus(QStringLiteral("Panorama saved as %1. %2").arg(SaveDialog1->FileName, SelectedViewText()));
 }
 
-void TStitchForm1::ActCancelExecute()
+void TStitchWindow::ActCancelExecute()
 {
     if (!Panorama)
         return;
@@ -242,7 +242,7 @@ void TStitchForm1::ActCancelExecute()
     SetStatus(SelectedViewText());
 }
 
-void TStitchForm1::ActUndoExecute()
+void TStitchWindow::ActUndoExecute()
 {
     if (PanoramaMade) {
         ActOkExecute();
@@ -253,14 +253,14 @@ void TStitchForm1::ActUndoExecute()
         LoadView(Selected == 1 ? Image1 : Image2);
 }
 
-TStretchImage* TStitchForm1::Target()
+TStretchImage* TStitchWindow::Target()
 {
     if (PanoramaMade && Panorama)
         return Panorama;
     return Selected == 1 ? Image1 : Image2;
 }
 
-void TStitchForm1::Operate(const std::function<void()>& operation)
+void TStitchWindow::Operate(const std::function<void()>& operation)
 {
     TStretchImage* target = Target();
     IS1->Graphic() = target->Graphic();
@@ -274,7 +274,7 @@ void TStitchForm1::Operate(const std::function<void()>& operation)
     target->SetGraphic(IS1->Graphic());
 }
 
-void TStitchForm1::ActPrintExecute()
+void TStitchWindow::ActPrintExecute()
 {
     IS1->Graphic() = Target()->Graphic();
     IS1->Redraw(true);
@@ -285,7 +285,7 @@ void TStitchForm1::ActPrintExecute()
     }
 }
 
-void TStitchForm1::ActHelpExecute()
+void TStitchWindow::ActHelpExecute()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("stitch.htm") });
 }

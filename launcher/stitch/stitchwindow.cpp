@@ -40,7 +40,7 @@ QScrollBar* MakeBar(const char* name, Qt::Orientation orientation, int maximum, 
 }
 } // namespace
 
-TStitchForm1::TStitchForm1(ToolHost* host, QWidget* parent)
+TStitchWindow::TStitchWindow(ToolHost* host, QWidget* parent)
     : TToolForm(parent)
     , m_host(host)
 {
@@ -58,12 +58,12 @@ TStitchForm1::TStitchForm1(ToolHost* host, QWidget* parent)
     PanoramaMade = false;
 }
 
-TStitchForm1::~TStitchForm1()
+TStitchWindow::~TStitchWindow()
 {
     delete Img;
 }
 
-void TStitchForm1::CreateComponents()
+void TStitchWindow::CreateComponents()
 {
     auto* client = new QWidget(this);
     auto* grid = new QGridLayout(client);
@@ -116,7 +116,7 @@ void TStitchForm1::CreateComponents()
     SaveDialog1 = MakePictureSaveDialog(this, QStringLiteral("Jpeg files (*.jpg)|*.jpg"));
 }
 
-void TStitchForm1::CreateActions()
+void TStitchWindow::CreateActions()
 {
     ActLoadLeft = MakeToolAction(this, "ActLoadLeft", QStringLiteral("Load &left"), QStringLiteral("Load left picture"),
         "go-first");
@@ -200,7 +200,7 @@ void TStitchForm1::CreateActions()
     }
 }
 
-void TStitchForm1::CreateMenus()
+void TStitchWindow::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addActions({ ActLoadLeft, ActLoadRight, ActOk, ActSave, ActCancel, ActPrint, ActClose });
@@ -217,7 +217,7 @@ void TStitchForm1::CreateMenus()
     PopImage->addAction(ActUndo);
 }
 
-void TStitchForm1::CreateToolBar()
+void TStitchWindow::CreateToolBar()
 {
     ToolBar1 = Named<QToolBar>("ToolBar1", this);
     ToolBar1->setMovable(false);
@@ -245,7 +245,7 @@ void TStitchForm1::CreateToolBar()
     ToolBar1->addAction(ActHelp);
 }
 
-void TStitchForm1::showEvent(QShowEvent* event)
+void TStitchWindow::showEvent(QShowEvent* event)
 {
     TToolForm::showEvent(event);
     // A desktop without a window manager never activates the window.
@@ -253,7 +253,7 @@ void TStitchForm1::showEvent(QShowEvent* event)
         FormActivate();
 }
 
-void TStitchForm1::FormActivate()
+void TStitchWindow::FormActivate()
 {
     if (FirstActivation) {
         // Cleared first: the open dialogs below activate the window again.
@@ -265,7 +265,7 @@ void TStitchForm1::FormActivate()
         m_host->SetSubstitute(5, QStringLiteral("Stitch"));
 }
 
-void TStitchForm1::FirstActivate()
+void TStitchWindow::FirstActivate()
 {
     PictureFolder = ReadStitchPictureFolder();
     OpenDialog1->InitialDir = PictureFolder;
@@ -276,7 +276,7 @@ void TStitchForm1::FirstActivate()
     PlaceBars();
 }
 
-void TStitchForm1::SetStatus(const QString& text)
+void TStitchWindow::SetStatus(const QString& text)
 {
     SB1->SetSimpleText(text);
 }

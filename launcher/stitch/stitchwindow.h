@@ -21,11 +21,11 @@ class TQBSImg;
 class TStatusBar;
 class TStretchImage;
 
-class TStitchForm1 : public TToolForm {
+class TStitchWindow : public TToolForm {
     Q_OBJECT
 public:
-    explicit TStitchForm1(ToolHost* host, QWidget* parent = nullptr);
-    ~TStitchForm1() override;
+    explicit TStitchWindow(ToolHost* host, QWidget* parent = nullptr);
+    ~TStitchWindow() override;
 
     void HelpCommand() override { ActHelpExecute(); }
 

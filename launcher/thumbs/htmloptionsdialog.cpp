@@ -63,12 +63,12 @@ const QString HeaderKey = QStringLiteral("software\\quorbin\\morvell\\thumb\\htm
 const QString ThumbsKey = QStringLiteral("software\\quorbin\\morvell\\thumb\\html\\thumbs");
 } // namespace
 
-QString TThumbForm2::OptionsKey()
+QString THtmlOptionsDialog::OptionsKey()
 {
     return HtmlKey;
 }
 
-TThumbForm2::TThumbForm2(QWidget* parent)
+THtmlOptionsDialog::THtmlOptionsDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ThumbForm2"));
@@ -126,7 +126,7 @@ TThumbForm2::TThumbForm2(QWidget* parent)
     layout->setMenuBar(toolBar);
     layout->addWidget(PageControl1);
 
-    connect(ActOk, &QAction::triggered, this, &TThumbForm2::Accept);
+    connect(ActOk, &QAction::triggered, this, &THtmlOptionsDialog::Accept);
     connect(ActCancel, &QAction::triggered, this, &QDialog::reject);
     connect(ActHelp, &QAction::triggered, this, [] {
         ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("htmlopt.htm") });
@@ -143,31 +143,31 @@ TThumbForm2::TThumbForm2(QWidget* parent)
     ReadHtmlOptions();
 }
 
-QColor TThumbForm2::BoxColour(const QLineEdit* box)
+QColor THtmlOptionsDialog::BoxColour(const QLineEdit* box)
 {
     return box->palette().color(QPalette::Base);
 }
 
-void TThumbForm2::SetBoxColour(QLineEdit* box, const QColor& colour)
+void THtmlOptionsDialog::SetBoxColour(QLineEdit* box, const QColor& colour)
 {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour);
     box->setPalette(palette);
 }
 
-QColor TThumbForm2::TextColour(const QLineEdit* box)
+QColor THtmlOptionsDialog::TextColour(const QLineEdit* box)
 {
     return box->palette().color(QPalette::Text);
 }
 
-void TThumbForm2::SetTextColour(QLineEdit* box, const QColor& colour)
+void THtmlOptionsDialog::SetTextColour(QLineEdit* box, const QColor& colour)
 {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, colour);
     box->setPalette(palette);
 }
 
-TPageFont TThumbForm2::PageFontOf(const QLineEdit* box)
+TPageFont THtmlOptionsDialog::PageFontOf(const QLineEdit* box)
 {
     TPageFont font;
     font.size = box->font().pointSize();
@@ -185,7 +185,8 @@ void ReadFont(const TRegistry& registry, QLineEdit* box)
     font.setItalic(false);
     font.setBold(false);
     font.setPointSize(std::max(1, registry.ReadInteger(QStringLiteral("Size"), 15)));
-    TThumbForm2::SetTextColour(box, FromWindowsColour(quint32(registry.ReadInteger(QStringLiteral("Color"), 0))));
+    THtmlOptionsDialog::SetTextColour(
+        box, FromWindowsColour(quint32(registry.ReadInteger(QStringLiteral("Color"), 0))));
     font.setFamily(registry.ReadString(QStringLiteral("Name"), QStringLiteral("Arial")));
     if (registry.ReadBool(QStringLiteral("Italic"), false))
         font.setItalic(true);
@@ -197,7 +198,7 @@ void ReadFont(const TRegistry& registry, QLineEdit* box)
 void WriteFont(TRegistry& registry, const QLineEdit* box)
 {
     registry.WriteInteger(QStringLiteral("Size"), box->font().pointSize());
-    registry.WriteInteger(QStringLiteral("Color"), int(WindowsColour(TThumbForm2::TextColour(box))));
+    registry.WriteInteger(QStringLiteral("Color"), int(WindowsColour(THtmlOptionsDialog::TextColour(box))));
     registry.WriteString(QStringLiteral("Name"), box->font().family());
 }
 
@@ -208,7 +209,7 @@ void WriteStyles(TRegistry& registry, const QLineEdit* box)
 }
 } // namespace
 
-void TThumbForm2::ReadHtmlOptions()
+void THtmlOptionsDialog::ReadHtmlOptions()
 {
     TRegistry registry(HKEY_CURRENT_USER);
     registry.OpenKey(HtmlKey, true);
@@ -231,7 +232,7 @@ void TThumbForm2::ReadHtmlOptions()
     registry.CloseKey();
 }
 
-void TThumbForm2::WriteHtmlOptions()
+void THtmlOptionsDialog::WriteHtmlOptions()
 {
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.OpenKey(HtmlKey, true)) {
@@ -253,7 +254,7 @@ void TThumbForm2::WriteHtmlOptions()
     }
 }
 
-void TThumbForm2::Accept()
+void THtmlOptionsDialog::Accept()
 {
     const QString problem = HtmlNameProblem(EdHTML->text());
     if (!problem.isEmpty()) {
@@ -265,7 +266,7 @@ void TThumbForm2::Accept()
     accept();
 }
 
-void TThumbForm2::ChooseFont(QLineEdit* box, QLineEdit* alsoBox)
+void THtmlOptionsDialog::ChooseFont(QLineEdit* box, QLineEdit* alsoBox)
 {
     TFontDialog dialog;
     dialog.Font = box->font();
@@ -280,7 +281,7 @@ void TThumbForm2::ChooseFont(QLineEdit* box, QLineEdit* alsoBox)
     }
 }
 
-void TThumbForm2::ChooseColour(QLineEdit* box, QLineEdit* alsoBox)
+void THtmlOptionsDialog::ChooseColour(QLineEdit* box, QLineEdit* alsoBox)
 {
     TColorDialog dialog;
     dialog.Color = BoxColour(box);
@@ -291,7 +292,7 @@ void TThumbForm2::ChooseColour(QLineEdit* box, QLineEdit* alsoBox)
         SetBoxColour(alsoBox, dialog.Color);
 }
 
-void TThumbForm2::showEvent(QShowEvent* event)
+void THtmlOptionsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     EdHTML->setFocus();

@@ -14,10 +14,10 @@ class QToolButton;
 class TCSpinEdit;
 struct TPageFont;
 
-class TThumbForm2 : public QDialog {
+class THtmlOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TThumbForm2(QWidget* parent = nullptr);
+    explicit THtmlOptionsDialog(QWidget* parent = nullptr);
 
     static QString OptionsKey();
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-TThumbForm3::TThumbForm3(const QString& projectFolder, QWidget* parent)
+TProjectPicker::TProjectPicker(const QString& projectFolder, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ThumbForm3"));
@@ -80,7 +80,7 @@ TThumbForm3::TThumbForm3(const QString& projectFolder, QWidget* parent)
     ListProjects(projectFolder);
 }
 
-void TThumbForm3::ListProjects(const QString& projectFolder)
+void TProjectPicker::ListProjects(const QString& projectFolder)
 {
     CBProjects->addItems(::ListProjects(projectFolder));
     CBProjects->setCurrentIndex(-1);

@@ -7,11 +7,11 @@ class QAction;
 class QComboBox;
 class QToolButton;
 
-class TThumbForm3 : public QDialog {
+class TProjectPicker : public QDialog {
     Q_OBJECT
 public:
     // Lists the projects of `projectFolder`.
-    explicit TThumbForm3(const QString& projectFolder, QWidget* parent = nullptr);
+    explicit TProjectPicker(const QString& projectFolder, QWidget* parent = nullptr);
 
     // Room a title bar takes besides the caption: icon, buttons, margins.
     static constexpr int TitleBarRoom = 160;

@@ -34,12 +34,12 @@ const QString PictureFilter = QStringLiteral(
     "|All files|*");
 } // namespace
 
-void TThumbForm1::Refuse(const QString& text)
+void TThumbWindow::Refuse(const QString& text)
 {
     MessageBox(text, BoxCaption, MB_OK | MB_ICONERROR);
 }
 
-void TThumbForm1::UpdateNavigation()
+void TThumbWindow::UpdateNavigation()
 {
     const bool idle = !Busy();
     if (Count <= 1) {
@@ -53,7 +53,7 @@ void TThumbForm1::UpdateNavigation()
     ActLast->setEnabled(idle && Current < Count - 1);
 }
 
-void TThumbForm1::SetCommandsEnabled(bool enabled)
+void TThumbWindow::SetCommandsEnabled(bool enabled)
 {
     for (QAction* action : { ActOpen, ActSave, ActSaveAll, ActRot90, ActRot180, ActRot270, ActHTML, ActPreview, ActUpload })
         action->setEnabled(enabled);
@@ -61,7 +61,7 @@ void TThumbForm1::SetCommandsEnabled(bool enabled)
     UpdateNavigation();
 }
 
-void TThumbForm1::Move(int index)
+void TThumbWindow::Move(int index)
 {
     if (Busy() || Count <= 0)
         return;
@@ -69,12 +69,12 @@ void TThumbForm1::Move(int index)
     ShowCurrent();
 }
 
-QString TThumbForm1::SaveNameFor(const QString& picture) const
+QString TThumbWindow::SaveNameFor(const QString& picture) const
 {
     return ProposedSaveName(EdPrefix->text(), CBInclude->isChecked(), TPC->text(), ExtractFileName(picture));
 }
 
-void TThumbForm1::ShowCurrent()
+void TThumbWindow::ShowCurrent()
 {
     if (Count <= 0 || Current < 0 || Current >= Count || Current >= Pictures.size()) {
         UpdateNavigation();
@@ -105,7 +105,7 @@ void TThumbForm1::ShowCurrent()
         Refuse(QStringLiteral("Unable to show %1\n%2").arg(picture, IS1->ErrorText()));
 }
 
-void TThumbForm1::MakeThumbnail()
+void TThumbWindow::MakeThumbnail()
 {
     const TDibGraphic& picture = IS1->Graphic();
     const QSize size = ThumbnailSize(QSize(picture.Width(), picture.Height()), TPC->Value());
@@ -120,14 +120,14 @@ void TThumbForm1::MakeThumbnail()
     IS2->Redraw(true);
 }
 
-int TThumbForm1::ChosenSaveType()
+int TThumbWindow::ChosenSaveType()
 {
     if (CBSave->currentIndex() < 0 || CBSave->currentIndex() >= SaveTypeCount)
         CBSave->setCurrentIndex(JpegSaveTypeIndex);
     return CBSave->currentIndex();
 }
 
-bool TThumbForm1::SaveThumbnail(const QString& pathWithoutExt, QString* errorText)
+bool TThumbWindow::SaveThumbnail(const QString& pathWithoutExt, QString* errorText)
 {
     TProtectedFiles pictures;
     pictures.AddAll(Pictures);
@@ -141,7 +141,7 @@ bool TThumbForm1::SaveThumbnail(const QString& pathWithoutExt, QString* errorTex
     return saved;
 }
 
-QString TThumbForm1::CheckedDestination()
+QString TThumbWindow::CheckedDestination()
 {
     const QString destination = EdDest->text().trimmed();
     if (destination.isEmpty()) {
@@ -155,7 +155,7 @@ QString TThumbForm1::CheckedDestination()
     return destination;
 }
 
-void TThumbForm1::Save()
+void TThumbWindow::Save()
 {
     if (Busy())
         return;
@@ -177,7 +177,7 @@ void TThumbForm1::Save()
         Refuse(QStringLiteral("The thumbnail was not saved\n%1").arg(error));
 }
 
-void TThumbForm1::SaveAll()
+void TThumbWindow::SaveAll()
 {
     if (Busy() || Count <= 0)
         return;
@@ -204,7 +204,7 @@ void TThumbForm1::SaveAll()
     RunBatch(std::move(jobs), false);
 }
 
-void TThumbForm1::RunBatch(std::vector<TThumbJob> jobs, bool web)
+void TThumbWindow::RunBatch(std::vector<TThumbJob> jobs, bool web)
 {
     m_batchActive = true;
     m_batchIsWeb = web;
@@ -230,7 +230,7 @@ void TThumbForm1::RunBatch(std::vector<TThumbJob> jobs, bool web)
     m_batch->Start(std::move(jobs), std::move(pictures));
 }
 
-void TThumbForm1::BatchPictureDone(int generation, int index)
+void TThumbWindow::BatchPictureDone(int generation, int index)
 {
     if (generation != m_batchGeneration || !m_batch)
         return;
@@ -242,7 +242,7 @@ void TThumbForm1::BatchPictureDone(int generation, int index)
     SB1->SetPanelText(2, result.ok ? QStringLiteral("Saved O.K.") : QStringLiteral("Not saved"));
 }
 
-void TThumbForm1::BatchFinished(int generation)
+void TThumbWindow::BatchFinished(int generation)
 {
     if (generation != m_batchGeneration || !m_batch)
         return;
@@ -283,7 +283,7 @@ void TThumbForm1::BatchFinished(int generation)
     m_batch.reset();
 }
 
-void TThumbForm1::Open()
+void TThumbWindow::Open()
 {
     if (Busy())
         return;
@@ -301,7 +301,7 @@ void TThumbForm1::Open()
     ShowCurrent();
 }
 
-bool TThumbForm1::OpenPicture(const QString& file)
+bool TThumbWindow::OpenPicture(const QString& file)
 {
     if (Busy())
         return false;
@@ -312,7 +312,7 @@ bool TThumbForm1::OpenPicture(const QString& file)
     return true;
 }
 
-bool TThumbForm1::OpenAlbumPictures(const QStringList& files)
+bool TThumbWindow::OpenAlbumPictures(const QStringList& files)
 {
     if (Busy())
         return false;
@@ -328,7 +328,7 @@ bool TThumbForm1::OpenAlbumPictures(const QStringList& files)
     return true;
 }
 
-void TThumbForm1::RotatePicture(int angle)
+void TThumbWindow::RotatePicture(int angle)
 {
     if (Busy() || IS1->Graphic().IsEmpty())
         return;
@@ -343,14 +343,14 @@ void TThumbForm1::RotatePicture(int angle)
     MakeThumbnail();
 }
 
-void TThumbForm1::PercentChanged()
+void TThumbWindow::PercentChanged()
 {
     if (m_loading)
         return;
     TPCTimer->start();
 }
 
-void TThumbForm1::FlushPercent()
+void TThumbWindow::FlushPercent()
 {
     if (TPCTimer->isActive()) {
         TPCTimer->stop();
@@ -358,7 +358,7 @@ void TThumbForm1::FlushPercent()
     }
 }
 
-void TThumbForm1::ActOnPercent()
+void TThumbWindow::ActOnPercent()
 {
     const int percent = TPC->Value();
     if (percent <= 0)
@@ -376,7 +376,7 @@ void TThumbForm1::ActOnPercent()
     MakeThumbnail();
 }
 
-void TThumbForm1::BrowseSource()
+void TThumbWindow::BrowseSource()
 {
     FB1->SelectedFolder = EdSource->text();
     if (!FB1->Execute())
@@ -386,7 +386,7 @@ void TThumbForm1::BrowseSource()
         EdDest->setText(JoinPath(FB1->SelectedFolder, QStringLiteral("thumbs")));
 }
 
-void TThumbForm1::BrowseDestination()
+void TThumbWindow::BrowseDestination()
 {
     FB1->SelectedFolder = EdDest->text();
     if (!FB1->Execute())

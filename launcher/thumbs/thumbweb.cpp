@@ -30,7 +30,7 @@ bool HasControlCharacter(const QString& text)
 }
 } // namespace
 
-void TThumbForm1::CreateHtml()
+void TThumbWindow::CreateHtml()
 {
     if (Busy())
         return;
@@ -58,7 +58,7 @@ void TThumbForm1::CreateHtml()
         }
     }
 
-    TThumbForm2 dialog;
+    THtmlOptionsDialog dialog;
     dialog.EdHTML->setText(LastHtmlName);
     ExecModal(dialog);
     if (dialog.Cancelled)
@@ -70,11 +70,11 @@ void TThumbForm1::CreateHtml()
     PageStyle.cellSpacing = 10;
     PageStyle.cellPadding = 10;
     PageStyle.columns = ColumnsFor(PageStyle.tableWidth, ThumbnailWidth, PageStyle.cellSpacing, PageStyle.cellPadding);
-    PageStyle.pageColour = WindowsColour(TThumbForm2::BoxColour(dialog.EdPageColor));
-    PageStyle.frameColour = WindowsColour(TThumbForm2::BoxColour(dialog.EdFrameColor));
-    PageStyle.headingFont = TThumbForm2::PageFontOf(dialog.EdHeader);
-    PageStyle.headingColour = WindowsColour(TThumbForm2::BoxColour(dialog.EdHeader));
-    PageStyle.thumbnailFont = TThumbForm2::PageFontOf(dialog.EdThumb);
+    PageStyle.pageColour = WindowsColour(THtmlOptionsDialog::BoxColour(dialog.EdPageColor));
+    PageStyle.frameColour = WindowsColour(THtmlOptionsDialog::BoxColour(dialog.EdFrameColor));
+    PageStyle.headingFont = THtmlOptionsDialog::PageFontOf(dialog.EdHeader);
+    PageStyle.headingColour = WindowsColour(THtmlOptionsDialog::BoxColour(dialog.EdHeader));
+    PageStyle.thumbnailFont = THtmlOptionsDialog::PageFontOf(dialog.EdThumb);
     IndexPageName = ::IndexPageName(LastHtmlName);
 
     const QString destination = CheckedDestination();
@@ -123,7 +123,7 @@ void TThumbForm1::CreateHtml()
     RunBatch(std::move(jobs), true);
 }
 
-void TThumbForm1::FinishWebAlbum()
+void TThumbWindow::FinishWebAlbum()
 {
     const int count = m_batch->Count();
     for (int i = 0; i < count; ++i) {
@@ -200,9 +200,9 @@ void TThumbForm1::FinishWebAlbum()
     SB1->setToolTip(done);
 }
 
-QString TThumbForm1::PickProject()
+QString TThumbWindow::PickProject()
 {
-    TThumbForm3 picker(ProjectFolder());
+    TProjectPicker picker(ProjectFolder());
     if (!IndexPageName.isEmpty())
         picker.CBProjects->setEditText(ProjectNameFor(IndexPageName));
     else if (picker.CBProjects->count() > 0)
@@ -219,7 +219,7 @@ QString TThumbForm1::PickProject()
     return name;
 }
 
-bool TThumbForm1::ReadPickedProject(const QString& name, TThumbProject& project)
+bool TThumbWindow::ReadPickedProject(const QString& name, TThumbProject& project)
 {
     QString error;
     if (!QFileInfo::exists(ProjectFilePath(ProjectFolder(), name))) {
@@ -233,7 +233,7 @@ bool TThumbForm1::ReadPickedProject(const QString& name, TThumbProject& project)
     return true;
 }
 
-void TThumbForm1::Preview()
+void TThumbWindow::Preview()
 {
     if (Busy())
         return;
@@ -260,7 +260,7 @@ void TThumbForm1::Preview()
         OpenWithDesktop(QUrl::fromLocalFile(project.htmlName));
 }
 
-void TThumbForm1::Upload()
+void TThumbWindow::Upload()
 {
     if (Busy())
         return;

@@ -42,12 +42,12 @@ QToolButton* BrowseButton(const char* name)
 }
 } // namespace
 
-QString TThumbForm1::SettingsKey()
+QString TThumbWindow::SettingsKey()
 {
     return QStringLiteral("software\\quorbin\\morvell\\thumb");
 }
 
-TThumbForm1::TThumbForm1(ToolHost* host, QWidget* parent)
+TThumbWindow::TThumbWindow(ToolHost* host, QWidget* parent)
     : TToolForm(parent)
     , m_host(host)
 {
@@ -59,13 +59,13 @@ TThumbForm1::TThumbForm1(ToolHost* host, QWidget* parent)
     BuildMenus();
 }
 
-TThumbForm1::~TThumbForm1()
+TThumbWindow::~TThumbWindow()
 {
     StopWork();
     WriteSettings();
 }
 
-void TThumbForm1::BuildActions()
+void TThumbWindow::BuildActions()
 {
     ActOpen = MakeToolAction(this, "ActOpen", QStringLiteral("&Open"), QStringLiteral("Open file or files"), "document-open");
     ActSave = MakeToolAction(this, "ActSave", QStringLiteral("&Save"), QStringLiteral("Save current thumbnail"), "document-save");
@@ -83,9 +83,9 @@ void TThumbForm1::BuildActions()
     ActPreview = MakeToolAction(this, "ActPreview", QStringLiteral("&Preview HTML"), QStringLiteral("Preview HTML"), "document-print-preview");
     ActUpload = MakeToolAction(this, "ActUpload", QStringLiteral("&Upload"), QStringLiteral("&Upload thumbnail project"), "go-up");
 
-    connect(ActOpen, &QAction::triggered, this, &TThumbForm1::Open);
-    connect(ActSave, &QAction::triggered, this, &TThumbForm1::Save);
-    connect(ActSaveAll, &QAction::triggered, this, &TThumbForm1::SaveAll);
+    connect(ActOpen, &QAction::triggered, this, &TThumbWindow::Open);
+    connect(ActSave, &QAction::triggered, this, &TThumbWindow::Save);
+    connect(ActSaveAll, &QAction::triggered, this, &TThumbWindow::SaveAll);
     connect(ActPrevious, &QAction::triggered, this, [this] { Move(Current - 1); });
     connect(ActNext, &QAction::triggered, this, [this] { Move(Current + 1); });
     connect(ActFirst, &QAction::triggered, this, [this] { Move(0); });
@@ -93,14 +93,14 @@ void TThumbForm1::BuildActions()
     connect(ActRot90, &QAction::triggered, this, [this] { RotatePicture(90); });
     connect(ActRot180, &QAction::triggered, this, [this] { RotatePicture(180); });
     connect(ActRot270, &QAction::triggered, this, [this] { RotatePicture(270); });
-    connect(ActHelp, &QAction::triggered, this, &TThumbForm1::HelpCommand);
+    connect(ActHelp, &QAction::triggered, this, &TThumbWindow::HelpCommand);
     connect(ActClose, &QAction::triggered, this, &QWidget::close);
-    connect(ActHTML, &QAction::triggered, this, &TThumbForm1::CreateHtml);
-    connect(ActPreview, &QAction::triggered, this, &TThumbForm1::Preview);
-    connect(ActUpload, &QAction::triggered, this, &TThumbForm1::Upload);
+    connect(ActHTML, &QAction::triggered, this, &TThumbWindow::CreateHtml);
+    connect(ActPreview, &QAction::triggered, this, &TThumbWindow::Preview);
+    connect(ActUpload, &QAction::triggered, this, &TThumbWindow::Upload);
 }
 
-void TThumbForm1::BuildLayout()
+void TThumbWindow::BuildLayout()
 {
     QToolBar* toolBar = Named<QToolBar>("ToolBar1");
     toolBar->setMovable(false);
@@ -194,13 +194,13 @@ void TThumbForm1::BuildLayout()
     TPCTimer = Named<QTimer>("TPCTimer", this);
     TPCTimer->setSingleShot(true);
     TPCTimer->setInterval(400);
-    connect(TPCTimer, &QTimer::timeout, this, &TThumbForm1::ActOnPercent);
+    connect(TPCTimer, &QTimer::timeout, this, &TThumbWindow::ActOnPercent);
     TPC->OnChange = [this](TCSpinEdit*) { PercentChanged(); };
-    connect(SpeedSourceBrowse, &QToolButton::clicked, this, &TThumbForm1::BrowseSource);
-    connect(SpeedDestBrowse, &QToolButton::clicked, this, &TThumbForm1::BrowseDestination);
+    connect(SpeedSourceBrowse, &QToolButton::clicked, this, &TThumbWindow::BrowseSource);
+    connect(SpeedDestBrowse, &QToolButton::clicked, this, &TThumbWindow::BrowseDestination);
 }
 
-void TThumbForm1::BuildMenus()
+void TThumbWindow::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -219,7 +219,7 @@ void TThumbForm1::BuildMenus()
     help->menuAction()->setVisible(false);
 }
 
-void TThumbForm1::ReadSettings()
+void TThumbWindow::ReadSettings()
 {
     TRegistry registry(HKEY_CURRENT_USER);
     if (!registry.OpenKeyReadOnly(SettingsKey()))
@@ -233,7 +233,7 @@ void TThumbForm1::ReadSettings()
     CBInclude->setChecked(registry.ReadBool(QStringLiteral("Include"), true));
 }
 
-void TThumbForm1::WriteSettings()
+void TThumbWindow::WriteSettings()
 {
     TRegistry registry(HKEY_CURRENT_USER);
     if (!registry.OpenKey(SettingsKey(), true))
@@ -246,14 +246,14 @@ void TThumbForm1::WriteSettings()
     registry.WriteBool(QStringLiteral("Include"), CBInclude->isChecked());
 }
 
-void TThumbForm1::FormActivate()
+void TThumbWindow::FormActivate()
 {
     m_loading = false;
     if (m_host)
         m_host->SetSubstitute(2, QStringLiteral("Thumbnails"));
 }
 
-void TThumbForm1::showEvent(QShowEvent* event)
+void TThumbWindow::showEvent(QShowEvent* event)
 {
     if (!m_settingsRead) {
         m_settingsRead = true;
@@ -263,7 +263,7 @@ void TThumbForm1::showEvent(QShowEvent* event)
     TToolForm::showEvent(event);
 }
 
-void TThumbForm1::closeEvent(QCloseEvent* event)
+void TThumbWindow::closeEvent(QCloseEvent* event)
 {
     WriteSettings();
     if (!m_host) {
@@ -278,12 +278,12 @@ void TThumbForm1::closeEvent(QCloseEvent* event)
         showMinimized();
 }
 
-void TThumbForm1::HelpCommand()
+void TThumbWindow::HelpCommand()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("thumbnail.htm") });
 }
 
-void TThumbForm1::StopWork()
+void TThumbWindow::StopWork()
 {
     if (m_batch) {
         m_batch->Stop();
@@ -291,7 +291,7 @@ void TThumbForm1::StopWork()
     }
 }
 
-bool TThumbForm1::Busy() const
+bool TThumbWindow::Busy() const
 {
     return m_batchActive;
 }

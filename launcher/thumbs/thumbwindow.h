@@ -31,11 +31,11 @@ class TThumbBatch;
 struct TThumbJob;
 struct TThumbProject;
 
-class TThumbForm1 : public TToolForm {
+class TThumbWindow : public TToolForm {
     Q_OBJECT
 public:
-    explicit TThumbForm1(ToolHost* host, QWidget* parent = nullptr);
-    ~TThumbForm1() override;
+    explicit TThumbWindow(ToolHost* host, QWidget* parent = nullptr);
+    ~TThumbWindow() override;
 
     void HelpCommand() override;
     bool OpenPicture(const QString& file) override;

@@ -19,7 +19,7 @@ namespace {
 const QString Caption = QStringLiteral("Morvell!");
 } // namespace
 
-bool TWarpForm1::LoadPicture(const QString& file)
+bool TWarpWindow::LoadPicture(const QString& file)
 {
     // Read aside first: a file that cannot be read, or a picture too large
     // for the warp buffers, leaves everything as it was.
@@ -45,7 +45,7 @@ bool TWarpForm1::LoadPicture(const QString& file)
     return true;
 }
 
-bool TWarpForm1::ConfirmManipulation()
+bool TWarpWindow::ConfirmManipulation()
 {
     return MessageBox(QStringLiteral("Do not manipulate the picture until you have\r\nfinished warping.\r\n\r\n"
                                      "Do you wish to manipulate the picture now?"),
@@ -53,7 +53,7 @@ bool TWarpForm1::ConfirmManipulation()
         == IDYES;
 }
 
-void TWarpForm1::Manipulate(bool ask, const std::function<void()>& operation)
+void TWarpWindow::Manipulate(bool ask, const std::function<void()>& operation)
 {
     if (ask && !ConfirmManipulation())
         return;
@@ -65,12 +65,12 @@ void TWarpForm1::Manipulate(bool ask, const std::function<void()>& operation)
     ShowViewPicture();
 }
 
-void TWarpForm1::ShowViewPicture()
+void TWarpWindow::ShowViewPicture()
 {
     Image1->SetGraphic(IS1->Graphic().ConvertedTo32());
 }
 
-void TWarpForm1::Image1MouseDown(const TPictureMouse& mouse)
+void TWarpWindow::Image1MouseDown(const TPictureMouse& mouse)
 {
     Dragging = true;
     StartPoint = LastPoint = mouse.Picture;
@@ -78,7 +78,7 @@ void TWarpForm1::Image1MouseDown(const TPictureMouse& mouse)
     Image1->Overlay().AddTrailPoint(StartPoint);
 }
 
-void TWarpForm1::Image1MouseMove(const TPictureMouse& mouse)
+void TWarpWindow::Image1MouseMove(const TPictureMouse& mouse)
 {
     if (!Dragging)
         return;
@@ -87,7 +87,7 @@ void TWarpForm1::Image1MouseMove(const TPictureMouse& mouse)
     LastPoint = mouse.Picture;
 }
 
-void TWarpForm1::Image1MouseUp(const TPictureMouse& mouse)
+void TWarpWindow::Image1MouseUp(const TPictureMouse& mouse)
 {
     if (!Dragging)
         return;
@@ -104,14 +104,14 @@ void TWarpForm1::Image1MouseUp(const TPictureMouse& mouse)
     IS1->Redraw(true);
 }
 
-void TWarpForm1::ActUndoExecute()
+void TWarpWindow::ActUndoExecute()
 {
     // The buffers keep the warps: the next drag shows them again.
     if (RevertPicture(IS1))
         ShowViewPicture();
 }
 
-void TWarpForm1::ActMagicExecute()
+void TWarpWindow::ActMagicExecute()
 {
     if (MessageBox(QStringLiteral("Do not apply special effects until you have\r\nfinished warping.\r\n\r\n"
                                   "Do you wish to apply effects now?"),
@@ -121,7 +121,7 @@ void TWarpForm1::ActMagicExecute()
     PopUpUnder(PopImage, ToolBar1->widgetForAction(ActMagic));
 }
 
-void TWarpForm1::ActHelpExecute()
+void TWarpWindow::ActHelpExecute()
 {
     ShowHelp({ QStringLiteral("morvell.chm"), QStringLiteral("warp.htm") });
 }

@@ -16,7 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TWarpForm1::TWarpForm1(ToolHost* host, QWidget* parent)
+TWarpWindow::TWarpWindow(ToolHost* host, QWidget* parent)
     : TPictureToolForm(
         host, parent, "WarpForm1", QStringLiteral("Morvell! warp"), QSize(638, 478), 6, QStringLiteral("Warp"))
 {
@@ -50,7 +50,7 @@ TWarpForm1::TWarpForm1(ToolHost* host, QWidget* parent)
     FormCreate();
 }
 
-void TWarpForm1::CreateActions()
+void TWarpWindow::CreateActions()
 {
     CreateOpenSave(this, Img);
     CreatePictureActions(this);
@@ -70,10 +70,10 @@ void TWarpForm1::CreateActions()
     ConnectPictureOperations(OperationActions(), this, [this, asking](QAction* action, TPictureOperation operation) {
         Manipulate(asking.contains(action), [this, operation] { operation(*Img); });
     });
-    connect(ActUndo, &QAction::triggered, this, &TWarpForm1::ActUndoExecute);
-    connect(ActMagic, &QAction::triggered, this, &TWarpForm1::ActMagicExecute);
-    connect(ActHelp, &QAction::triggered, this, &TWarpForm1::ActHelpExecute);
-    connect(Exit1, &QAction::triggered, this, &TWarpForm1::ExitTool);
+    connect(ActUndo, &QAction::triggered, this, &TWarpWindow::ActUndoExecute);
+    connect(ActMagic, &QAction::triggered, this, &TWarpWindow::ActMagicExecute);
+    connect(ActHelp, &QAction::triggered, this, &TWarpWindow::ActHelpExecute);
+    connect(Exit1, &QAction::triggered, this, &TWarpWindow::ExitTool);
     // Printing changes nothing, so the shown picture is left as it is.
     connect(ActPrint, &QAction::triggered, this, [this] {
         try {
@@ -84,7 +84,7 @@ void TWarpForm1::CreateActions()
     });
 }
 
-void TWarpForm1::CreateMenus()
+void TWarpWindow::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addActions({ ActOpen, ActSave, ActPrint, Exit1 });
@@ -100,7 +100,7 @@ void TWarpForm1::CreateMenus()
     ToolBar1 = CreatePictureToolBar(this, { ActOpen, ActSave }, { nullptr, ActPrint, nullptr, ActHelp });
 }
 
-void TWarpForm1::FormCreate()
+void TWarpWindow::FormCreate()
 {
     // The launcher's file argument is loaded as any other picture, so the
     // first drag warps it.
@@ -108,7 +108,7 @@ void TWarpForm1::FormCreate()
     Img = new TQBSImg(IS1);
 }
 
-void TWarpForm1::EnableActions()
+void TWarpWindow::EnableActions()
 {
     for (QAction* action : findChildren<QAction*>())
         action->setEnabled(true);

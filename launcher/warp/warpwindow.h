@@ -14,10 +14,10 @@ class QScrollArea;
 class TStretchImage;
 struct TPictureMouse;
 
-class TWarpForm1 : public TPictureToolForm {
+class TWarpWindow : public TPictureToolForm {
     Q_OBJECT
 public:
-    explicit TWarpForm1(ToolHost* host, QWidget* parent = nullptr);
+    explicit TWarpWindow(ToolHost* host, QWidget* parent = nullptr);
 
     void HelpCommand() override { ActHelpExecute(); }
     // Loads a picture into the window; a file that cannot be loaded is told

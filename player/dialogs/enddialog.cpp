@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TForm9::TForm9(QWidget* parent)
+TEndDialog::TEndDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("Form9");
@@ -41,12 +41,12 @@ TForm9::TForm9(QWidget* parent)
     QLabel* learn = boldLine("Label3", "To learn more about Morvell! follow the link below");
     QLabel* site = boldLine("Label4", QStringLiteral("or visit our web site at %1").arg(MORVELL_PRODUCT_WEB));
     Label5 = Named<TLinkLabel>("Label5", "Go to Morvell", Qt::darkBlue, this);
-    connect(Label5, &TLinkLabel::Clicked, this, &TForm9::Label5Click);
+    connect(Label5, &TLinkLabel::Clicked, this, &TEndDialog::Label5Click);
 
     BitBtn1 = Named<QPushButton>("BitBtn1", "&Close", this);
     BitBtn2 = Named<QPushButton>("BitBtn2", "Run again", this);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm9::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm9::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TEndDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TEndDialog::BitBtn2Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -61,19 +61,19 @@ TForm9::TForm9(QWidget* parent)
     column->addLayout(buttons);
 }
 
-void TForm9::BitBtn1Click()
+void TEndDialog::BitBtn1Click()
 {
     CloseFlag = true;
     done(mrCancel);
 }
 
-void TForm9::BitBtn2Click()
+void TEndDialog::BitBtn2Click()
 {
     CloseFlag = false;
     done(mrOk);
 }
 
-void TForm9::Label5Click()
+void TEndDialog::Label5Click()
 {
     // The player's light page view shows no web pages: the site opens in
     // the user's own browser.

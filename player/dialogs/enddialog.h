@@ -8,10 +8,10 @@ class QLabel;
 class QPushButton;
 class TLinkLabel;
 
-class TForm9 : public QDialog {
+class TEndDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm9(QWidget* parent = nullptr);
+    explicit TEndDialog(QWidget* parent = nullptr);
 
     // True only when the viewer chose Close.
     bool CloseFlag = false;

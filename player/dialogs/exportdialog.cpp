@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TForm3::TForm3(QWidget* parent)
+TExportDialog::TExportDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("Form3");
@@ -34,7 +34,7 @@ TForm3::TForm3(QWidget* parent)
     SaveDialog1->Filter = "tif files (*.tif)|*.tif|jpeg files(*.jpg)|*.jpg|bitmap files(*.bmp)|*.bmp";
     SaveDialog1->FilterIndex = 2;
     SaveDialog1->OverwritePrompt = false; // the dialog asks its own question
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TExportDialog::SpeedButton1Click);
     connect(ButOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -53,7 +53,7 @@ TForm3::TForm3(QWidget* parent)
     column->addLayout(buttons);
 }
 
-void TForm3::SpeedButton1Click()
+void TExportDialog::SpeedButton1Click()
 {
     SaveDialog1->InitialDir = PicturesFolder;
     if (!SaveDialog1->Execute())
@@ -67,7 +67,7 @@ void TForm3::SpeedButton1Click()
         ConfirmedFile = SaveDialog1->FileName;
 }
 
-QString TForm3::ExportName() const
+QString TExportDialog::ExportName() const
 {
     return EdExport->text();
 }

@@ -9,10 +9,10 @@ class QPushButton;
 class QToolButton;
 class TPTSaveDlg;
 
-class TForm3 : public QDialog {
+class TExportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit TExportDialog(QWidget* parent = nullptr);
 
     // The folder the save dialog starts in; the player keeps it up to date.
     QString PicturesFolder;

@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TForm2::TForm2(QWidget* parent)
+TPlayerOptionsDialog::TPlayerOptionsDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("Form2");
@@ -26,7 +26,7 @@ TForm2::TForm2(QWidget* parent)
     FormCreate();
 }
 
-void TForm2::buildLayout()
+void TPlayerOptionsDialog::buildLayout()
 {
     setFixedSize(336, 423);
 
@@ -41,7 +41,7 @@ void TForm2::buildLayout()
     SpeedBrowse->setToolTip("Browse");
     SpeedBrowse->setEnabled(false);
     FB1 = Named<TPTFolderBrowseDlg>("FB1", this);
-    connect(SpeedBrowse, &QToolButton::clicked, this, &TForm2::SpeedBrowseClick);
+    connect(SpeedBrowse, &QToolButton::clicked, this, &TPlayerOptionsDialog::SpeedBrowseClick);
 
     EdDelay = Named<QLineEdit>("EdDelay", "5", this);
     CBLast = Named<QCheckBox>("CBLast", "Start from last picture", this);
@@ -72,7 +72,7 @@ void TForm2::buildLayout()
     // A second Cancel button lies outside the visible area in the design.
     BitBtn1 = Named<QPushButton>("BitBtn1", "Cancel", this);
     BitBtn1->hide();
-    connect(ButOk, &QPushButton::clicked, this, &TForm2::ButOkClick);
+    connect(ButOk, &QPushButton::clicked, this, &TPlayerOptionsDialog::ButOkClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -97,7 +97,7 @@ void TForm2::buildLayout()
     column->addLayout(buttons);
 }
 
-void TForm2::FormCreate()
+void TPlayerOptionsDialog::FormCreate()
 {
     TRegistry reg(HKEY_CURRENT_USER);
     if (!reg.OpenKey(PlayerStateKey, false))
@@ -106,7 +106,7 @@ void TForm2::FormCreate()
     CBLast->setChecked(reg.ReadBool("Start from last", false));
 }
 
-void TForm2::FillOptions(int delay, bool showVid, bool sounds, bool waitSounds, int butSize)
+void TPlayerOptionsDialog::FillOptions(int delay, bool showVid, bool sounds, bool waitSounds, int butSize)
 {
     EdDelay->setText(QString::number(delay));
     CBShowVid->setChecked(showVid);
@@ -116,14 +116,14 @@ void TForm2::FillOptions(int delay, bool showVid, bool sounds, bool waitSounds, 
     size->setChecked(true);
 }
 
-void TForm2::SpeedBrowseClick()
+void TPlayerOptionsDialog::SpeedBrowseClick()
 {
     FB1->SelectedFolder = EdImage->text();
     if (FB1->Execute())
         EdImage->setText(FB1->SelectedFolder);
 }
 
-void TForm2::ButOkClick()
+void TPlayerOptionsDialog::ButOkClick()
 {
     // The delay is checked before anything is written, so a bad entry leaves
     // the key as it was.

@@ -15,10 +15,10 @@ class QRadioButton;
 class QToolButton;
 class TPTFolderBrowseDlg;
 
-class TForm2 : public QDialog {
+class TPlayerOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TPlayerOptionsDialog(QWidget* parent = nullptr);
 
     // The player window's FillOptionsDialog: the values in force, ButSize 1
     // checking "Medium", 2 "Large" and any other "Small".

@@ -12,9 +12,9 @@
 // Shows the main window and waits until its start-up road has run (it reads
 // the settings and opens the show file or shows the wizard) and the window
 // (or its start-up wizard) is active. Either failing fails the calling test.
-inline std::unique_ptr<TForm1> StartDesigner(const QString& showFile = QString())
+inline std::unique_ptr<TDesignerWindow> StartDesigner(const QString& showFile = QString())
 {
-    auto form = std::make_unique<TForm1>(showFile);
+    auto form = std::make_unique<TDesignerWindow>(showFile);
     form->show();
     if (!QTest::qWaitFor([&] { return form->StartupRoadRun(); }))
         QTest::qFail("the designer's start-up road did not run", __FILE__, __LINE__);

@@ -43,7 +43,7 @@ QString MakeSortingFolder(const ScratchFolder& scratch)
     return folder;
 }
 
-QStringList Column(const TForm3& browser, int column)
+QStringList Column(const TPictureBrowser& browser, int column)
 {
     QStringList texts;
     for (int row = 0; row < browser.Pictures()->rowCount(); ++row)
@@ -53,7 +53,7 @@ QStringList Column(const TForm3& browser, int column)
 
 // The designer with its browser on a folder, in a window large enough for a
 // real thumbnail panel.
-std::unique_ptr<TForm1> StartBrowser(const QString& folder)
+std::unique_ptr<TDesignerWindow> StartBrowser(const QString& folder)
 {
     StoreReturningUser(folder);
     auto form = StartDesigner();
@@ -87,7 +87,7 @@ private slots:
         MakeSizedPicture(folder + "/a.bmp", 1234, QDateTime(QDate(2022, 1, 3), QTime(0, 0)));
         MakeFile(folder + "/notes.txt", 10);
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         QCOMPARE(browser->windowTitle(), QStringLiteral("Available files"));
         QCOMPARE(Column(*browser, 0), QStringList({ "a.bmp", "b.bmp" }));
         QCOMPARE(Column(*browser, 1),
@@ -119,7 +119,7 @@ private slots:
         ScratchFolder scratch;
         const QString folder = MakeSortingFolder(scratch);
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         auto* panel = browser->findChild<THeaderPanel*>(header);
         QVERIFY(panel);
         QTest::mouseClick(panel, Qt::LeftButton);
@@ -146,7 +146,7 @@ private slots:
         const QString folder = scratch.folder("pics");
         MakePicture(folder + "/p.bmp", pixels.width(), pixels.height());
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         const QWidget* panel = browser->PanIS1;
         // The panel less a 10-pixel margin all round and the name strip below.
         const QSize box(panel->width() - 20, panel->height() - 20 - 20);
@@ -173,7 +173,7 @@ private slots:
         const QString folder = scratch.folder("pics");
         MakePicture(folder + "/tall.bmp", 1000, 2000); // its height limits the fit
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         const int before = browser->IS1->Graphic().Height();
         const int panelBefore = browser->PanIS1->height();
         // A taller window gives the thumbnail a taller panel.
@@ -190,7 +190,7 @@ private slots:
         MakePicture(folder + "/a.bmp");
         MakeFile(folder + "/b.jpg", 300);
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         QVERIFY(DialogSeam::Boxes().isEmpty());
         browser->SG1->setCurrentIndex(browser->Pictures()->index(1, 1));
         QCOMPARE(DialogSeam::Boxes().size(), 1);
@@ -212,11 +212,11 @@ private slots:
         ScratchFolder scratch;
         const QString folder = MakePictureFolder(scratch);
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         const QRect row = browser->SG1->visualRect(browser->Pictures()->index(1, 0));
         QTest::mouseClick(browser->SG1->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(browser->SG1->viewport(), Qt::LeftButton, {}, row.center());
-        TForm4* editor = form->Editor();
+        TShowEditor* editor = form->Editor();
         QCOMPARE(editor->FrameCount(), 2);
         QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("b.bmp"));
         QCOMPARE(editor->Frame(0)->SourcePath, folder + "/b.bmp");
@@ -233,12 +233,12 @@ private slots:
         ScratchFolder scratch;
         const QString folder = MakeSortingFolder(scratch);
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         QTest::mouseClick(browser->PanSize, Qt::LeftButton); // b, c, a
         browser->SG1->setCurrentIndex(browser->Pictures()->index(2, 0));
         QCOMPARE(browser->CurrentPicture(), folder + "/a.bmp");
         browser->Addallpictures1->trigger();
-        TForm4* editor = form->Editor();
+        TShowEditor* editor = form->Editor();
         QCOMPARE(editor->FrameCount(), 4);
         QStringList names;
         for (int slot = 0; slot < 3; ++slot)
@@ -258,12 +258,12 @@ private slots:
         MakeFile(folder + "/broken.jpg", 1500);
         SetModified(folder + "/broken.jpg", QDateTime(QDate(2019, 5, 1), QTime(9, 0)));
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         QStringList expected = Column(*browser, 0);
         QVERIFY(expected.removeOne(QStringLiteral("broken.jpg")));
         DialogSeam::Reset();
         browser->Addallpictures1->trigger();
-        TForm4* editor = form->Editor();
+        TShowEditor* editor = form->Editor();
         QTRY_COMPARE_WITH_TIMEOUT(editor->PendingPictures(), 0, 30000);
         QCOMPARE(editor->FrameCount(), 4);
         QStringList names;
@@ -281,7 +281,7 @@ private slots:
         ScratchFolder scratch;
         const QString folder = MakePictureFolder(scratch);
         auto form = StartBrowser(folder);
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         browser->SG1->setCurrentIndex(browser->Pictures()->index(2, 0));
         browser->PanIS1StartDrag();
         QCOMPARE(form->ChosenPicture(), folder + "/c.bmp");
@@ -327,7 +327,7 @@ private slots:
     {
         ScratchFolder scratch;
         auto form = StartBrowser(MakePictureFolder(scratch));
-        TForm3* browser = form->Browser();
+        TPictureBrowser* browser = form->Browser();
         QCOMPARE(browser->PanName->width(), 136);
         QCOMPARE(browser->PanDate->width(), 120);
         auto* header = qobject_cast<QSplitter*>(browser->Panel3);

@@ -69,7 +69,7 @@ class TestDesignerCreateCd : public QObject {
     Q_OBJECT
 private:
     // A designer whose last build wrote `showFolder`.
-    static std::unique_ptr<TForm1> BuiltDesigner(const QString& showFolder)
+    static std::unique_ptr<TDesignerWindow> BuiltDesigner(const QString& showFolder)
     {
         auto form = StartDesigner();
         form->SetBuiltShowFolder(showFolder);
@@ -258,7 +258,7 @@ private slots:
         // Preferences that point the output folder elsewhere after the build
         // do not change which folder the disc gets.
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
-            auto& preferences = static_cast<TForm7&>(dialog);
+            auto& preferences = static_cast<TDesignerPreferencesDialog&>(dialog);
             preferences.EdAuto->setText(scratch.folder("Unbuilt"));
             preferences.ToolOk->click();
         });
@@ -416,7 +416,7 @@ private slots:
         auto form = BuiltDesigner(MakeShowFolder(scratch, "Closing", 8 * 1024 * 1024));
         form->Burner1->AddPseudoDrive(scratch.file("disc.iso"));
         QSignalSpy done(form->Burner1, &TMCDBurner::WriteDone);
-        QSignalSpy closed(form.get(), &TForm1::Closed);
+        QSignalSpy closed(form.get(), &TDesignerWindow::Closed);
         form->ActCDExecute->trigger();
         QVERIFY(form->Burner1->Busy());
 

@@ -175,7 +175,7 @@ private slots:
 
         PoolGate gate;
         QVERIFY(gate.Holding());
-        TForm4 editor(0, 20, 0);
+        TShowEditor editor(0, 20, 0);
         editor.show();
         QVERIFY(editor.LoadShow(show));
 
@@ -245,7 +245,7 @@ private slots:
         const QString show = WriteShow(scratch.file(QStringLiteral("show.ssh")), ShowText(pictures.paths.mid(0, 4)));
         PoolGate gate;
         QVERIFY(gate.Holding());
-        TForm4 editor(0, 20, 0);
+        TShowEditor editor(0, 20, 0);
         QVERIFY(editor.LoadShow(show));
         const auto numberOf = [&editor](int slot) { return editor.Frame(slot)->FrameNumber; };
         editor.MoveFrameDown(numberOf(0)); // m1 m0 m2 m3
@@ -288,10 +288,10 @@ private slots:
         PoolGate gate;
         QVERIFY(gate.Holding());
         // An editor that goes while its pictures are on the way...
-        auto gone = std::make_unique<TForm4>(0, 20, 0);
+        auto gone = std::make_unique<TShowEditor>(0, 20, 0);
         QVERIFY(gone->LoadShow(secondShow));
         // ... and one that opens a second show before the first has come.
-        TForm4 editor(0, 20, 0);
+        TShowEditor editor(0, 20, 0);
         QVERIFY(editor.LoadShow(firstShow));
         QVERIFY(editor.LoadShow(secondShow));
         QCOMPARE(editor.FrameCount(), 13);
@@ -321,7 +321,7 @@ private slots:
         PoolGate gate;
         QVERIFY(gate.Holding());
         form->OpenShowFile(show);
-        TForm4* editor = form->Editor();
+        TShowEditor* editor = form->Editor();
         QVERIFY(editor);
         QCOMPARE(editor->FrameCount(), 9);
         QCOMPARE(editor->PendingPictures(), 8);

@@ -52,7 +52,7 @@ QString StoredValue(const QString& name)
     return DesignerKey(false).ReadString(QString(), name, "<missing>");
 }
 
-bool MenusEnabled(const TForm1& form)
+bool MenusEnabled(const TDesignerWindow& form)
 {
     for (const QMenu* menu : { form.File1, form.Show1, form.Options1, form.Help1 })
         if (!menu->menuAction()->isEnabled())
@@ -60,7 +60,7 @@ bool MenusEnabled(const TForm1& form)
     return true;
 }
 
-bool ShowCommandsEnabled(const TForm1& form)
+bool ShowCommandsEnabled(const TDesignerWindow& form)
 {
     // View current show stays hidden, and a hidden action is never enabled.
     for (const QAction* action :
@@ -76,7 +76,7 @@ void Post(quint32 message, qint64 wParam = 0)
 }
 
 // The designer with its panes made from a stored folder of three pictures.
-std::unique_ptr<TForm1> StartWithPanes(const ScratchFolder& scratch, bool leftHand = false)
+std::unique_ptr<TDesignerWindow> StartWithPanes(const ScratchFolder& scratch, bool leftHand = false)
 {
     StoreReturningUser(MakePictureFolder(scratch), leftHand);
     auto form = StartDesigner();
@@ -211,7 +211,7 @@ private slots:
         const QString pics = MakePictureFolder(scratch);
         const QString show
             = withShow ? WriteShowFile(scratch.file("two.ssh"), { pics + "/a.bmp", pics + "/c.bmp" }) : QString();
-        TForm1 form(show);
+        TDesignerWindow form(show);
         NoActivation noActivation;
         form.installEventFilter(&noActivation);
         form.show();
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(DesignerKey().WriteString("", "Picture Directory", "/home/someone/Pictures/2004"));
         QVERIFY(DesignerKey().WriteBool("", "Show wizard", false));
         {
-            TForm1 form;
+            TDesignerWindow form;
             NoActivation noActivation;
             form.installEventFilter(&noActivation);
             form.show();
@@ -341,7 +341,7 @@ private slots:
         ScratchFolder scratch;
         auto form = StartWithPanes(scratch);
         form->Wizard()->CBShowWizard->setChecked(true);
-        QSignalSpy closed(form.get(), &TForm1::Closed);
+        QSignalSpy closed(form.get(), &TDesignerWindow::Closed);
         if (way == 0)
             form->Exit1->trigger();
         else if (way == 1)
@@ -372,7 +372,7 @@ private slots:
         auto form = StartWithPanes(scratch);
         form->Browser()->Addallpictures1->trigger();
         QVERIFY(form->HasUnsavedShow());
-        QSignalSpy closed(form.get(), &TForm1::Closed);
+        QSignalSpy closed(form.get(), &TDesignerWindow::Closed);
         const auto closeThatWay = [&]() -> std::optional<qint64> {
             if (way == "tool bar Exit")
                 QTest::mouseClick(form->ToolExit, Qt::LeftButton);
@@ -568,7 +568,7 @@ private slots:
             pictures.append(pics + u'/' + name);
         }
         StoreReturningUser(pics, leftHand);
-        std::unique_ptr<TForm1> form;
+        std::unique_ptr<TDesignerWindow> form;
         if (fromShowFile) {
             form = StartDesigner(WriteShowFile(scratch.file("show.ssh"), pictures));
         } else {
@@ -576,8 +576,8 @@ private slots:
             form->ActNew->trigger();
             form->Browser()->Addallpictures1->trigger();
         }
-        TForm3* browser = form->Browser();
-        TForm4* editor = form->Editor();
+        TPictureBrowser* browser = form->Browser();
+        TShowEditor* editor = form->Editor();
         QVERIFY(browser && editor);
         QCOMPARE(form->size(), QSize(697, 519));
         // At first the editor is a whole number of frames high.
@@ -640,7 +640,7 @@ private slots:
         }
         const QString show = WriteShowFile(scratch.file("long.ssh"), pictures);
         auto form = StartDesigner(show);
-        TForm4* editor = form->Editor();
+        TShowEditor* editor = form->Editor();
         QCOMPARE(editor->FrameCount(), 13);
         QScrollBar* bar = editor->ScrollBox1->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -730,7 +730,7 @@ private slots:
         ScratchFolder scratch;
         auto form = StartWithPanes(scratch);
         form->Browser()->Addallpictures1->trigger();
-        TForm4* editor = form->Editor();
+        TShowEditor* editor = form->Editor();
         QCOMPARE(editor->FrameCount(), 4);
 
         Post(DM_ADD_FRAME);
@@ -770,7 +770,7 @@ private slots:
         auto form = StartWithPanes(scratch);
         form->Browser()->Addallpictures1->trigger();
         {
-            TForm1::LongCommand busy(form.get());
+            TDesignerWindow::LongCommand busy(form.get());
             QVERIFY(!form->ActOpen->isEnabled() && !form->ActNew->isEnabled() && !form->ActSave->isEnabled());
             QVERIFY(!form->ActChangeFolder->isEnabled() && !form->Browser()->Addallpictures1->isEnabled());
             // Adding by double-click waits as well.
@@ -892,7 +892,7 @@ private slots:
         StoreReturningUser(MakePictureFolder(scratch));
         const QString show = scratch.file("hostile.ssh");
         QVERIFY(MakeHostileFile(show, HostileKind(kind)));
-        std::unique_ptr<TForm1> form;
+        std::unique_ptr<TDesignerWindow> form;
         if (commandLine) {
             form = StartDesigner(show);
         } else {

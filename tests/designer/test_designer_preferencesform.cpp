@@ -62,7 +62,7 @@ private slots:
 
     void showsDefaultsWhenNothingIsStored()
     {
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Preferences"));
         QCOMPARE(form.EdDelay->Value(), 5);
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(ShowOptionsValues().WriteBool("", "Caption font bold", true));
         QVERIFY(ShowOptionsValues().WriteInteger("", "Curtain colour", 0x00A0B0C0));
         QVERIFY(ShowOptionsValues().WriteInteger("", "ButSize", 1));
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         QVERIFY(form.RadMedium->isChecked());
         form.ToolOk->click();
@@ -108,7 +108,7 @@ private slots:
 
     void okWritesWhatTheControlsHold()
     {
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         form.EdPic->setText("/home/me/pictures");
         form.EdWp->setText("/home/me/documents");
@@ -141,7 +141,7 @@ private slots:
     {
         QVERIFY(ShowOptionsValues().WriteInteger("", "Delay", 8));
         const QByteArray before = StoreBytes();
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         form.EdDelay->SetValue(40);
         form.EdPic->setText("/elsewhere");
@@ -180,7 +180,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QVERIFY(DesignerKey().WriteString("", "Default transition", stored));
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         for (int showing = 0; showing < 3; ++showing) {
             form.show();
             QCOMPARE(form.CBTrans->count(), 16);
@@ -202,7 +202,7 @@ private slots:
     void maxEnlargeBelowOneBecomes100()
     {
         QFETCH(bool, leaveField);
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.PageControl1->setCurrentIndex(1);
@@ -219,7 +219,7 @@ private slots:
     void delayHeldToItsRange()
     {
         QVERIFY(ShowOptionsValues().WriteInteger("", "Delay", 0));
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         QCOMPARE(form.EdDelay->Value(), 1);
         form.EdDelay->SetValue(500);
@@ -231,7 +231,7 @@ private slots:
     void colourPanelRoundTrip()
     {
         QVERIFY(ShowOptionsValues().WriteInteger("", "Footer colour", 0x00332211));
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         // The colour dialog opens on the stored colour: 0x00BBGGRR is #112233.
         DialogSeam::QueueColour(QColor(0x10, 0x20, 0x30));
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(StoredOption("Footer colour"), QString::number(0x00302010));
         QCOMPARE(StoredOption("Curtain colour"), QStringLiteral("0"));
 
-        TForm7 again;
+        TDesignerPreferencesDialog again;
         again.show();
         QCOMPARE(again.PanFooter->ColourValue(), 0x00302010);
     }
@@ -260,7 +260,7 @@ private slots:
     {
         QVERIFY(ShowOptionsValues().WriteString("", "Description font name", "Courier"));
         QVERIFY(ShowOptionsValues().WriteInteger("", "Description font colour", 0x000000FF));
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         QFont chosen(QStringLiteral("Times"));
         chosen.setPointSize(17);
@@ -289,7 +289,7 @@ private slots:
 
     void browseButtonsFillTheirFields()
     {
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         form.EdSound->setText("/old/sounds");
         DialogSeam::QueueFileName("/new/sounds");
@@ -303,7 +303,7 @@ private slots:
 
     void refusedWriteIsToldAndDialogStaysOpen()
     {
-        TForm7 form;
+        TDesignerPreferencesDialog form;
         form.show();
         const QString storeFolder
             = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorbin");
@@ -345,7 +345,7 @@ private slots:
         const int clientWidth = form->MdiClient->width();
 
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
-            auto& preferences = static_cast<TForm7&>(dialog);
+            auto& preferences = static_cast<TDesignerPreferencesDialog&>(dialog);
             QCOMPARE(preferences.EdPic->text(), first);
             preferences.CBLeft->setChecked(true);
             preferences.CBTrans->setCurrentIndex(7);
@@ -390,7 +390,7 @@ private slots:
         StoreReturningUser("/old/pictures");
         auto form = StartDesigner();
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& preferences = static_cast<TForm7&>(dialog);
+            auto& preferences = static_cast<TDesignerPreferencesDialog&>(dialog);
             preferences.EdPic->setText("/new/pictures");
             preferences.ToolOk->click();
         });

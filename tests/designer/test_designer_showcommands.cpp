@@ -51,7 +51,7 @@ QString MakeProgramFolder(const ScratchFolder& scratch)
 }
 
 // The designer with a show of three pictures, building from the stand-in.
-std::unique_ptr<TForm1> StartWithShow(const ScratchFolder& scratch)
+std::unique_ptr<TDesignerWindow> StartWithShow(const ScratchFolder& scratch)
 {
     StoreReturningUser(MakePictureFolder(scratch));
     auto form = StartDesigner();
@@ -62,7 +62,7 @@ std::unique_ptr<TForm1> StartWithShow(const ScratchFolder& scratch)
     return form;
 }
 
-void Build(TForm1& form, const QString& outputFolder)
+void Build(TDesignerWindow& form, const QString& outputFolder)
 {
     DialogSeam::QueueFileName(outputFolder);
     form.ActExport->trigger();
@@ -205,7 +205,7 @@ private slots:
         form->SetProgramFolderPath(MakeProgramFolder(scratch));
         form->ActNew->trigger();
         form->Browser()->Addallpictures1->trigger();
-        TForm4* editor = form->Editor();
+        TShowEditor* editor = form->Editor();
         QCOMPARE(editor->FrameCount(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(editor->PendingPictures(), 0, 30000);
         QCOMPARE(editor->Frame(0)->Name(), QStringLiteral("a.jpg"));

@@ -51,7 +51,7 @@ QAction* FrameAction(TKest* frame, const QString& name)
 
 struct EditorFixture {
     ScratchFolder scratch;
-    TForm4 editor { 0, 20, qRgb(158, 158, 158) };
+    TShowEditor editor { 0, 20, qRgb(158, 158, 158) };
 
     // Adds a picture the way a double-click in the browser does.
     TKest* Add(const QString& path)
@@ -91,7 +91,7 @@ private slots:
         QFETCH(int, speed);
         QFETCH(int, expectedTransition);
         QFETCH(int, expectedSpeed);
-        TForm4 editor(transition, speed, qRgb(1, 2, 3));
+        TShowEditor editor(transition, speed, qRgb(1, 2, 3));
         TKest* frame = editor.Frame(0);
         QCOMPARE(frame->objectName(), QStringLiteral("Frame0"));
         QCOMPARE(frame->CBTrans->count(), TransitionCount);
@@ -105,7 +105,7 @@ private slots:
     // has a theme icon and the three rotations differ.
     void frameToolBarShowsPictures()
     {
-        TForm4 editor(0, 20, qRgb(1, 2, 3));
+        TShowEditor editor(0, 20, qRgb(1, 2, 3));
         TKest* frame = editor.Frame(0);
         QImage rotations[3];
         int index = 0;
@@ -265,13 +265,13 @@ private slots:
         EditorFixture f;
         ScopedDialogSeam seam;
         f.Add(f.Picture(QStringLiteral("a.bmp")));
-        while (f.editor.FrameCount() < TForm4::MaxFrames)
+        while (f.editor.FrameCount() < TShowEditor::MaxFrames)
             QVERIFY(f.editor.AddFrame());
         QVERIFY(DialogSeam::Boxes().isEmpty());
         QVERIFY(!f.editor.AddFrame());
-        QCOMPARE(f.editor.FrameCount(), TForm4::MaxFrames);
+        QCOMPARE(f.editor.FrameCount(), TShowEditor::MaxFrames);
         QVERIFY(!f.Add(f.scratch.file(QStringLiteral("a.bmp"))));
-        QCOMPARE(f.editor.FrameCount(), TForm4::MaxFrames);
+        QCOMPARE(f.editor.FrameCount(), TShowEditor::MaxFrames);
         QCOMPARE(DialogSeam::Boxes().size(), 2);
         QCOMPARE(DialogSeam::Boxes().first().text, QStringLiteral("A show holds at most 999 pictures."));
         QVERIFY(f.editor.TrailingFrame()->ShownPicture().IsEmpty());
@@ -394,7 +394,7 @@ private slots:
             paths.append(f.scratch.file(QLatin1String(source.name)));
             QVERIFY(SavePictureFile(FlatPicture(source.width, source.height, source.colour), paths.last(), source.type));
         }
-        TForm4 opened(0, 20, 0);
+        TShowEditor opened(0, 20, 0);
         QVERIFY(opened.LoadShow(WriteShowFile(f.scratch.file(QStringLiteral("big.ssh")), paths)));
         QCOMPARE(opened.FrameCount(), int(std::size(sources)) + 1);
         QTRY_COMPARE_WITH_TIMEOUT(opened.PendingPictures(), 0, 30000);
@@ -501,7 +501,7 @@ private slots:
         // b stands last but c, deleted, is the last slot: no substitution.
         QVERIFY(DialogSeam::Boxes().isEmpty());
 
-        TForm4 opened(0, 20, 0);
+        TShowEditor opened(0, 20, 0);
         QVERIFY(opened.LoadShow(show));
         QCOMPARE(opened.FrameCount(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(opened.PendingPictures(), 0, 30000);

@@ -43,7 +43,7 @@ public:
 
 struct WriterFixture {
     ScratchFolder scratch;
-    TForm4 editor { 0, 20, qRgb(158, 158, 158) };
+    TShowEditor editor { 0, 20, qRgb(158, 158, 158) };
     ScopedDialogSeam seam;
 
     TKest* Add(const QString& name, int width = 40, int height = 30)

@@ -32,7 +32,7 @@ struct PageLook {
     bool finish;
 };
 
-PageLook LookOf(const TForm2& wizard)
+PageLook LookOf(const TSlideShowWizard& wizard)
 {
     return { wizard.PanOpen->isVisible(), wizard.PanFinish->isVisible(), wizard.ButPrevious->isVisible(),
         wizard.ButNext->isVisible(), wizard.ButCancel->isVisible(), wizard.ButFinish->isVisible() };
@@ -47,7 +47,7 @@ bool operator==(const PageLook& a, const PageLook& b)
 constexpr PageLook FirstPage { true, false, false, true, true, false };
 constexpr PageLook LastPage { false, true, true, false, false, true };
 
-bool MenusEnabled(const TForm1& form)
+bool MenusEnabled(const TDesignerWindow& form)
 {
     for (const QMenu* menu : { form.File1, form.Show1, form.Options1, form.Help1 })
         if (!menu->menuAction()->isEnabled())
@@ -65,7 +65,7 @@ private slots:
     void pagesShowTheirButtons()
     {
         auto form = StartDesigner();
-        TForm2& wizard = *form->Wizard();
+        TSlideShowWizard& wizard = *form->Wizard();
         QTRY_VERIFY(wizard.isVisible());
         QCOMPARE(wizard.windowTitle(), QStringLiteral("Slide show wizard"));
         QCOMPARE(wizard.Page(), 0);
@@ -112,7 +112,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(bool, open);
         auto form = StartDesigner();
-        TForm2& wizard = *form->Wizard();
+        TSlideShowWizard& wizard = *form->Wizard();
         QTRY_VERIFY(wizard.isVisible());
         // Docked beside the launcher's task buttons (inside the test's screen).
         if (placedByLauncher)
@@ -150,7 +150,7 @@ private slots:
     {
         QFETCH(QString, how);
         auto form = StartDesigner();
-        TForm2& wizard = *form->Wizard();
+        TSlideShowWizard& wizard = *form->Wizard();
         QTRY_VERIFY(wizard.isVisible());
         QVERIFY(!form->ToolCreate->isEnabled() && !MenusEnabled(*form));
         if (how == "finish") {
@@ -172,7 +172,7 @@ private slots:
     void escapeOnLastPageDoesNotClose()
     {
         auto form = StartDesigner();
-        TForm2& wizard = *form->Wizard();
+        TSlideShowWizard& wizard = *form->Wizard();
         QTRY_VERIFY(wizard.isVisible());
         wizard.ButNext->click();
         QTest::keyClick(&wizard, Qt::Key_Escape);
@@ -182,7 +182,7 @@ private slots:
     void shownAgainFromToolBarStartsOnFirstPage()
     {
         auto form = StartDesigner();
-        TForm2& wizard = *form->Wizard();
+        TSlideShowWizard& wizard = *form->Wizard();
         QTRY_VERIFY(wizard.isVisible());
         wizard.ButNext->click();
         wizard.ButFinish->click();
@@ -219,7 +219,7 @@ private slots:
         const QString pictures = MakePictureFolder(scratch);
         const QString show = WriteShowFile(scratch.file("trip.ssh"), { pictures + "/a.bmp", pictures + "/b.bmp" });
         auto form = StartDesigner();
-        TForm2& wizard = *form->Wizard();
+        TSlideShowWizard& wizard = *form->Wizard();
         QTRY_VERIFY(wizard.isVisible());
         QPushButton* button = wizard.findChild<QPushButton*>(choice);
         QVERIFY(button->height() >= 40);
@@ -267,7 +267,7 @@ private slots:
 
     void withoutMainWindowSaysLostMyParent()
     {
-        TForm2 wizard;
+        TSlideShowWizard wizard;
         wizard.show();
         QVERIFY(wizard.close());
         QCOMPARE(DialogSeam::Boxes().size(), 1);

@@ -114,7 +114,7 @@ QString describe(Window window)
 }
 
 // Starts the stand-in designer from the launcher's button, as a person does.
-Window startDesigner(TForm1& launcher)
+Window startDesigner(TLauncherWindow& launcher)
 {
     QTest::mouseClick(launcher.SpeedCreateShow, Qt::LeftButton);
     Window designer = 0;
@@ -134,7 +134,7 @@ Window startDesigner(TForm1& launcher)
 }
 
 // The launcher restored and moved: the designer follows it.
-void moveLauncherAndWaitForTheDesigner(TForm1& launcher)
+void moveLauncherAndWaitForTheDesigner(TLauncherWindow& launcher)
 {
     launcher.showNormal();
     launcher.setGeometry(60, 70, 850, 600);
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     const bool realTools = scenario == QLatin1String("help");
     if (realTools)
         TRegistry().DeleteKey(QStringLiteral("\\Software\\Quorbin\\Morvell\\capture"));
-    TForm1 launcher(realTools ? BuiltInTools() : FakeTools(), QStringList());
+    TLauncherWindow launcher(realTools ? BuiltInTools() : FakeTools(), QStringList());
     launcher.TaskPrograms[0] = ProgramFolder() + QStringLiteral("designer_standin");
     launcher.WindowWaitMs = 20000;
     launcher.setGeometry(30, 40, 900, 650);

@@ -158,10 +158,10 @@ QStringList HelpFolders()
         ProgramFolder() + QStringLiteral("thumb.chm"), ProgramFolder() + QStringLiteral("picsearch.chm") };
 }
 
-std::unique_ptr<TForm1> MakeLauncher()
+std::unique_ptr<TLauncherWindow> MakeLauncher()
 {
     FakeToolLog::Instance() = FakeToolLog();
-    auto form = std::make_unique<TForm1>(FakeTools(), QStringList());
+    auto form = std::make_unique<TLauncherWindow>(FakeTools(), QStringList());
     form->resize(1000, 700);
     return form;
 }

@@ -23,10 +23,10 @@
 namespace {
 const QString DesignerCaption = QStringLiteral("Create slide show");
 
-std::unique_ptr<TForm1> MakeLauncher()
+std::unique_ptr<TLauncherWindow> MakeLauncher()
 {
     FakeToolLog::Instance() = FakeToolLog();
-    auto form = std::make_unique<TForm1>(FakeTools(), QStringList());
+    auto form = std::make_unique<TLauncherWindow>(FakeTools(), QStringList());
     form->setGeometry(40, 30, 900, 650);
     return form;
 }
@@ -180,12 +180,12 @@ private slots:
             .WriteString(QString(), "Photo source", pictures.path());
         ToolSet tools = FakeTools();
         tools.Tools[ToolKind::Album] = BuiltInTools().Factory(ToolKind::Album);
-        TForm1 form(tools, QStringList());
+        TLauncherWindow form(tools, QStringList());
         form.setGeometry(40, 30, 900, 650);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(form.SpeedAlbum, Qt::LeftButton);
-        auto* album = qobject_cast<TAlbumForm1*>(form.FindTool(ToolKind::Album));
+        auto* album = qobject_cast<TAlbumWindow*>(form.FindTool(ToolKind::Album));
         QVERIFY(album);
         album->DesignerProgram = ProgramFolder() + "designer_standin";
         album->DesignerWaitMs = 20000;

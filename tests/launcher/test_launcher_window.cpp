@@ -28,15 +28,15 @@
 #include <QToolButton>
 
 namespace {
-std::unique_ptr<TForm1> MakeLauncher(const ToolSet& tools = FakeTools(), const QStringList& arguments = {})
+std::unique_ptr<TLauncherWindow> MakeLauncher(const ToolSet& tools = FakeTools(), const QStringList& arguments = {})
 {
     FakeToolLog::Instance() = FakeToolLog();
-    auto form = std::make_unique<TForm1>(tools, arguments);
+    auto form = std::make_unique<TLauncherWindow>(tools, arguments);
     form->resize(1000, 700);
     return form;
 }
 
-QStringList MenuTexts(const TForm1& form)
+QStringList MenuTexts(const TLauncherWindow& form)
 {
     QStringList texts;
     for (QAction* action : form.menuBar()->actions()) {
@@ -278,7 +278,7 @@ private slots:
         for (QToolButton* button : { form->SpeedAlbum, form->SpeedCapture, form->SpeedCard, form->SpeedThumb,
                  form->SpeedStitch, form->SpeedWarp })
             button->click();
-        QSignalSpy closed(form.get(), &TForm1::Closed);
+        QSignalSpy closed(form.get(), &TLauncherWindow::Closed);
         form->File1->trigger();
         QCOMPARE(closed.size(), 1);
         QStringList expected;

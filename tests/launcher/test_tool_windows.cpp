@@ -25,10 +25,10 @@ Q_DECLARE_METATYPE(ToolKind)
 
 namespace {
 // The real launcher with the real tool windows, on screen, past its start-up.
-std::unique_ptr<TForm1> RealLauncher(const QSize& size)
+std::unique_ptr<TLauncherWindow> RealLauncher(const QSize& size)
 {
     TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell")).WriteBool(QString(), "Show hint", false);
-    auto form = std::make_unique<TForm1>(BuiltInTools(), QStringList());
+    auto form = std::make_unique<TLauncherWindow>(BuiltInTools(), QStringList());
     form->setGeometry(QRect(QPoint(0, 0), size));
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
@@ -36,7 +36,7 @@ std::unique_ptr<TForm1> RealLauncher(const QSize& size)
     return form;
 }
 
-QToolButton* TaskButtonOf(const TForm1& form, ToolKind tool)
+QToolButton* TaskButtonOf(const TLauncherWindow& form, ToolKind tool)
 {
     switch (tool) {
     case ToolKind::Album: return form.SpeedAlbum;

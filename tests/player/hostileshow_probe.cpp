@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     sinceBeat.start();
     heartbeat.start(HeartbeatMs);
 
-    TForm1 form(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Pictures"));
+    TPlayerWindow form(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Pictures"));
     form.resize(800, 600);
 
     QElapsedTimer clock;

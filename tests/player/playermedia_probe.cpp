@@ -20,9 +20,9 @@ constexpr int PollMs = 50;
 constexpr int GiveUpMs = 60000;
 constexpr int PlayBeforeCloseMs = 300;
 
-bool VideoPlaying(const TForm1& form)
+bool VideoPlaying(const TPlayerWindow& form)
 {
-    const TForm6* video = form.Media->VideoWindow();
+    const TVideoWindow* video = form.Media->VideoWindow();
     return video && video->isVisible() && video->Movie() && video->Movie()->IsPlaying();
 }
 } // namespace
@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    TForm1 form(QString::fromLocal8Bit(argv[1]));
+    TPlayerWindow form(QString::fromLocal8Bit(argv[1]));
     const bool forVideo = QByteArray(argv[2]) == "video";
     form.resize(800, 600);
     form.show();

@@ -21,7 +21,7 @@ inline bool Near(QRgb a, QRgb b, int tolerance = 12)
 }
 
 // No step and no frames under way: what the last click asked for is on screen.
-inline bool PlayerSettled(TForm1& form)
+inline bool PlayerSettled(TPlayerWindow& form)
 {
     return !form.Loop().Busy() && !form.PanFrame->PlayingFrames();
 }
@@ -30,9 +30,9 @@ inline bool PlayerSettled(TForm1& form)
 #define QTRY_PLAYER_SETTLED(form) QTRY_VERIFY_WITH_TIMEOUT(PlayerSettled(form), 60000)
 
 // Opens the player window on a show folder and waits for its first picture.
-inline void StartPlayerWindow(std::unique_ptr<TForm1>& form, const QString& folder, const QSize& size)
+inline void StartPlayerWindow(std::unique_ptr<TPlayerWindow>& form, const QString& folder, const QSize& size)
 {
-    form = std::make_unique<TForm1>(folder);
+    form = std::make_unique<TPlayerWindow>(folder);
     form->resize(size);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));

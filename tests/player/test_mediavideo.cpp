@@ -72,12 +72,12 @@ private:
 
     // Runs OpenVideoWindow; `during` runs inside the modal run once the window
     // is up. A watchdog closes a window that never closes.
-    int OpenVideo(MainWindowFixture& fixture, const QSize& picture, bool autoClose, std::function<void(TForm6&)> during,
-        bool* timedOut)
+    int OpenVideo(MainWindowFixture& fixture, const QSize& picture, bool autoClose,
+        std::function<void(TVideoWindow&)> during, bool* timedOut)
     {
         *timedOut = false;
         QTimer::singleShot(0, &fixture.window, [&] {
-            TForm6* form = fixture.media->VideoWindow();
+            TVideoWindow* form = fixture.media->VideoWindow();
             if (during)
                 during(*form);
         });
@@ -85,7 +85,7 @@ private:
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, &fixture.window, [&] {
             *timedOut = true;
-            if (TForm6* form = fixture.media->VideoWindow())
+            if (TVideoWindow* form = fixture.media->VideoWindow())
                 form->reject();
         });
         watchdog.start(WatchdogMs);
@@ -201,15 +201,16 @@ private slots:
         bool timedOut = false;
         const int result = OpenVideo(
             fixture, QSize(800, 600), true,
-            [&](TForm6& form) {
+            [&](TVideoWindow& form) {
                 shownAt = form.geometry();
                 caption = form.windowTitle();
-                connect(&form, &TForm6::CloseStepShown, &form, [&](int, const QRect& rect) { steps.append(rect); });
+                connect(
+                    &form, &TVideoWindow::CloseStepShown, &form, [&](int, const QRect& rect) { steps.append(rect); });
             },
             &timedOut);
         QVERIFY(!timedOut);
         Q_UNUSED(result);
-        TForm6* form = fixture.media->VideoWindow();
+        TVideoWindow* form = fixture.media->VideoWindow();
         QVERIFY(form && !form->isVisible());
         QCOMPARE(form->parentWidget(), &fixture.window);
         QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -232,7 +233,7 @@ private slots:
         bool timedOut = false;
         const int result = OpenVideo(
             fixture, QSize(400, 300), false,
-            [&](TForm6& form) {
+            [&](TVideoWindow& form) {
                 QTRY_VERIFY_WITH_TIMEOUT(form.Movie() != nullptr, MediaHangMs);
                 firstMovie = form.Movie();
                 QSignalSpy ended(form.Movie(), &TActiveMovie::EndOfStream);
@@ -250,10 +251,10 @@ private slots:
 
         // The window is kept; the next showing makes a new movie control and
         // frees the old one.
-        TForm6* form = fixture.media->VideoWindow();
+        TVideoWindow* form = fixture.media->VideoWindow();
         OpenVideo(
             fixture, QSize(400, 300), false,
-            [&](TForm6& shown) {
+            [&](TVideoWindow& shown) {
                 QCOMPARE(&shown, form);
                 QTRY_VERIFY_WITH_TIMEOUT(shown.Movie() != nullptr && shown.Movie() != firstMovie, MediaHangMs);
                 QVERIFY(firstMovie.isNull());
@@ -278,7 +279,7 @@ private slots:
         // end one that the main window's close left open.
         OpenVideo(
             fixture, QSize(400, 300), false,
-            [&](TForm6& form) {
+            [&](TVideoWindow& form) {
                 QTRY_VERIFY_WITH_TIMEOUT(form.Movie() && form.Movie()->IsPlaying(), MediaHangMs);
                 movie = form.Movie();
                 connect(movie, &TActiveMovie::EndOfStream, &fixture.window, [&] { playedToItsEnd = true; });
@@ -295,7 +296,7 @@ private slots:
     {
         ScopedDialogSeam seam; // a wrong "Video not enabled" is recorded, not shown
         QWidget owner;
-        TForm6 form(&owner);
+        TVideoWindow form(&owner);
         form.VideoFile = m_clipBase + QStringLiteral(".mpg");
         form.show();
         // Queued after the window's own set-up, so it lands while the clip opens.
@@ -329,7 +330,7 @@ private slots:
         QVERIFY(fixture.media->CheckVideo(dir.filePath(QStringLiteral("bad")), true));
         bool stayedOpen = false;
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
-            auto& form = static_cast<TForm6&>(dialog);
+            auto& form = static_cast<TVideoWindow&>(dialog);
             QTRY_VERIFY_WITH_TIMEOUT(!DialogSeam::Boxes().isEmpty(), MediaHangMs);
             QTest::qWait(100);
             stayedOpen = form.isVisible();
@@ -357,12 +358,12 @@ private slots:
         QFETCH(int, dy);
         ScopedDialogSeam seam; // no clip: "Video not enabled" must not block
         QWidget owner;
-        TForm6 form(&owner);
+        TVideoWindow form(&owner);
         form.setGeometry(QRect(QPoint(40, 30), size));
         form.show();
         const QRect start = form.geometry();
         QList<QRect> shown;
-        connect(&form, &TForm6::CloseStepShown, &form, [&](int index, const QRect& rect) {
+        connect(&form, &TVideoWindow::CloseStepShown, &form, [&](int index, const QRect& rect) {
             QCOMPARE(index, shown.size());
             shown.append(rect);
             // Each pass really moves the window.

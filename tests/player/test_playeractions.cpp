@@ -78,7 +78,7 @@ class TestPlayerActions : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<ShowFolderFixture> m_show;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TPlayerWindow> m_form;
 
     void WriteShow(const QByteArray& options = "[General]\nDelay=5\n")
     {
@@ -301,7 +301,7 @@ private slots:
         StartPlayer();
         QVERIFY(m_form->Settings.Sounds);
         DialogSeam::QueueModalHandler([button](QDialog& dialog) {
-            auto& options = static_cast<TForm2&>(dialog);
+            auto& options = static_cast<TPlayerOptionsDialog&>(dialog);
             QCOMPARE(options.EdDelay->text(), QString("5"));
             QVERIFY(options.RadSmall->isChecked());
             options.RadLarge->setChecked(true);
@@ -404,7 +404,7 @@ private slots:
         if (answer)
             DialogSeam::QueueAnswer(answer);
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
-            auto& form = static_cast<TForm3&>(dialog);
+            auto& form = static_cast<TExportDialog&>(dialog);
             form.EdExport->setText(out + '/' + typed);
             form.ButOk->click();
         });
@@ -451,7 +451,7 @@ private slots:
         DialogSeam::QueueFileName(target);
         DialogSeam::QueueAnswer(IDYES);
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& form = static_cast<TForm3&>(dialog);
+            auto& form = static_cast<TExportDialog&>(dialog);
             form.SpeedButton1->click();
             form.ButOk->click();
         });

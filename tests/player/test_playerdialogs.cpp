@@ -62,7 +62,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 }
 
 // Runs the options dialog with a handler that sets it up and presses a button.
-int RunOptions(TForm2& dialog, const std::function<void(TForm2&)>& handle)
+int RunOptions(TPlayerOptionsDialog& dialog, const std::function<void(TPlayerOptionsDialog&)>& handle)
 {
     DialogSeam::QueueModalHandler([&](QDialog&) { handle(dialog); });
     return ExecModal(dialog);
@@ -91,7 +91,7 @@ private slots:
         QFETCH(bool, startFromLast);
         if (!state.isEmpty())
             WriteState(state);
-        TForm2 dialog;
+        TPlayerOptionsDialog dialog;
         QCOMPARE(dialog.EdImage->text(), folder);
         QCOMPARE(dialog.CBLast->isChecked(), startFromLast);
         QCOMPARE(dialog.EdDelay->text(), QString("5")); // the delay comes from FillOptions
@@ -113,7 +113,7 @@ private slots:
     {
         QFETCH(int, butSize);
         QFETCH(QString, checked);
-        TForm2 dialog;
+        TPlayerOptionsDialog dialog;
         dialog.FillOptions(12, false, true, false, butSize);
         QVERIFY(dialog.findChild<QRadioButton*>(checked)->isChecked());
         QCOMPARE(dialog.EdDelay->text(), QString("12"));
@@ -150,8 +150,8 @@ private slots:
         QFETCH(StateValues, written);
         WriteState({ { "Image Directory", "/pics" }, { "ButSize", "1" } });
         ScopedDialogSeam seam;
-        TForm2 dialog;
-        const int result = RunOptions(dialog, [&](TForm2& shown) {
+        TPlayerOptionsDialog dialog;
+        const int result = RunOptions(dialog, [&](TPlayerOptionsDialog& shown) {
             shown.findChild<QRadioButton*>(size)->click();
             shown.EdDelay->setText(delay);
             shown.CBLast->setChecked(startFromLast);
@@ -173,9 +173,9 @@ private slots:
         const StateValues before { { "Delay", "5" }, { "ButSize", "1" }, { "Start from last", "0" } };
         WriteState(before);
         ScopedDialogSeam seam;
-        TForm2 dialog;
+        TPlayerOptionsDialog dialog;
         dialog.FillOptions(5, true, true, true, 1);
-        const int result = RunOptions(dialog, [&](TForm2& shown) {
+        const int result = RunOptions(dialog, [&](TPlayerOptionsDialog& shown) {
             shown.RadLarge->click();
             shown.EdDelay->setText("30");
             shown.CBLast->setChecked(true);
@@ -203,9 +203,9 @@ private slots:
         QFETCH(QString, delay);
         TApplication::SetTitle("MorvellSoft Plaviso");
         ScopedDialogSeam seam;
-        TForm2 dialog;
+        TPlayerOptionsDialog dialog;
         bool stillOpen = false;
-        const int result = RunOptions(dialog, [&](TForm2& shown) {
+        const int result = RunOptions(dialog, [&](TPlayerOptionsDialog& shown) {
             shown.EdImage->setText("/new/pics");
             shown.EdDelay->setText(delay);
             shown.ButOk->click();
@@ -227,8 +227,8 @@ private slots:
     void aBadDelayLeavesTheKeyAsItWasWhenTheDialogIsCancelled()
     {
         ScopedDialogSeam seam;
-        TForm2 dialog;
-        RunOptions(dialog, [](TForm2& shown) {
+        TPlayerOptionsDialog dialog;
+        RunOptions(dialog, [](TPlayerOptionsDialog& shown) {
             shown.EdImage->setText("/new/pics");
             shown.EdDelay->setText("x");
             shown.ButOk->click();
@@ -263,7 +263,7 @@ private slots:
         DialogSeam::QueueFileName(chosenPath);
         if (answer)
             DialogSeam::QueueAnswer(answer);
-        TForm3 dialog;
+        TExportDialog dialog;
         dialog.PicturesFolder = pictures.path();
         dialog.EdExport->setText(pictures.filePath("earlier.jpg"));
         dialog.SpeedButton1->click();
@@ -289,7 +289,7 @@ private slots:
         QTemporaryDir pictures;
         const QString old = pictures.filePath("old.bmp");
         QVERIFY(WriteFile(old, "BM"));
-        TForm3 dialog;
+        TExportDialog dialog;
         dialog.PicturesFolder = pictures.path();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -307,7 +307,7 @@ private slots:
     void exportNameStaysBetweenShowings()
     {
         ScopedDialogSeam seam;
-        TForm3 dialog;
+        TExportDialog dialog;
         DialogSeam::QueueModalHandler([&](QDialog&) {
             dialog.EdExport->setText("/tmp/x.png");
             dialog.ButOk->click();
@@ -422,7 +422,7 @@ private slots:
         QFETCH(bool, closeFlag);
         QFETCH(int, result);
         ScopedDialogSeam seam;
-        TForm9 dialog;
+        TEndDialog dialog;
         QCOMPARE(dialog.windowTitle(), QString("The end"));
         DialogSeam::QueueModalHandler([&](QDialog& shown) {
             if (button.isEmpty())
@@ -436,7 +436,7 @@ private slots:
 
     void endDialogShowsTheSuitesPicture()
     {
-        TForm9 dialog;
+        TEndDialog dialog;
         const QImage picture = dialog.Image1->pixmap().toImage();
         QCOMPARE(picture.size(), QSize(128, 128));
         const int opaque = OpaquePixels(picture);
@@ -446,7 +446,7 @@ private slots:
     void goToMorvellOpensTheProductSite()
     {
         ScopedDialogSeam seam;
-        TForm9 dialog;
+        TEndDialog dialog;
         QTest::mouseClick(dialog.Label5, Qt::LeftButton, {}, dialog.Label5->rect().center());
         QCOMPARE(DialogSeam::OpenedUrls(), QList<QUrl> { QUrl(MORVELL_PRODUCT_WEB) });
         QVERIFY(DialogSeam::Boxes().isEmpty());

@@ -48,7 +48,7 @@ private:
     QString m_longClip; // 10 s
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<ShowFolderFixture> m_show;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TPlayerWindow> m_form;
 
     // Two pictures, "a.bmp" then "b.bmp"; the companions go beside them.
     void WriteShow(const QByteArray& general)
@@ -63,7 +63,7 @@ private:
 
     void StartPlayer()
     {
-        m_form = std::make_unique<TForm1>(m_show->Folder());
+        m_form = std::make_unique<TPlayerWindow>(m_show->Folder());
         m_form->resize(800, 600);
         m_form->show();
         QTRY_VERIFY(!m_form->FirstActivation);
@@ -91,15 +91,15 @@ private:
 
     // The next video window is handed to `during` once it is up; a watchdog
     // closes one that never closes.
-    void OnVideoWindow(std::function<void(TForm6&)> during)
+    void OnVideoWindow(std::function<void(TVideoWindow&)> during)
     {
         DialogSeam::QueueModalHandler([this, during](QDialog& dialog) {
             // The show's splash page comes first; the handler waits for the video.
-            if (!qobject_cast<TForm6*>(&dialog)) {
+            if (!qobject_cast<TVideoWindow*>(&dialog)) {
                 OnVideoWindow(during);
                 return;
             }
-            auto& form = static_cast<TForm6&>(dialog);
+            auto& form = static_cast<TVideoWindow&>(dialog);
             QTimer::singleShot(WatchdogMs, &form, [&form] { form.reject(); });
             during(form);
         });
@@ -313,7 +313,7 @@ private slots:
         if (clip)
             CopyClip(m_shortClip, "a.mpg");
         int opened = 0;
-        OnVideoWindow([&](TForm6& form) {
+        OnVideoWindow([&](TVideoWindow& form) {
             ++opened;
             form.BitBtn1->click();
         });
@@ -339,12 +339,12 @@ private slots:
         QList<QRect> steps;
         QStringList shownControls;
         bool closedByItself = false;
-        OnVideoWindow([&](TForm6& form) {
+        OnVideoWindow([&](TVideoWindow& form) {
             shownAt = form.geometry();
             caption = form.windowTitle();
             wordWhileOpen = StateWord();
             timerWhileOpen = m_form->Timer1->Enabled();
-            connect(&form, &TForm6::CloseStepShown, &form, [&](int index, const QRect& rect) {
+            connect(&form, &TVideoWindow::CloseStepShown, &form, [&](int index, const QRect& rect) {
                 steps.append(rect);
                 if (index != 0)
                     return;
@@ -393,7 +393,7 @@ private slots:
             Button("ToolPause")->click();
         QString wordWhileOpen;
         bool timerWhileOpen = true;
-        OnVideoWindow([&](TForm6& form) {
+        OnVideoWindow([&](TVideoWindow& form) {
             wordWhileOpen = StateWord();
             timerWhileOpen = m_form->Timer1->Enabled();
             QTRY_VERIFY_WITH_TIMEOUT(!DialogSeam::Boxes().isEmpty(), MediaHangMs);
@@ -418,7 +418,7 @@ private slots:
         WriteShow("ShowVid=1\nVidAutoClose=0\nDelay=1\n");
         CopyClip(m_longClip, "a.mpg");
         QPointer<TActiveMovie> movie;
-        OnVideoWindow([&](TForm6& form) {
+        OnVideoWindow([&](TVideoWindow& form) {
             QTRY_VERIFY_WITH_TIMEOUT(form.Movie() && form.Movie()->IsPlaying(), MediaHangMs);
             movie = form.Movie();
             AnswerEndDialogWithClose();

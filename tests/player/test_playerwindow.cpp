@@ -56,7 +56,7 @@ class TestPlayerWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<ShowFolderFixture> m_show;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TPlayerWindow> m_form;
 
     // Three pictures in three formats, in show order b, a, c.
     void WriteShow(const QByteArray& options = "[General]\nDelay=5\n")
@@ -108,7 +108,7 @@ private slots:
     void everyComponentHasItsName()
     {
         WriteShow();
-        m_form = std::make_unique<TForm1>(m_show->Folder());
+        m_form = std::make_unique<TPlayerWindow>(m_show->Folder());
         for (const char* name : { "ToolSmall", "ToolMedium", "ToolLarge", "PanCaption", "PanFrame", "Bevel1", "Image1",
                  "Image2", "IS1", "MP1", "Curtain1", "Curtain2", "PanFooter", "MemDescription", "Panel1", "SB1", "CG1",
                  "Timer1", "PopupMenu1", "Blackandwhite1", "Emboss1", "Sharpen1", "Smooth1", "Negative1", "Undo1" })
@@ -756,7 +756,7 @@ private slots:
                 return playable;
             },
             {});
-        m_form = std::make_unique<TForm1>(m_show->Folder());
+        m_form = std::make_unique<TPlayerWindow>(m_show->Folder());
         QCOMPARE(asked, 0);
         QVERIFY(DialogSeam::Boxes().isEmpty());
         m_form->resize(800, 600);

@@ -31,7 +31,7 @@ private slots:
 
     void firstRunShowsTheDefaults()
     {
-        TForm2 options;
+        TSaverOptionsDialog options;
         QCOMPARE(options.windowTitle(), QString("Vanto screen saver options"));
         QCOMPARE(options.findChild<QLineEdit*>("EdImage")->text(), QString());
         QVERIFY(options.findChild<QCheckBox*>("CBPos")->isChecked());
@@ -46,7 +46,7 @@ private slots:
         TRegIniFile designer("\\software\\quorbin\\qbssaver");
         QVERIFY(designer.WriteString("", "Image directory", "/home/me/QBSSaver/pictures"));
         QVERIFY(designer.WriteString("", "Size", "1"));
-        TForm2 options;
+        TSaverOptionsDialog options;
         QCOMPARE(options.EdImage->text(), QString("/home/me/QBSSaver/pictures"));
         QVERIFY(options.CBSize->isChecked());
     }
@@ -61,8 +61,8 @@ private slots:
             dialog.findChild<QLineEdit*>("EdDelay")->setText("0");
             QTest::mouseClick(dialog.findChild<QPushButton*>("ButOk"), Qt::LeftButton);
         });
-        TForm2 options;
-        TForm1 saver({ "/c:1234" }, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({ "/c:1234" }, &options);
         QVERIFY(!saver.Start());
         QCOMPARE(DialogSeam::Dialogs().size(), 1);
         QCOMPARE(DialogSeam::Dialogs().first().result, int(QDialog::Accepted));
@@ -76,7 +76,7 @@ private slots:
         ScopedDialogSeam seam;
         TRegIniFile old(Key);
         QVERIFY(old.WriteString("", "Image Directory", "/old"));
-        TForm2 options;
+        TSaverOptionsDialog options;
         options.show();
         options.EdImage->setText("/new");
         options.EdDelay->setText("2.5");
@@ -89,7 +89,7 @@ private slots:
 
     void cancelWritesNothing()
     {
-        TForm2 options;
+        TSaverOptionsDialog options;
         options.show();
         options.EdImage->setText("/new");
         QTest::mouseClick(options.BitBtn2, Qt::LeftButton);
@@ -101,7 +101,7 @@ private slots:
     void browseStartsAtTheFolderTyped()
     {
         ScopedDialogSeam seam;
-        TForm2 options;
+        TSaverOptionsDialog options;
         options.EdImage->setText("/start/here");
         DialogSeam::QueueFileName("/chosen/folder");
         QTest::mouseClick(options.SpeedBrowse, Qt::LeftButton);

@@ -45,8 +45,8 @@ private slots:
         writePicture(dir.filePath("FIRST.BMP"), QSize(40, 30), Qt::red, "BMP");
         writePicture(dir.filePath("Second.bmp"), QSize(64, 48), Qt::blue, "BMP");
         QVERIFY(WriteSaverSettings(fixedShow(dir.path())));
-        TForm2 options;
-        TForm1 saver({ "/s" }, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({ "/s" }, &options);
         QVERIFY(saver.Start());
         QVERIFY(saver.isVisible());
         QVERIFY(saver.isFullScreen());
@@ -70,8 +70,8 @@ private slots:
         const QString folder = WindowsFolder() + "qbssaver/pictures";
         QVERIFY(QDir().mkpath(folder));
         writePicture(folder + "/Only.BMP", QSize(12, 8), Qt::red, "BMP");
-        TForm2 options;
-        TForm1 saver({}, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({}, &options);
         QVERIFY(saver.Start());
         QCOMPARE(saver.Label1->text(), QString("only.bmp"));
         QCOMPARE(saver.Image1->Graphic().Width(), 12);
@@ -98,8 +98,8 @@ private slots:
         SaverSettings settings = fixedShow(dir.path());
         settings.RandomSize = true;
         QVERIFY(WriteSaverSettings(settings));
-        TForm2 options;
-        TForm1 saver({}, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({}, &options);
         saver.SetRandom([](int n) { return n / 2; });
         QVERIFY(saver.Start());
         // A screen of a known size; the next tick lays the picture out on it.
@@ -122,8 +122,8 @@ private slots:
         SaverSettings settings = fixedShow(dir.path());
         settings.RandomSize = true;
         QVERIFY(WriteSaverSettings(settings));
-        TForm2 options;
-        TForm1 saver({}, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({}, &options);
         saver.SetRandom([](int n) { return n / 2; });
         QCOMPARE(saver.screen()->geometry(), QRect(0, 0, 800, 800)); // the offscreen platform's screen
         QVERIFY(saver.Start());
@@ -156,8 +156,8 @@ private slots:
         SaverSettings settings = fixedShow(dir.path());
         settings.RandomPosition = randomPosition;
         QVERIFY(WriteSaverSettings(settings));
-        TForm2 options;
-        TForm1 saver({ "/s" }, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({ "/s" }, &options);
         saver.SetRandom([draw](int n) { return n * draw / 10; });
         QVERIFY(saver.Start());
 
@@ -184,8 +184,8 @@ private slots:
         writePicture(dir.filePath("a.bmp"), QSize(10, 10), Qt::green, "BMP");
         writePicture(dir.filePath("b.bmp"), QSize(10, 10), Qt::yellow, "BMP");
         QVERIFY(WriteSaverSettings(fixedShow(dir.path(), 0)));
-        TForm2 options;
-        TForm1 saver({ "/s" }, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({ "/s" }, &options);
         QVERIFY(saver.Start());
         const QString first = saver.Label1->text();
         const uchar* pixels = saver.Image1->Graphic().ConstBits();
@@ -203,8 +203,8 @@ private slots:
         broken.write("not a picture at all");
         broken.close();
         QVERIFY(WriteSaverSettings(fixedShow(dir.path())));
-        TForm2 options;
-        TForm1 saver({ "/s" }, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({ "/s" }, &options);
         QVERIFY(saver.Start());
         QVERIFY(saver.isVisible());
         QVERIFY(!saver.Image1->isVisible());
@@ -237,8 +237,8 @@ private slots:
         const QPoint start(300, 200);
         QCursor::setPos(start);
         QTest::qWait(20);
-        TForm2 options;
-        TForm1 saver({ "/s" }, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({ "/s" }, &options);
         QVERIFY(saver.Start());
         QVERIFY(QTest::qWaitForWindowActive(&saver));
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
@@ -264,8 +264,8 @@ private slots:
 
     void otherArgumentsEndAtOnce()
     {
-        TForm2 options;
-        TForm1 saver({ "/p", "4711" }, &options);
+        TSaverOptionsDialog options;
+        TSaverWindow saver({ "/p", "4711" }, &options);
         QVERIFY(!saver.Start());
         QVERIFY(!saver.isVisible());
         QVERIFY(!saver.Timer1->Enabled());

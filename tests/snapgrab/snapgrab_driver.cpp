@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     }
 
     ScopedDialogSeam seam;
-    TForm1 form;
+    TSnapgrabWindow form;
     form.move(320, 210);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

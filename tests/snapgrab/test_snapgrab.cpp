@@ -32,7 +32,7 @@ class TestSnapgrab : public QObject {
     QString m_picture;
 
     // Opens the pattern through the open dialog and arms the crop.
-    void openAndArm(TForm1& form)
+    void openAndArm(TSnapgrabWindow& form)
     {
         DialogSeam::QueueFileName(m_picture);
         form.ToolOpen->click();
@@ -74,7 +74,7 @@ private slots:
 
     void foundByCaption()
     {
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         QCOMPARE(form.windowTitle(), QString("Screenshot"));
         const WindowHandle found = FindWindow("Screenshot");
@@ -87,7 +87,7 @@ private slots:
     // windows, wide enough for its title beside the window's buttons.
     void opensInTheMiddleWideEnoughForItsTitle()
     {
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         const QRect desktop = form.screen()->availableGeometry();
         const QRect frame = form.frameGeometry();
@@ -102,7 +102,7 @@ private slots:
     // Another program's WM_BRING_TO_FRONT restores and activates it.
     void broughtToTheFront()
     {
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QWidget other;
@@ -120,7 +120,7 @@ private slots:
     void saveBeforeCropSaysNothingToSave()
     {
         ScopedDialogSeam seam;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         form.ToolSave->click();
         QCOMPARE(DialogSeam::Boxes().size(), 1);
@@ -143,7 +143,7 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
         ScopedDialogSeam seam;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         openAndArm(form);
         QVERIFY(form.Image1->isVisible());
@@ -169,7 +169,7 @@ private slots:
         QFETCH(QStringList, files);
         ScopedDialogSeam seam;
         QTemporaryDir out;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         openAndArm(form);
         drag(form.Image1, QPoint(12, 7), QPoint(52, 37));
@@ -190,7 +190,7 @@ private slots:
     void captureReplacesAnOpenedFile()
     {
         ScopedDialogSeam seam;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         DialogSeam::QueueFileName(m_picture);
         form.ToolOpen->click();
@@ -213,7 +213,7 @@ private slots:
     void rubberBandStaysOffThePicture()
     {
         ScopedDialogSeam seam;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         openAndArm(form);
         const QImage before = form.Image1->Graphic().ToQImage().copy();
@@ -229,7 +229,7 @@ private slots:
     void clickWithoutMovingCropsNothingAndDisarms()
     {
         ScopedDialogSeam seam;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         openAndArm(form);
         QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(30, 30));
@@ -244,7 +244,7 @@ private slots:
     void cancelledSaveClosesWithoutWriting()
     {
         ScopedDialogSeam seam;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         openAndArm(form);
         drag(form.Image1, QPoint(5, 5), QPoint(40, 40));
@@ -258,7 +258,7 @@ private slots:
     void failedSaveIsShownAndTheToolStays()
     {
         ScopedDialogSeam seam;
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         openAndArm(form);
         drag(form.Image1, QPoint(5, 5), QPoint(40, 40));
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("no picture here");
         file.close();
-        TForm1 form;
+        TSnapgrabWindow form;
         form.show();
         DialogSeam::QueueFileName(broken);
         form.ToolOpen->click();

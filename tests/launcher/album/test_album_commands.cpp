@@ -81,7 +81,7 @@ class TestAlbumCommands : public QObject {
     Q_OBJECT
 private:
     TestToolHost m_host;
-    std::unique_ptr<TAlbumForm1> m_album;
+    std::unique_ptr<TAlbumWindow> m_album;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -91,7 +91,7 @@ private:
     {
         TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
         key.WriteString(QString(), "Photo source", folder);
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album = std::make_unique<TAlbumWindow>(&m_host);
         m_album->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
         m_album->ActViewPics->trigger();
@@ -113,7 +113,7 @@ private slots:
         DialogSeam::Reset();
         DialogSeam::Enable();
         m_dir = std::make_unique<QTemporaryDir>();
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album = std::make_unique<TAlbumWindow>(&m_host);
     }
     void cleanup()
     {
@@ -387,10 +387,10 @@ private slots:
         MakeFlat(folder + "/tall.png", { 100, 400 }, magenta);
         TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
         key.WriteString(QString(), "Photo source", folder);
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album = std::make_unique<TAlbumWindow>(&m_host);
         m_album->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
-        QSignalSpy loaded(m_album.get(), &TAlbumForm1::PageLoaded);
+        QSignalSpy loaded(m_album.get(), &TAlbumWindow::PageLoaded);
         m_album->ActViewPics->trigger();
         QVERIFY(!loaded.isEmpty() || loaded.wait(20000));
         TCellPanel* panel = m_album->CellPanels[0];
@@ -461,7 +461,7 @@ private slots:
         MakeFlat(folder + "/a.jpg", { 40, 30 }, Colours[1]);
         TRegIniFile key(QStringLiteral("\\Software\\Quorbin\\Morvell\\Album"), true);
         key.WriteString(QString(), "Photo source", folder);
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album = std::make_unique<TAlbumWindow>(&m_host);
         m_album->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_album.get()));
         m_album->ActViewPics->trigger();
@@ -474,7 +474,7 @@ private slots:
         DialogSeam::QueueFont({ font, QColor(0, 0, 200) });
         Click(*m_album->PanAnnotate, "ToolFont");
         // A new album window (a restarted launcher) shows the next annotation in it.
-        m_album = std::make_unique<TAlbumForm1>(&m_host);
+        m_album = std::make_unique<TAlbumWindow>(&m_host);
         m_album->show();
         m_album->ActViewPics->trigger();
         m_album->MenuCellPanel = m_album->CellPanels[0];
@@ -516,7 +516,7 @@ private slots:
         DialogSeam::QueueFileName(path("album"));
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
             Click(dialog, "ToolOk");
-            QVERIFY(dynamic_cast<TAlbumForm4&>(dialog).Cancelled);
+            QVERIFY(dynamic_cast<TNewAlbumDialog&>(dialog).Cancelled);
             dialog.reject();
         });
         m_album->ActAlbum->trigger();

@@ -48,17 +48,17 @@ QStringList MakePictures(const QString& folder, const QStringList& names, QSize 
     return names;
 }
 
-QColor CellColour(const TAlbumForm1& album, int cell)
+QColor CellColour(const TAlbumWindow& album, int cell)
 {
     return album.CellPanels[cell]->palette().color(QPalette::Window);
 }
 
 // An album on a folder, shown at its design size.
-std::unique_ptr<TAlbumForm1> OpenAlbum(TestToolHost& host, const QString& folder)
+std::unique_ptr<TAlbumWindow> OpenAlbum(TestToolHost& host, const QString& folder)
 {
     TRegIniFile key(AlbumKey, true);
     key.WriteString(QString(), QStringLiteral("Photo source"), folder);
-    auto album = std::make_unique<TAlbumForm1>(&host);
+    auto album = std::make_unique<TAlbumWindow>(&host);
     album->show();
     if (!QTest::qWaitForWindowExposed(album.get()))
         return nullptr;
@@ -79,9 +79,9 @@ void ClickThroughWindow(QWidget* target, QPoint pos, Qt::MouseButton button, boo
 }
 
 // Triggers a command that loads a page and waits until its pictures are in.
-bool LoadAndWait(TAlbumForm1& album, const std::function<void()>& command)
+bool LoadAndWait(TAlbumWindow& album, const std::function<void()>& command)
 {
-    QSignalSpy loaded(&album, &TAlbumForm1::PageLoaded);
+    QSignalSpy loaded(&album, &TAlbumWindow::PageLoaded);
     command();
     return !loaded.isEmpty() || loaded.wait(20000);
 }
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(album->Loader().Busy());
 
         // The search window's hand-over rebuilds the grid under the slow page.
-        QSignalSpy loaded(album.get(), &TAlbumForm1::PageLoaded);
+        QSignalSpy loaded(album.get(), &TAlbumWindow::PageLoaded);
         album->PhotoSource = newFolder;
         album->ShowFolder();
         QVERIFY(loaded.wait(20000));
@@ -396,7 +396,7 @@ private slots:
         ClickThroughWindow(panel, QPoint(5, panel->height() / 2), Qt::LeftButton, false);
         QTRY_VERIFY(album->PanMenu->isVisible());
         DialogSeam::QueueAnswer(IDYES);
-        QSignalSpy loaded(album.get(), &TAlbumForm1::PageLoaded);
+        QSignalSpy loaded(album.get(), &TAlbumWindow::PageLoaded);
         QTest::mouseClick(album->PanMenu, Qt::LeftButton, {},
             album->PanMenu->actionGeometry(album->Removepicture1).center());
         QTRY_VERIFY(!album->PanMenu->isVisible());
@@ -469,7 +469,7 @@ private slots:
         auto album = OpenAlbum(host, dir.path());
         QVERIFY(album);
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& prefs = static_cast<TAlbumForm2&>(dialog);
+            auto& prefs = static_cast<TAlbumPreferencesDialog&>(dialog);
             prefs.SpinRows->SetValue(2);
             prefs.SpinCols->SetValue(3);
             prefs.PanSel->SetColour(QColor(0, 0, 255));
@@ -486,7 +486,7 @@ private slots:
 
         // Exit without saving writes nothing and leaves the grid.
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& prefs = static_cast<TAlbumForm2&>(dialog);
+            auto& prefs = static_cast<TAlbumPreferencesDialog&>(dialog);
             prefs.SpinRows->SetValue(9);
             prefs.ToolClose->trigger();
         });
@@ -520,10 +520,10 @@ private slots:
         TestToolHost host;
         auto album = OpenAlbum(host, dir.path());
         QVERIFY(album);
-        TAlbumForm5* search = album->AlbumForm5;
+        TFolderSearchWindow* search = album->AlbumForm5;
         search->SelectFolder(dir.path() + QStringLiteral("/trip"));
         QTRY_COMPARE(search->SelectedFolder(), dir.path() + QStringLiteral("/trip"));
-        QSignalSpy finished(search, &TAlbumForm5::SearchFinished);
+        QSignalSpy finished(search, &TFolderSearchWindow::SearchFinished);
         search->ActSearch->trigger();
         QVERIFY(finished.wait(20000));
         QCOMPARE(search->LB1->count(), 1);
@@ -547,13 +547,13 @@ private slots:
         TestToolHost host;
         auto album = OpenAlbum(host, dir.path());
         QVERIFY(album);
-        TAlbumForm5* search = album->AlbumForm5;
+        TFolderSearchWindow* search = album->AlbumForm5;
         search->SelectFolder(dir.path() + QStringLiteral("/trip"));
         QTRY_COMPARE(search->SelectedFolder(), dir.path() + QStringLiteral("/trip"));
         search->show();
         search->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(search));
-        QSignalSpy finished(search, &TAlbumForm5::SearchFinished);
+        QSignalSpy finished(search, &TFolderSearchWindow::SearchFinished);
         QTRY_COMPARE(QApplication::activeWindow(), search);
         QTest::keyClick(search, Qt::Key_S, Qt::AltModifier);
         QVERIFY(finished.wait(20000));
@@ -566,13 +566,13 @@ private slots:
     // column, beside what they belong to, not at the dialog's far right.
     void checkBoxesStandBesideTheirFields()
     {
-        TAlbumForm2 preferences;
+        TAlbumPreferencesDialog preferences;
         preferences.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preferences));
         QCOMPARE(preferences.CBSave->x(), preferences.EdStart->x());
         QCOMPARE(preferences.CBSave->width(), preferences.CBSave->sizeHint().width());
 
-        TAlbumForm4 options { QString() };
+        TNewAlbumDialog options { QString() };
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         QLabel* newName = nullptr;
@@ -592,7 +592,7 @@ private slots:
         QMdiArea area;
         area.resize(1000, 700);
         TToolForm* form = make(host);
-        QVERIFY(qobject_cast<TAlbumForm1*>(form));
+        QVERIFY(qobject_cast<TAlbumWindow*>(form));
         QCOMPARE(form->windowTitle(), QStringLiteral("Morvell! album"));
         // As an MDI child it comes up at its design size, not squeezed to its tool bar.
         QMdiSubWindow* window = area.addSubWindow(form);

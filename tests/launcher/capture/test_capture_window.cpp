@@ -105,17 +105,17 @@ class TestCaptureWindow : public QObject {
     }
 
     // The window as the launcher makes it, shown.
-    TCaptureForm1* OpenWindow()
+    TCaptureWindow* OpenWindow()
     {
-        m_host->factories[ToolKind::Capture] = [](ToolHost& host) { return new TCaptureForm1(&host); };
-        auto* form = static_cast<TCaptureForm1*>(m_host->OpenTool(ToolKind::Capture));
+        m_host->factories[ToolKind::Capture] = [](ToolHost& host) { return new TCaptureWindow(&host); };
+        auto* form = static_cast<TCaptureWindow*>(m_host->OpenTool(ToolKind::Capture));
         // Its start-up steps run once the showing is over.
         QCoreApplication::processEvents();
         return form;
     }
 
     // Runs an acquisition command to its end.
-    bool Acquire(TCaptureForm1* form, QAction* action)
+    bool Acquire(TCaptureWindow* form, QAction* action)
     {
         QSignalSpy finished(form->Scanner, &TScanner::AcquireFinished);
         action->trigger();
@@ -172,7 +172,7 @@ private slots:
             dialog.findChild<QLineEdit*>(QStringLiteral("EdScanDir"))->setText(scans);
             dialog.findChild<QPushButton*>(QStringLiteral("ButOk"))->click();
         });
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QVERIFY(form);
         QCOMPARE(fileTypeTabs, QStringList({ "File types", "Print options" }));
         QCOMPARE(ReadText(HKEY_CURRENT_USER, CaptureKeys::Install, "Extensions registered"), "1");
@@ -203,7 +203,7 @@ private slots:
         // The next launcher run asks nothing.
         m_host = std::make_unique<TestToolHost>();
         const int dialogs = int(DialogSeam::Dialogs().size());
-        TCaptureForm1* again = OpenWindow();
+        TCaptureWindow* again = OpenWindow();
         QVERIFY(again);
         QCOMPARE(DialogSeam::Dialogs().size(), dialogs);
         QCOMPARE(DialogSeam::Boxes().size(), 1);
@@ -216,7 +216,7 @@ private slots:
         ScopedDialogSeam seam;
         TRegIniFile(CaptureKeys::Install).WriteBool(QString(), QStringLiteral("Extensions registered"), true);
         DialogSeam::QueueAnswer(IDNO);
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QTRY_VERIFY(form->isMinimized());
         QCOMPARE(ReadText(HKEY_CURRENT_USER, CaptureKeys::Capture, "Configured"), "<none>");
         QCOMPARE(ReadText(HKEY_CURRENT_USER, CaptureKeys::Capture, "Picture directory"), form->PictureFolder);
@@ -236,7 +236,7 @@ private slots:
         existing.write("an earlier page");
         existing.close();
 
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QVERIFY(form->ToolAcquireMultiple->isEnabled());
         form->Scanner->DeviceOptions = { { "test-picture", "Solid white" } };
         QVERIFY(Acquire(form, form->ActAcquireMultiple));
@@ -293,7 +293,7 @@ private slots:
         QFETCH(int, bitCount);
         ScopedDialogSeam seam;
         Configure(pixelType);
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         form->Scanner->DeviceOptions = { { "test-picture", "Grid" } };
         QVERIFY(Acquire(form, form->ActAcquireSingle));
         QCOMPARE(DialogSeam::Boxes().size(), 0);
@@ -321,7 +321,7 @@ private slots:
         TRegIniFile scan(CaptureKeys::ScanOptions);
         scan.WriteString(QString(), QStringLiteral("X"), QStringLiteral("100"));
         scan.WriteString(QString(), QStringLiteral("Y"), QStringLiteral("100"));
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         // Reads of 4 KB, each after a pause, as a slow scanner gives them.
         form->Scanner->DeviceOptions = { { "read-limit", "yes" }, { "read-limit-size", "4096" },
             { "read-delay", "yes" }, { "read-delay-duration", "10000" } };
@@ -355,7 +355,7 @@ private slots:
         TRegIniFile scan(CaptureKeys::ScanOptions);
         scan.WriteString(QString(), QStringLiteral("X"), QStringLiteral("-2147483648"));
         scan.WriteString(QString(), QStringLiteral("Y"), QStringLiteral("99999999"));
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QCOMPARE(form->Img->ScanX, QStringLiteral("150"));
         QCOMPARE(form->Img->ScanY, QStringLiteral("150"));
         QVERIFY(Acquire(form, form->ActAcquireSingle));
@@ -370,7 +370,7 @@ private slots:
     {
         ScopedDialogSeam seam;
         Configure(2);
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         form->Scanner->DeviceOptions = { { "test-picture", "Solid white" } };
         QVERIFY(Acquire(form, form->ActAcquireSingle));
         form->Scanner->DeviceOptions = { { "test-picture", "Solid black" } };
@@ -402,7 +402,7 @@ private slots:
         ScopedDialogSeam seam;
         Configure();
         TRegIniFile(CaptureKeys::Capture).WriteString(QString(), QStringLiteral("Scan directory"), folder);
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         for (QAction* action : { form->ActAcquireSingle, form->ActAcquireMultiple }) {
             action->trigger();
@@ -423,7 +423,7 @@ private slots:
     {
         ScopedDialogSeam seam;
         Configure(2);
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QVERIFY(Acquire(form, form->ActAcquireSingle));
         const QString first = form->CurrentFileName;
         QCOMPARE(first, m_scans + QStringLiteral("/scantemp.jpg"));
@@ -446,7 +446,7 @@ private slots:
     {
         ScopedDialogSeam seam;
         Configure(2);
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         form->Scanner->SetDeviceName(QStringLiteral("nosuch:0"));
         QVERIFY(Acquire(form, form->ActAcquireSingle));
         const QList<ShownBox> boxes = DialogSeam::Boxes();
@@ -471,7 +471,7 @@ private slots:
         auto* warp = new RecordingTool;
         m_host->factories[ToolKind::Card] = [card](ToolHost&) { return card; };
         m_host->factories[ToolKind::Warp] = [warp](ToolHost&) { return warp; };
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QCOMPARE(form->IS1->Graphic().Width(), 32);
         QVERIFY(form->SB1->SimpleText().endsWith(QStringLiteral(" Page 1 of 1")));
         QVERIFY(form->ActCard->isEnabled());
@@ -508,7 +508,7 @@ private slots:
         QVERIFY(SavePictureFile(TDibGraphic(60, 400, 24), picture, 0));
         if (load != QStringLiteral("open"))
             m_host->arguments = { picture };
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         if (load == QStringLiteral("open")) {
             DialogSeam::QueueFileName(picture);
             QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("ToolOpen")), Qt::LeftButton);
@@ -540,7 +540,7 @@ private slots:
         QIcon::setThemeName(QStringLiteral("hicolor"));
         ScopedDialogSeam seam;
         Configure();
-        TCaptureForm1 form(nullptr);
+        TCaptureWindow form(nullptr);
         QMap<QString, QString> shownBy; // picture bytes to the command that shows them
         for (QToolButton* button : form.TBIO->findChildren<QToolButton*>()) {
             if (!button->defaultAction())
@@ -567,7 +567,7 @@ private slots:
         QMdiArea launcher;
         launcher.resize(1200, 900);
         launcher.show();
-        auto* form = new TCaptureForm1(m_host.get());
+        auto* form = new TCaptureWindow(m_host.get());
         auto* frame = new TMinimizingSubWindow(form);
         launcher.addSubWindow(frame);
         QSize sizeAtQuestions;
@@ -586,7 +586,7 @@ private slots:
     {
         ScopedDialogSeam seam;
         Configure();
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(form, &activate);
         QVERIFY(m_host->substitutes.contains(qMakePair(3, QStringLiteral("Capture"))));
@@ -598,7 +598,7 @@ private slots:
         ScopedDialogSeam seam;
         Configure();
         TRegIniFile(CaptureKeys::Capture).WriteString(QString(), QStringLiteral("Picture Directory"), m_scans + "/pics");
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         QCOMPARE(form->PictureFolder, m_scans + "/pics");
         form->close();
         QVERIFY(form->isMinimized());
@@ -612,7 +612,7 @@ private slots:
     {
         ScopedDialogSeam seam;
         Configure();
-        TCaptureForm1* form = OpenWindow();
+        TCaptureWindow* form = OpenWindow();
         form->Scanner->DeviceOptions = { { "read-delay", "yes" }, { "read-delay-duration", "20000" } };
         form->ActAcquireMultiple->trigger();
         QVERIFY(form->Scanning());

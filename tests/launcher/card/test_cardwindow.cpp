@@ -48,24 +48,24 @@ class TestCardForm : public QObject {
     TestToolHost m_host;
     int m_printed = 0;
 
-    std::unique_ptr<TCardForm1> FormWith(const QString& picture)
+    std::unique_ptr<TCardWindow> FormWith(const QString& picture)
     {
-        auto form = std::make_unique<TCardForm1>(&m_host);
+        auto form = std::make_unique<TCardWindow>(&m_host);
         form->show();
         if (!form->LoadPicture(picture))
             qWarning("the picture was not loaded");
         return form;
     }
-    static void EnterCaption(TCardForm1& form, const QString& text, bool ok)
+    static void EnterCaption(TCardWindow& form, const QString& text, bool ok)
     {
         DialogSeam::QueueModalHandler([text, ok](QDialog& dialog) {
-            auto& caption = static_cast<TCardForm3&>(dialog);
+            auto& caption = static_cast<TCaptionDialog&>(dialog);
             caption.Edit1->setText(text);
             QTest::mouseClick(ok ? caption.ToolButton1 : caption.ToolButton2, Qt::LeftButton);
         });
         form.ActCaption->trigger();
     }
-    QImage PrintedPage(TCardForm1& form)
+    QImage PrintedPage(TCardWindow& form)
     {
         form.ActPrint->trigger();
         const QList<QImage> pages = RasterisePdf(m_pdf, RasterDpi);
@@ -180,7 +180,7 @@ private slots:
         ScopedDialogSeam seam;
         auto form = FormWith(m_portrait);
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& caption = static_cast<TCardForm3&>(dialog);
+            auto& caption = static_cast<TCaptionDialog&>(dialog);
             QTest::keyClicks(caption.Edit1, QStringLiteral("Hello"));
             QTest::keyClick(caption.Edit1, Qt::Key_Return);
         });

@@ -58,9 +58,9 @@ inline MadeProject MakeProject(const QString& root, int pictures)
     return made;
 }
 
-inline std::unique_ptr<TWFTPForm1> OpenWindow(const QString& projectFile = QString())
+inline std::unique_ptr<TFtpWindow> OpenWindow(const QString& projectFile = QString())
 {
-    auto window = std::make_unique<TWFTPForm1>();
+    auto window = std::make_unique<TFtpWindow>();
     window->SetProjectFile(projectFile);
     window->show();
     return window;
@@ -68,14 +68,14 @@ inline std::unique_ptr<TWFTPForm1> OpenWindow(const QString& projectFile = QStri
 
 // Fills the boxes as a user would (the host first: choosing it fills the
 // others) and connects.
-inline void TypeLogin(TWFTPForm1& window, const QString& host, const QString& user, const QString& password)
+inline void TypeLogin(TFtpWindow& window, const QString& host, const QString& user, const QString& password)
 {
     window.EdHost->setCurrentText(host);
     window.EdUser->setText(user);
     window.EdPassword->setText(password);
 }
 
-inline bool Idle(TWFTPForm1& window)
+inline bool Idle(TFtpWindow& window)
 {
     return !window.Client().IsBusy();
 }

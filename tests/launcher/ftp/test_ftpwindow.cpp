@@ -75,7 +75,7 @@ class TestFtpWindow : public QObject {
     QString home() const { return m_server->home(); }
 
     // Connects and waits until the root is listed.
-    void connectWindow(TWFTPForm1& window, const QString& password = Password)
+    void connectWindow(TFtpWindow& window, const QString& password = Password)
     {
         TypeLogin(window, m_server->hostText(), User, password);
         window.ActConnect->trigger();
@@ -83,14 +83,14 @@ class TestFtpWindow : public QObject {
         QCOMPARE(window.EdCurrent->text(), QString("/"));
     }
     // Connects to a misbehaving server and waits until its folder is listed.
-    void connectAndList(TWFTPForm1& window, const HostileFtpServer& server)
+    void connectAndList(TFtpWindow& window, const HostileFtpServer& server)
     {
         TypeLogin(window, server.hostText(), User, Password);
         window.ActConnect->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(window.Client().IsConnected() && Idle(window) && window.LV1->topLevelItemCount() > 0,
                                  30000);
     }
-    void upload(TWFTPForm1& window, const QString& summary)
+    void upload(TFtpWindow& window, const QString& summary)
     {
         QVERIFY(window.ActUpload->isEnabled());
         window.ActUpload->trigger();
@@ -372,7 +372,7 @@ private slots:
         QTRY_COMPARE(window->EdPassword->text(), Password);
 
         // A password typed before the store answers is the one that stays.
-        QSignalSpy looked(window.get(), &TWFTPForm1::PasswordLookedUp);
+        QSignalSpy looked(window.get(), &TFtpWindow::PasswordLookedUp);
         window->EdHost->setCurrentIndex(1);
         QTest::keyClicks(window->EdPassword, "typed");
         QVERIFY(looked.wait(10000));
@@ -394,7 +394,7 @@ private slots:
         }
         {
             auto window = OpenWindow();
-            QSignalSpy stored(window.get(), &TWFTPForm1::PasswordStored);
+            QSignalSpy stored(window.get(), &TFtpWindow::PasswordStored);
             connectWindow(*window);
             QVERIFY(stored.count() > 0 || stored.wait(10000));
         }
@@ -446,7 +446,7 @@ private slots:
         connectWindow(*window);
         DialogSeam::QueueAnswer(IDYES);
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& form = static_cast<TWFTPForm2&>(dialog);
+            auto& form = static_cast<TNewFolderDialog&>(dialog);
             QCOMPARE(form.windowTitle(), QString("Create new folder"));
             form.EdFolderName->setText("my pics");
             form.ToolOkClick();
@@ -474,7 +474,7 @@ private slots:
         const int traced = window->TraceLines().size();
         bool stayedOpen = false;
         DialogSeam::QueueModalHandler([&stayedOpen](QDialog& dialog) {
-            auto& form = static_cast<TWFTPForm2&>(dialog);
+            auto& form = static_cast<TNewFolderDialog&>(dialog);
             form.EdFolderName->setText("evil\r\nDELE holiday.html");
             form.ToolOkClick();
             stayedOpen = form.isVisible() && form.Cancelled;
@@ -487,7 +487,7 @@ private slots:
         QCOMPARE(window->TraceLines().size(), traced); // nothing was sent
         QCOMPARE(Tree(home()), QStringList());
 
-        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TWFTPForm2&>(dialog).ToolOkClick(); });
+        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TNewFolderDialog&>(dialog).ToolOkClick(); });
         window->ActNewFolder->trigger();
         QCOMPARE(DialogSeam::Boxes().last().text, QString("You must provide a folder name"));
     }
@@ -650,7 +650,7 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
         QTRY_VERIFY(!window->isVisible());
 
-        TWFTPForm2 dialog;
+        TNewFolderDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* dialogBar = dialog.findChild<QMenuBar*>("MainMenu1");
@@ -679,7 +679,7 @@ private slots:
         const MadeProject project = MakeProject(m_env.makeFolder("entry"), 2);
         int listed = -1;
         DialogSeam::QueueModalHandler([&listed](QDialog& dialog) {
-            listed = static_cast<TWFTPForm1&>(dialog).LBFiles->count();
+            listed = static_cast<TFtpWindow&>(dialog).LBFiles->count();
             dialog.reject();
         });
         RunFtpUpload(project.file);

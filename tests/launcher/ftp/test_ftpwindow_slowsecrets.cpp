@@ -95,7 +95,7 @@ private slots:
         QVERIFY(window->StatusBar1->currentMessage().isEmpty() || !window->StatusBar1->currentMessage().contains("remembered"));
 
         // The store refuses in the end: the window says the password was not kept.
-        QSignalSpy stored(window.get(), &TWFTPForm1::PasswordStored);
+        QSignalSpy stored(window.get(), &TFtpWindow::PasswordStored);
         service.Refuse(bus);
         QVERIFY(stored.wait(40000));
         QCOMPARE(stored.first().first().toBool(), false);

@@ -83,13 +83,13 @@ class TestPictureActions : public QObject {
     TWindowUnderTest Open(const QString& window)
     {
         if (window == QLatin1String("card")) {
-            auto* form = new TCardForm1(&m_host);
+            auto* form = new TCardWindow(&m_host);
             form->show();
             form->LoadPicture(m_picture);
             return { std::unique_ptr<TToolForm>(form), [form] { return form->IS1->Graphic(); } };
         }
         if (window == QLatin1String("warp")) {
-            auto* form = new TWarpForm1(&m_host);
+            auto* form = new TWarpWindow(&m_host);
             form->show();
             form->LoadPicture(m_picture);
             return { std::unique_ptr<TToolForm>(form), [form] { return form->IS1->Graphic(); } };
@@ -97,7 +97,7 @@ class TestPictureActions : public QObject {
         if (window == QLatin1String("stitch")) {
             DialogSeam::QueueFileName(m_picture);
             DialogSeam::QueueFileName(m_picture);
-            auto* form = new TStitchForm1(&m_host);
+            auto* form = new TStitchWindow(&m_host);
             form->show();
             if (!QTest::qWaitFor([form] { return !form->RightFile.isEmpty(); }, 5000))
                 qWarning("the pictures were not asked for");
@@ -107,7 +107,7 @@ class TestPictureActions : public QObject {
         TRegIniFile(CaptureKeys::Install).WriteBool(QString(), QStringLiteral("Extensions registered"), true);
         TRegIniFile(CaptureKeys::Capture).WriteBool(QString(), QStringLiteral("Configured"), true);
         m_host.arguments = QStringList { m_picture };
-        auto* form = new TCaptureForm1(&m_host);
+        auto* form = new TCaptureWindow(&m_host);
         form->show();
         QCoreApplication::processEvents();
         m_host.arguments.clear();

@@ -93,18 +93,18 @@ class TestStitchForm : public QObject {
     TestToolHost m_host;
 
     // A shown window that has taken both pictures at its first activation.
-    std::unique_ptr<TStitchForm1> LoadedForm(const QString& left, const QString& right)
+    std::unique_ptr<TStitchWindow> LoadedForm(const QString& left, const QString& right)
     {
         DialogSeam::QueueFileName(left);
         DialogSeam::QueueFileName(right);
-        auto form = std::make_unique<TStitchForm1>(&m_host);
+        auto form = std::make_unique<TStitchWindow>(&m_host);
         form->show();
         if (!QTest::qWaitFor([&] { return !form->RightFile.isEmpty(); }, 5000))
             qWarning("the pictures were not asked for");
         return form;
     }
     // Moves the right view to the given place with the coarse bars.
-    static void PlaceRightView(TStitchForm1& form, int left, int top)
+    static void PlaceRightView(TStitchWindow& form, int left, int top)
     {
         QTest::mouseClick(form.Image2, Qt::LeftButton);
         form.SBHorz1->setValue(form.SBHorz1->value() + left - form.Image2->x());

@@ -56,7 +56,7 @@ private slots:
     void optionsDialogStartsFromTheDefaults()
     {
         ScopedDialogSeam seam;
-        TThumbForm2 dialog;
+        THtmlOptionsDialog dialog;
         QCOMPARE(dialog.windowTitle(), QString("HTML information"));
         QVERIFY(dialog.Cancelled);
         QCOMPARE(dialog.EdTitle->text(), QString("Page Title"));
@@ -66,10 +66,10 @@ private slots:
             QCOMPARE(box->font().pointSize(), 15);
             QVERIFY(!box->font().italic());
             QVERIFY(!box->font().bold());
-            QCOMPARE(TThumbForm2::TextColour(box), QColor(Qt::black));
+            QCOMPARE(THtmlOptionsDialog::TextColour(box), QColor(Qt::black));
         }
         for (QLineEdit* box : { dialog.EdPageColor, dialog.EdFrameColor, dialog.EdHeader })
-            QCOMPARE(TThumbForm2::BoxColour(box), QColor(Qt::white));
+            QCOMPARE(THtmlOptionsDialog::BoxColour(box), QColor(Qt::white));
         QCOMPARE(dialog.PageControl1->count(), 3);
     }
 
@@ -88,7 +88,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         ScopedDialogSeam seam;
-        TThumbForm2 dialog;
+        THtmlOptionsDialog dialog;
         dialog.EdHTML->setText(name);
         dialog.ActOk->trigger();
         QCOMPARE(DialogSeam::Boxes().size(), 1);
@@ -115,11 +115,11 @@ private slots:
         auto form = ShownThumbWindow(host);
         form->EdDest->setText(m_env.makeFolder("cancelled"));
         DialogSeam::QueueModalHandler([how](QDialog& dialog) {
-            auto& options = static_cast<TThumbForm2&>(dialog);
+            auto& options = static_cast<THtmlOptionsDialog&>(dialog);
             options.EdHTML->setText("Holiday");
             DialogSeam::QueueColour(QColor(0, 0, 128));
             options.SpeedPageColour->click();
-            QCOMPARE(TThumbForm2::BoxColour(options.EdPageColor), QColor(0, 0, 128));
+            QCOMPARE(THtmlOptionsDialog::BoxColour(options.EdPageColor), QColor(0, 0, 128));
             if (how == "cancel")
                 options.ActCancel->trigger();
             else if (how == "escape")
@@ -139,7 +139,7 @@ private slots:
     {
         ScopedDialogSeam seam;
         {
-            TThumbForm2 dialog;
+            THtmlOptionsDialog dialog;
             dialog.EdHTML->setText("Holiday");
             dialog.EdWidth->SetValue(800);
             dialog.EdTitle->setText("Summer");
@@ -168,12 +168,12 @@ private slots:
         QVERIFY(registry.OpenKeyReadOnly(OptionsKey + "\\thumbs"));
         QCOMPARE(registry.ReadString("Name"), QString("Arial"));
 
-        TThumbForm2 again;
+        THtmlOptionsDialog again;
         QCOMPARE(again.EdWidth->Value(), 585);
         QCOMPARE(again.EdHTML->text(), QString());
         QCOMPARE(again.EdTitle->text(), QString("Summer"));
         QVERIFY(again.EdHeader->font().bold());
-        QCOMPARE(TThumbForm2::BoxColour(again.EdFrameColor), QColor(0, 0, 128));
+        QCOMPARE(THtmlOptionsDialog::BoxColour(again.EdFrameColor), QColor(0, 0, 128));
     }
 
     void albumOfAwkwardNamesIsLinkClean()
@@ -192,7 +192,8 @@ private slots:
             pictures << source + "/" + name;
         QVERIFY(form->OpenAlbumPictures(pictures));
         form->EdDest->setText(dest);
-        QVERIFY(BuildAlbum(*form, "Holiday", [](TThumbForm2& options) { options.EdTitle->setText("Sun & <sea>"); }));
+        QVERIFY(
+            BuildAlbum(*form, "Holiday", [](THtmlOptionsDialog& options) { options.EdTitle->setText("Sun & <sea>"); }));
         QCOMPARE(DialogSeam::Boxes().size(), 0);
 
         const QString project = ProjectFilePath(ProjectFolder(), "holiday");
@@ -328,7 +329,7 @@ private slots:
         large.setPointSize(12);
         QApplication::setFont(large);
         QGuiApplication::setApplicationDisplayName("Morvell!");
-        TThumbForm3 picker(ProjectFolder());
+        TProjectPicker picker(ProjectFolder());
         QApplication::setFont(before);
         QGuiApplication::setApplicationDisplayName(QString());
         QFont title = large;
@@ -352,7 +353,7 @@ private slots:
         // Before a build: nothing proposed; OK with an empty box does nothing.
         QStringList listed;
         DialogSeam::QueueModalHandler([&listed](QDialog& dialog) {
-            auto& picker = static_cast<TThumbForm3&>(dialog);
+            auto& picker = static_cast<TProjectPicker&>(dialog);
             for (int i = 0; i < picker.CBProjects->count(); ++i)
                 listed << picker.CBProjects->itemText(i);
             picker.CBProjects->setEditText(QString());
@@ -370,7 +371,7 @@ private slots:
         QVERIFY(QFile::exists(dest + "/holiday.htm"));
         QString proposed;
         DialogSeam::QueueModalHandler([&proposed](QDialog& dialog) {
-            auto& picker = static_cast<TThumbForm3&>(dialog);
+            auto& picker = static_cast<TProjectPicker&>(dialog);
             proposed = picker.CBProjects->currentText();
             picker.ToolOk->click();
         });
@@ -378,24 +379,25 @@ private slots:
         QCOMPARE(proposed, QString("holiday"));
         // The destination box no longer matters: the project names its page.
         form->EdDest->setText("/elsewhere");
-        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TThumbForm3&>(dialog).MenuOk->trigger(); });
+        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TProjectPicker&>(dialog).MenuOk->trigger(); });
         form->ActUpload->trigger();
-        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TThumbForm3&>(dialog).ToolOk->click(); });
+        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TProjectPicker&>(dialog).ToolOk->click(); });
         form->ActPreview->trigger();
         QCOMPARE(host.previews, (QStringList { dest + "/holiday.htm", dest + "/holiday.htm" }));
         QCOMPARE(host.uploads, QStringList { ProjectFilePath(ProjectFolder(), "holiday") });
 
         // Cancel, and a typed name without a project file.
-        DialogSeam::QueueModalHandler([](QDialog& dialog) { static_cast<TThumbForm3&>(dialog).ToolCancel->click(); });
+        DialogSeam::QueueModalHandler(
+            [](QDialog& dialog) { static_cast<TProjectPicker&>(dialog).ToolCancel->click(); });
         form->ActUpload->trigger();
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& picker = static_cast<TThumbForm3&>(dialog);
+            auto& picker = static_cast<TProjectPicker&>(dialog);
             picker.CBProjects->setEditText("nothing");
             picker.ToolOk->click();
         });
         form->ActUpload->trigger();
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& picker = static_cast<TThumbForm3&>(dialog);
+            auto& picker = static_cast<TProjectPicker&>(dialog);
             picker.CBProjects->setEditText("nothing");
             QTest::keyClick(&picker, Qt::Key_Escape);
         });
@@ -594,7 +596,7 @@ private slots:
         auto form = ShownThumbWindow(host);
         for (QAction* command : { form->ActPreview, form->ActUpload }) {
             DialogSeam::QueueModalHandler([typed](QDialog& dialog) {
-                auto& picker = static_cast<TThumbForm3&>(dialog);
+                auto& picker = static_cast<TProjectPicker&>(dialog);
                 picker.CBProjects->setEditText(QString());
                 QTest::keyClicks(picker.CBProjects->lineEdit(), typed);
                 picker.ToolOk->click();
@@ -623,7 +625,7 @@ private slots:
         TestToolHost host;
         auto form = ShownThumbWindow(host);
         DialogSeam::QueueModalHandler([](QDialog& dialog) {
-            auto& picker = static_cast<TThumbForm3&>(dialog);
+            auto& picker = static_cast<TProjectPicker&>(dialog);
             picker.CBProjects->setEditText("trip");
             picker.ToolOk->click();
         });

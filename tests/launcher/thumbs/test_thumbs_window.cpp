@@ -73,7 +73,7 @@ private slots:
         ScopedDialogSeam seam;
         TestToolHost host;
         QMdiArea area;
-        auto* form = new TThumbForm1(&host);
+        auto* form = new TThumbWindow(&host);
         QMdiSubWindow* frame = area.addSubWindow(form);
         area.show();
         frame->show();

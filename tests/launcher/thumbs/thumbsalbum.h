@@ -14,10 +14,10 @@
 
 // Runs Create HTML page with the options dialog answered: the HTML name,
 // then whatever `fill` sets, then Save and exit.
-inline bool BuildAlbum(TThumbForm1& form, const QString& htmlName, std::function<void(TThumbForm2&)> fill = {})
+inline bool BuildAlbum(TThumbWindow& form, const QString& htmlName, std::function<void(THtmlOptionsDialog&)> fill = {})
 {
     DialogSeam::QueueModalHandler([htmlName, fill](QDialog& dialog) {
-        auto& options = static_cast<TThumbForm2&>(dialog);
+        auto& options = static_cast<THtmlOptionsDialog&>(dialog);
         options.EdHTML->setText(htmlName);
         if (fill)
             fill(options);

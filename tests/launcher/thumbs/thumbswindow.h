@@ -7,9 +7,9 @@
 #include <QTest>
 #include <memory>
 
-inline std::unique_ptr<TThumbForm1> ShownThumbWindow(TestToolHost& host)
+inline std::unique_ptr<TThumbWindow> ShownThumbWindow(TestToolHost& host)
 {
-    auto form = std::make_unique<TThumbForm1>(&host);
+    auto form = std::make_unique<TThumbWindow>(&host);
     form->show();
     form->activateWindow();
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(form.get());
@@ -20,7 +20,7 @@ inline std::unique_ptr<TThumbForm1> ShownThumbWindow(TestToolHost& host)
 }
 
 // Waits until Save all or a web album is done.
-inline bool WaitUntilIdle(const TThumbForm1& form)
+inline bool WaitUntilIdle(const TThumbWindow& form)
 {
     QElapsedTimer clock;
     clock.start();

@@ -57,9 +57,9 @@ class TestWarpForm : public QObject {
     QString m_picture; // 80 x 60, every pixel different
     TestToolHost m_host;
 
-    std::unique_ptr<TWarpForm1> ShownForm()
+    std::unique_ptr<TWarpWindow> ShownForm()
     {
-        auto form = std::make_unique<TWarpForm1>(&m_host);
+        auto form = std::make_unique<TWarpWindow>(&m_host);
         form->show();
         return form;
     }
