@@ -144,7 +144,7 @@ private slots:
 
     void carriesTheShowFolderWhole()
     {
-        const Run contents = RunTool("dpkg-deb", { "-c", m_package });
+        const Run contents = RunTool("dpkg-deb", { "--contents", m_package });
         QCOMPARE(contents.exitCode, 0);
         QDirIterator it(BuildFolder + "/bin/forsshow", QDir::Files, QDirIterator::Subdirectories);
         int files = 0;

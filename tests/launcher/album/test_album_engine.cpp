@@ -370,8 +370,8 @@ private slots:
     }
 
     // A picture on another file system than the user's data folder goes to
-    // the trash at the top of its own file system (the shared memory file
-    // system here), its entry naming it from there.
+    // the trash at the top of its own file system, here that of /dev/shm,
+    // its entry naming it from there.
     void pictureOnAnotherFileSystemGoesToItsOwnTrash()
     {
         struct stat data {}, shm {};
