@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -15,32 +14,12 @@ const QString RecordHeader = QStringLiteral("Morvell web album");
 const QString IndexKey = QStringLiteral("Index=");
 const QString FileKey = QStringLiteral("File=");
 
-// Folders that hold the system, never a web album.
-const char* const SystemFolders[] = { "/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32",
-    "/proc", "/root", "/run", "/sbin", "/sys", "/usr", "/var" };
-
 bool Within(const QString& path, const QString& folder)
 {
     if (folder == QLatin1String("/"))
         return true;
     return path == folder || path.startsWith(folder + u'/');
 }
-
-} // namespace
-
-QString RealFolderPath(const QString& folder)
-{
-    QString existing = QDir::cleanPath(folder);
-    QString rest;
-    while (!existing.isEmpty() && !QFileInfo(existing).exists() && existing != QLatin1String("/")) {
-        rest = u'/' + QFileInfo(existing).fileName() + rest;
-        existing = QFileInfo(existing).path();
-    }
-    const QString real = QFileInfo(existing).canonicalFilePath();
-    return real.isEmpty() ? QString() : QDir::cleanPath(real + rest);
-}
-
-namespace {
 
 QString RealFolder(const QString& folder)
 {
@@ -53,21 +32,6 @@ bool HasHiddenPart(const QString& relative)
         if (part.startsWith(u'.'))
             return true;
     return false;
-}
-
-// The per-user folders of settings, data, caches and the runtime.
-QStringList PrivateFolders()
-{
-    QStringList folders;
-    for (const auto location : { QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
-             QStandardPaths::GenericCacheLocation, QStandardPaths::RuntimeLocation, QStandardPaths::ConfigLocation,
-             QStandardPaths::AppDataLocation }) {
-        const QString folder = QStandardPaths::writableLocation(location);
-        if (!folder.isEmpty())
-            folders << folder;
-    }
-    folders << WindowsFolder();
-    return folders;
 }
 
 struct RecordEntry {
@@ -115,32 +79,8 @@ QString Refused(const QString& folder, const QString& why)
 
 QString WebFolderPlaceProblem(const QString& folder)
 {
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        return Refused(folder, QStringLiteral("it is no full path."));
-    const QString real = RealFolder(folder);
-    if (real.isEmpty())
-        return Refused(folder, QStringLiteral("it cannot be found."));
-    if (real == QLatin1String("/"))
-        return Refused(folder, QStringLiteral("it is the root of the file system."));
-    for (const char* system : SystemFolders) {
-        const QString realSystem = RealFolder(QLatin1String(system));
-        if (Within(real, QLatin1String(system)) || (!realSystem.isEmpty() && Within(real, realSystem)))
-            return Refused(folder, QStringLiteral("it is a folder of the system."));
-    }
-    const QString home = RealFolder(HomeFolder());
-    if (!home.isEmpty() && Within(home, real))
-        return Refused(folder, QStringLiteral("it is your home folder itself or holds it."));
-    for (const QString& place : PrivateFolders()) {
-        const QString realPlace = RealFolder(place);
-        if (!realPlace.isEmpty() && (Within(real, realPlace) || Within(realPlace, real)))
-            return Refused(folder, QStringLiteral("it holds settings or data of your programs."));
-    }
-    // Hidden folders hold keys and settings; below the home folder only its
-    // own part of the path counts.
-    const QString relative = !home.isEmpty() && Within(real, home) ? real.mid(home.size()) : real;
-    if (HasHiddenPart(relative))
-        return Refused(folder, QStringLiteral("it is a hidden folder or lies in one."));
-    return {};
+    const QString why = FolderPlaceProblem(folder);
+    return why.isEmpty() ? QString() : Refused(folder, why);
 }
 
 bool RecordAlbumFiles(const QString& webFolder, const QString& indexPageName, const QStringList& files,

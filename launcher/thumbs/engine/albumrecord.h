@@ -13,14 +13,11 @@
 // Never a web folder, whatever is recorded: the home folder itself or a folder
 // above it, a hidden folder, the settings, data, cache and runtime folders,
 // the system's folders and the root.
+#include "folderplace.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-// The real path of a folder, links resolved, or of its nearest existing
-// parent with the rest added, so a folder not made yet is judged by where it
-// would be; empty when nothing of it can be resolved.
-QString RealFolderPath(const QString& folder);
 
 // The record's file name inside a web folder.
 inline constexpr char AlbumRecordName[] = ".morvell-album";
