@@ -4,6 +4,7 @@
 #include "application.h"
 #include "designersettings.h"
 #include "dialogs.h"
+#include "folderplace.h"
 #include "gauge.h"
 #include "lasterror.h"
 #include "mainform.h"
@@ -26,6 +27,12 @@
 
 namespace {
 const QString ConfirmCaption = QStringLiteral("Confirm");
+const QString ErrorCaption = QStringLiteral("Error");
+
+void Refuse(const QString& text)
+{
+    MessageBox(text, ErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+}
 
 bool Confirmed(const QString& question, unsigned defaultButton = MB_DEFBUTTON1)
 {
@@ -45,6 +52,7 @@ bool CreateFolder(const QString& folder, QString* errorText)
     *errorText = LastPlatformErrorText();
     return false;
 }
+
 } // namespace
 
 void TDesignerWindow::ActExportExecute()
@@ -57,11 +65,24 @@ void TDesignerWindow::ActExportExecute()
     ApplyCommandState();
     if (!FB2->Execute())
         return;
+    // A show folder gets the player, its libraries and the pictures, and the
+    // next build empties it: never a folder that holds the user's own things.
+    const QString placeProblem = FolderPlaceProblem(FB2->SelectedFolder);
+    if (!placeProblem.isEmpty()) {
+        Refuse(QStringLiteral("The folder %1 cannot hold a show: %2\nPlease choose a folder of its own for the show.")
+                   .arg(QDir::toNativeSeparators(FB2->SelectedFolder), placeProblem));
+        return;
+    }
     DeletePlayerStateKey();
     m_outputFolder = FB2->SelectedFolder;
     if (IsOnDesktop(m_outputFolder)
         && !Confirmed(QStringLiteral("You appear to be trying to save this show to your desktop.\n\n"
                                      "Are you sure about this?")))
+        return;
+    QString pictures = ResolveInFolder(m_outputFolder, QLatin1String(ShowPicturesFolderName));
+    if (pictures.isEmpty())
+        pictures = JoinPath(m_outputFolder, QLatin1String(ShowPicturesFolderName));
+    if (!PreparePicturesFolder(pictures))
         return;
 
     const bool playerThere = QFileInfo::exists(JoinPath(m_outputFolder, QLatin1String(PlayerProgramName)));
@@ -75,11 +96,17 @@ void TDesignerWindow::ActExportExecute()
         }
     }
 
-    QString pictures = ResolveInFolder(m_outputFolder, QLatin1String(ShowPicturesFolderName));
-    if (pictures.isEmpty())
-        pictures = JoinPath(m_outputFolder, QLatin1String(ShowPicturesFolderName));
-    if (!PreparePicturesFolder(pictures))
-        return;
+    // An earlier build's show says it is incomplete before anything of it
+    // goes, so a designer killed meanwhile leaves no cut show that plays.
+    if (QFileInfo(pictures).isDir() && IsBuiltPicturesFolder(pictures)) {
+        LongCommand busy(this);
+        try {
+            EmptyBuiltPicturesFolder(pictures, [] { TApplication::ProcessMessages(); });
+        } catch (const std::exception& error) {
+            TApplication::ShowException(error);
+            return;
+        }
+    }
     QString error;
     if (!CreateFolder(pictures, &error))
         ShowMessage(QStringLiteral("Unable to create folder") + pictures + QStringLiteral("\n\nError was\n\n") + error);
@@ -91,19 +118,36 @@ void TDesignerWindow::ActExportExecute()
     SetStatusText(QStringLiteral("Show built in ") + QDir::toNativeSeparators(m_outputFolder));
 }
 
-// Empties an old "Pictures" folder. One that no build wrote (a user's own
-// picture folder, say) is emptied only after the user agreed.
+// A "Pictures" folder that no build wrote holds the user's own files (the
+// folder chosen holds the user's own "Pictures", say): they go to the trash,
+// and only when the user agrees; where they cannot, the build stops. Done
+// before anything is written, so No leaves the chosen folder as it was.
 bool TDesignerWindow::PreparePicturesFolder(const QString& picturesFolder)
 {
-    if (!QFileInfo(picturesFolder).isDir())
+    if (!QFileInfo(picturesFolder).isDir() || IsBuiltPicturesFolder(picturesFolder))
         return true;
-    if (!IsBuiltPicturesFolder(picturesFolder) && ClearingWouldDelete(picturesFolder)
-        && !Confirmed(QStringLiteral("The folder \"%1\" holds files that were not written by a show build.\n\n"
-                                     "Delete them and write the show there?")
-                          .arg(QDir::toNativeSeparators(picturesFolder)),
-            MB_DEFBUTTON2))
+    const qsizetype count = ClearableFiles(picturesFolder).size();
+    if (count == 0)
+        return true;
+    const QString folder = QDir::toNativeSeparators(picturesFolder);
+    const QString question = count == 1
+        ? QStringLiteral("The folder \"%1\" holds 1 file that was not written by a show build.\n\n"
+                         "Move it to the trash and write the show there?")
+              .arg(folder)
+        : QStringLiteral("The folder \"%1\" holds %2 files that were not written by a show build.\n\n"
+                         "Move them to the trash and write the show there?")
+              .arg(folder)
+              .arg(count);
+    if (!Confirmed(question, MB_DEFBUTTON2))
         return false;
-    ClearFolder(picturesFolder, true);
+    LongCommand busy(this);
+    QString error;
+    if (!MoveClearableFilesToTrash(picturesFolder, &error, [] { TApplication::ProcessMessages(); })) {
+        Refuse(error
+            + QStringLiteral("\n\nThe show was not built. The files moved so far are in the trash; "
+                             "the others stay where they were."));
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "playerruntime.h"
 
+#include "filetrash.h"
 #include "paths.h"
 #include "showfolderwriter.h"
 #include "text.h"
@@ -176,18 +177,49 @@ bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder
 
 void ClearFolder(const QString& folder, bool remove)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(everyEntry());
-    for (const QFileInfo& entry : entries)
-        if (clearable(entry))
-            QFile::remove(entry.filePath());
+    for (const QString& path : ClearableFiles(folder))
+        QFile::remove(path);
     if (remove)
         QDir().rmdir(folder);
 }
 
-bool ClearingWouldDelete(const QString& folder)
+QStringList ClearableFiles(const QString& folder)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(everyEntry());
-    return std::any_of(entries.begin(), entries.end(), clearable);
+    QStringList paths;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(everyEntry(), QDir::Name))
+        if (clearable(entry))
+            paths.append(entry.filePath());
+    return paths;
+}
+
+void EmptyBuiltPicturesFolder(const QString& folder, const std::function<void()>& afterStep)
+{
+    const auto step = [&] {
+        if (afterStep)
+            afterStep();
+    };
+    // Marked before anything of the old show goes: a folder left by a
+    // designer killed meanwhile plays nothing, never half the old show.
+    MarkShowFolderIncomplete(folder);
+    step();
+    for (const QString& path : ClearableFiles(folder)) {
+        const QString name = QFileInfo(path).fileName();
+        if (name == QLatin1String(ShowIncompleteFileName) || name == QLatin1String(ShowOrderFileName))
+            continue;
+        QFile::remove(path);
+        step();
+    }
+}
+
+bool MoveClearableFilesToTrash(const QString& folder, QString* errorText, const std::function<void()>& afterStep)
+{
+    for (const QString& path : ClearableFiles(folder)) {
+        if (!MoveFileToTrash(path, errorText))
+            return false;
+        if (afterStep)
+            afterStep();
+    }
+    return true;
 }
 
 bool IsBuiltPicturesFolder(const QString& folder)

@@ -4,6 +4,7 @@
 // copying it into a show folder, and emptying an old "Pictures" folder.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 inline constexpr char PlayerRuntimeFolderName[] = "forsshow";
 inline constexpr char PlayerProgramName[] = "plaviso";
@@ -44,11 +45,25 @@ bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder
 // characters; subfolders and shorter names stay. With remove the folder
 // itself goes too when it is then empty. Failures are ignored.
 void ClearFolder(const QString& folder, bool remove);
-// True when ClearFolder would delete something in folder.
-bool ClearingWouldDelete(const QString& folder);
+// The paths ClearFolder would delete in folder, in name order.
+QStringList ClearableFiles(const QString& folder);
 // True when folder was written by an earlier build: it holds the show order
 // file, the show options file or the mark of a build that stopped part-way.
 bool IsBuiltPicturesFolder(const QString& folder);
+
+// Empties the "Pictures" folder of an earlier build so that it never plays
+// as a cut show: first it is marked as being built (the marker and an empty
+// "rozar.ord", MarkShowFolderIncomplete), then the rest of ClearableFiles
+// is deleted in name order (failures ignored, as ClearFolder does). The
+// folder stays. afterStep runs after each step. Throws std::runtime_error,
+// having deleted nothing, when the folder cannot be marked.
+void EmptyBuiltPicturesFolder(const QString& folder, const std::function<void()>& afterStep = {});
+// Moves ClearableFiles of a folder no build wrote (a user's own pictures) to
+// the trash, in name order, with afterStep after each. Stops at the first
+// file that cannot go there: false, with errorText saying which and why;
+// that file and the rest stay where they are.
+bool MoveClearableFilesToTrash(
+    const QString& folder, QString* errorText = nullptr, const std::function<void()>& afterStep = {});
 
 // True when a show folder would land on the user's desktop: the path
 // mentions "desktop" in any letter case, or lies in the desktop folder.

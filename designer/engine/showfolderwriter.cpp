@@ -102,6 +102,14 @@ struct TPoolGuard {
 
 } // namespace
 
+void MarkShowFolderIncomplete(const QString& folder)
+{
+    WriteWhole(JoinPath(folder, QLatin1String(ShowIncompleteFileName)),
+        QByteArrayLiteral("This show folder is not complete: the show designer stopped while it built it.\r\n"
+                          "Build the show again into this folder.\r\n"));
+    WriteWhole(JoinPath(folder, QLatin1String(ShowOrderFileName)), QByteArray());
+}
+
 QString FrameNameProblem(const QString& name)
 {
     const QString shown = QStringLiteral("The picture name \"%1\" ").arg(name);
@@ -298,10 +306,7 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
     // "rozar.opt" gathers in memory and is written once, near the end.
     std::optional<TMemIniFile> options;
     if (m_part == Part::Everything) {
-        WriteWhole(incompletePath,
-            QByteArrayLiteral("This show folder is not complete: the show designer stopped while it built it.\r\n"
-                              "Build the show again into this folder.\r\n"));
-        WriteWhole(orderPath, QByteArray());
+        MarkShowFolderIncomplete(m_folder);
         QFile::remove(optionsPath);
         options.emplace(QString());
         options->SetStrings(GeneralSectionLines());

@@ -33,6 +33,12 @@ inline constexpr char ShowIncompleteFileName[] = "incomplete.txt";
 // memory whole.
 inline constexpr qint64 CopyChunkBytes = 8192;
 
+// Marks a show folder as one being built: writes ShowIncompleteFileName,
+// then an empty "rozar.ord", so the player plays nothing there (rather than
+// a cut show or the loose pictures) until a build has written it whole.
+// Throws std::runtime_error when either cannot be written.
+void MarkShowFolderIncomplete(const QString& folder);
+
 // Why a frame name cannot name a file of the show folder ("/", "\", "..",
 // a leading ".", a control character), or empty when it can.
 QString FrameNameProblem(const QString& name);

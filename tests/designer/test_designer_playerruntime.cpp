@@ -189,8 +189,7 @@ private slots:
         const QString folder = scratch.folder("Pictures");
         for (const QString& name : files)
             WriteText(folder + "/" + name, "x");
-        const bool wouldDelete = files.size() > left.size();
-        QCOMPARE(ClearingWouldDelete(folder), wouldDelete);
+        QCOMPARE(ClearableFiles(folder).size(), files.size() - left.size());
         ClearFolder(folder, remove);
         QCOMPARE(QFileInfo(folder).isDir(), folderLeft);
         if (folderLeft)

@@ -1,5 +1,6 @@
 // The show commands through the real main window: Build show with its
-// questions, Try auto show, Generate and test, starting a program and waiting
+// questions, the folders it refuses, the user's own pictures it only moves
+// to the trash and the old show it replaces, Try auto show, Generate and test, starting a program and waiting
 // for it, and Set as screen saver. The designer's folder is a small stand-in
 // whose player is a script that notes each start.
 #include "browserform.h"
@@ -7,6 +8,7 @@
 #include "designerwindow.h"
 #include "dialogs.h"
 #include "gauge.h"
+#include "modaldriver.h"
 #include "paths.h"
 #include "picturefiles.h"
 #include "pictureframe.h"
@@ -27,11 +29,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
+#include <functional>
 
 namespace {
 const QString PlayerScript = "#!/bin/sh\necho ran >> \"$(dirname \"$0\")/player-ran\"\n";
@@ -75,6 +80,48 @@ QStringList Questions()
         if (box.caption == "Confirm")
             texts.append(box.text);
     return texts;
+}
+
+// Build show as a person runs it: Ctrl+B, the folder typed into the real
+// folder dialog and Return, each box answered by `answer` (Return by
+// default). Returns "file dialog" and the text of each box, in order, as
+// the designer gave it.
+QStringList BuildThroughTheDialogs(
+    TDesignerWindow& form, const QString& folder,
+    const std::function<void(QMessageBox&)>& answer = [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); })
+{
+    DialogSeam::Disable();
+    ModalDriver driver([&](QWidget& dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->clear();
+            QTest::keyClicks(name, folder);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            answer(*box);
+        }
+    });
+    QTest::keyClick(&form, Qt::Key_B, Qt::ControlModifier);
+    DialogSeam::Enable();
+    // A box gives long runs of a path break chances (zero-width spaces).
+    QStringList seen = driver.Seen;
+    for (QString& text : seen)
+        text.remove(QChar(0x200B));
+    return seen;
+}
+
+// The files of the user's home trash, each with the path its entry records.
+QMap<QString, QString> HomeTrash()
+{
+    QMap<QString, QString> entries;
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    for (const QString& name : QDir(trash + "/files").entryList(QDir::Files | QDir::Hidden)) {
+        const QByteArray info = ReadBytes(trash + "/info/" + name + ".trashinfo");
+        const qsizetype at = info.indexOf("Path=");
+        entries.insert(name, at < 0 ? QString() : QUrl::fromPercentEncoding(info.mid(at + 5).split('\n').first()));
+    }
+    return entries;
 }
 
 const QString ReplaceQuestion = "A version of the Morvell! Plaviso program already exists in the destination "
@@ -336,33 +383,190 @@ private slots:
             QVERIFY(!form->Built());
     }
 
-    void unrelatedPicturesFolderIsEmptiedOnlyWhenAllowed_data()
+    // A show folder gets the player with its libraries, and the next build
+    // empties its "Pictures": the home folder (which holds the user's own
+    // Pictures), a folder above it, a hidden folder, the settings and the
+    // system's folders are refused before anything is asked or written, in
+    // the words the web album uses for its destination.
+    void buildRefusesAFolderOfTheUsersOwnThings_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("emptied");
-        QTest::newRow("No") << int(mrNo) << false;
-        QTest::newRow("Enter takes No") << int(mrNone) << false;
-        QTest::newRow("Yes") << int(mrYes) << true;
+        QTest::addColumn<QString>("folder"); // HOME, ABOVEHOME and CONFIG stand for the user's folders
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the home folder") << "HOME"
+                                         << "it is your home folder itself or holds it.";
+        QTest::newRow("a folder above the home folder") << "ABOVEHOME"
+                                                        << "it is your home folder itself or holds it.";
+        QTest::newRow("a hidden folder") << "HOME/.shows"
+                                         << "it is a hidden folder or lies in one.";
+        QTest::newRow("the settings") << "CONFIG/shows"
+                                      << "it holds settings or data of your programs.";
+        // One nothing can be written into, not even by root, should the rule fail.
+        QTest::newRow("a folder of the system") << "/proc"
+                                                << "it is a folder of the system.";
     }
-    void unrelatedPicturesFolderIsEmptiedOnlyWhenAllowed()
+    void buildRefusesAFolderOfTheUsersOwnThings()
     {
-        QFETCH(int, answer);
-        QFETCH(bool, emptied);
+        QFETCH(QString, folder);
+        QFETCH(QString, why);
+        const QString home = QDir::homePath();
+        folder.replace("ABOVEHOME", QFileInfo(home).path())
+            .replace("HOME", home)
+            .replace("CONFIG", qEnvironmentVariable("XDG_CONFIG_HOME"));
+        if (folder != "/proc")
+            QVERIFY(QDir().mkpath(folder));
+        WriteText(home + "/Pictures/holiday.jpg", "precious");
+        WriteText(home + "/Pictures/beach.jpg", "precious too");
         ScratchFolder scratch;
         auto form = StartWithShow(scratch);
-        // A user's home folder with its own "Pictures".
-        const QString home = scratch.folder("home");
-        WriteText(home + "/Pictures/holiday.jpg", "precious");
-        if (answer != mrNone)
-            DialogSeam::QueueAnswer(answer);
-        Build(*form, home);
+        const QString before = form->OutputFolder();
 
-        const QStringList questions = Questions();
-        QCOMPARE(questions.size(), 1);
-        QVERIFY2(questions[0].contains(QDir::toNativeSeparators(home + "/Pictures")), qPrintable(questions[0]));
-        QCOMPARE(QFileInfo::exists(home + "/Pictures/holiday.jpg"), !emptied);
-        if (!emptied)
+        const QStringList seen = BuildThroughTheDialogs(*form, folder);
+        QCOMPARE(seen,
+            QStringList({ "file dialog",
+                "The folder " + QDir::toNativeSeparators(folder) + " cannot hold a show: " + why
+                    + "\nPlease choose a folder of its own for the show." }));
+        QVERIFY(!form->Built());
+        QCOMPARE(form->OutputFolder(), before);
+        QCOMPARE(ReadBytes(home + "/Pictures/holiday.jpg"), QByteArray("precious"));
+        QCOMPARE(ReadBytes(home + "/Pictures/beach.jpg"), QByteArray("precious too"));
+        QVERIFY(HomeTrash().isEmpty());
+        QVERIFY(!QFileInfo::exists(folder + "/plaviso"));
+        QVERIFY(!QFileInfo::exists(home + "/plaviso"));
+        QVERIFY(!QFileInfo::exists(home + "/lib"));
+        QVERIFY(QDir(home + "/Pictures").removeRecursively());
+    }
+
+    // A "Pictures" folder that no build wrote holds the user's own files:
+    // the box says how many and that they go to the trash, asked before
+    // anything is written; Return keeps them (No is the default), Yes moves
+    // them to the trash, never deletes them, and where no trash can be used
+    // the build stops and says so.
+    void usersOwnPicturesGoOnlyToTheTrash_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("trashUsable");
+        QTest::newRow("Return keeps them") << "Return" << true;
+        QTest::newRow("Yes moves them to the trash") << "Yes" << true;
+        QTest::newRow("no trash: the build stops") << "Yes" << false;
+    }
+    void usersOwnPicturesGoOnlyToTheTrash()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, trashUsable);
+        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+        QDir(trash).removeRecursively();
+        QDir(QDir::homePath() + "/Albums").removeRecursively();
+        if (!trashUsable)
+            WriteText(trash, "a file where the trash should be");
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        // The folder the user picked holds a "Pictures" of the user's own.
+        const QString output = QDir::homePath() + "/Albums/Summer";
+        const QString pictures = output + "/Pictures";
+        WriteText(pictures + "/holiday.jpg", "precious");
+        WriteText(pictures + "/beach.jpg", "precious too");
+        WriteText(pictures + "/old/kept.jpg", "in a subfolder");
+
+        QStringList boxes;
+        const QStringList seen = BuildThroughTheDialogs(*form, output, [&](QMessageBox& box) {
+            boxes.append(box.windowTitle());
+            if (answer == "Yes" && box.button(QMessageBox::Yes))
+                ModalDriver::Press(box, QMessageBox::Yes);
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+        });
+        const QString question = "The folder \"" + QDir::toNativeSeparators(pictures)
+            + "\" holds 2 files that were not written by a show build.\n\n"
+              "Move them to the trash and write the show there?";
+        QCOMPARE(seen.mid(0, 2), QStringList({ "file dialog", question }));
+        QCOMPARE(boxes.first(), QString("Confirm"));
+        QCOMPARE(ReadBytes(pictures + "/old/kept.jpg"), QByteArray("in a subfolder"));
+
+        if (answer == "Return" || !trashUsable) {
             QVERIFY(!form->Built());
+            QCOMPARE(ReadBytes(pictures + "/holiday.jpg"), QByteArray("precious"));
+            QCOMPARE(ReadBytes(pictures + "/beach.jpg"), QByteArray("precious too"));
+            // Nothing was written into the folder either.
+            QVERIFY(!QFileInfo::exists(output + "/plaviso"));
+            if (trashUsable) {
+                QCOMPARE(seen.size(), 2);
+            } else {
+                QCOMPARE(seen.size(), 3);
+                QCOMPARE(boxes.last(), QString("Error"));
+                QVERIFY2(seen[2].contains("could not be moved to the trash") && seen[2].contains("not built"),
+                    qPrintable(seen[2]));
+                QVERIFY(QFile::remove(trash));
+            }
+            return;
+        }
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(form->Built());
+        QCOMPARE(ReadBytes(pictures + "/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
+        QVERIFY(!QFileInfo::exists(pictures + "/holiday.jpg"));
+        const QMap<QString, QString> trashed = HomeTrash();
+        QCOMPARE(trashed.keys(), QStringList({ "beach.jpg", "holiday.jpg" }));
+        QCOMPARE(trashed["holiday.jpg"], pictures + "/holiday.jpg");
+        QCOMPARE(ReadBytes(trash + "/files/holiday.jpg"), QByteArray("precious"));
+        QVERIFY(QDir(trash).removeRecursively());
+    }
+
+    // Build show replacing a complete show: before the first picture of the
+    // old show goes, "Pictures" says it is incomplete and its order is
+    // empty, so a designer killed meanwhile leaves a folder that plays
+    // nothing rather than a cut show with missing pictures. The window keeps
+    // painting while it empties the folder; what it shows then is what a
+    // kill would leave.
+    void rebuildMarksTheOldShowIncompleteBeforeEmptyingIt()
+    {
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Editor()->PendingPictures(), 0, 30000);
+        const QString output = scratch.folder("show");
+        Build(*form, output);
+        QVERIFY(form->Built());
+        // The show there now: eight pictures, each with its caption.
+        const QString pictures = output + "/Pictures";
+        QStringList order;
+        for (int i = 1; i <= 8; ++i) {
+            const QString name = QString("p%1.bmp").arg(i, 2, 10, QLatin1Char('0'));
+            MakePicture(pictures + "/" + name);
+            WriteText(pictures + "/" + name.left(3) + ".hd", name.toUtf8());
+            order.append(name);
+        }
+        WriteText(pictures + "/rozar.ord", (order.join("\r\n") + "\r\n").toUtf8());
+        const QStringList oldFiles = QDir(pictures).entryList(QDir::Files);
+
+        int cutSeen = 0;
+        QStringList faults;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const TShowFolder player(pictures);
+            const QStringList entries = player.BuildPictureList().Entries;
+            for (const QString& entry : entries)
+                if (!QFileInfo(player.PicturePath(entry)).isFile())
+                    faults.append("the player would not find " + entry);
+            const bool cut = std::any_of(oldFiles.begin(), oldFiles.end(), [&](const QString& name) {
+                return !QFileInfo::exists(pictures + "/" + name);
+            }) && std::any_of(order.begin(), order.end(), [&](const QString& name) {
+                return QFileInfo::exists(pictures + "/" + name);
+            });
+            if (!cut)
+                return;
+            ++cutSeen;
+            if (!entries.isEmpty() || !QFileInfo::exists(pictures + "/incomplete.txt"))
+                faults.append("the old show is cut and still plays: " + entries.join(' '));
+        });
+        watch.start();
+        const QStringList seen = BuildThroughTheDialogs(*form, output);
+        watch.stop();
+
+        QCOMPARE(seen, QStringList({ "file dialog", ReplaceQuestion }));
+        QVERIFY(form->Built());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY2(cutSeen > 0, "the window did not paint while the old show was emptied");
+        QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({ "a.bmp", "b.bmp", "c.bmp", "rozar.opt", "rozar.ord" }));
     }
 
     void failedWriteIsShownAndLeavesBuiltFalse()

@@ -1,7 +1,8 @@
 // The show folder writer without a window: the files, names, orders and line
 // ends of a built show, full-size pictures with their edits, names that
 // would leave the folder, frames without a picture, failures that leave no
-// half-written file, the chunked copy, and the player's reader on the result.
+// half-written file, builds and the emptying of an old show killed part-way,
+// the chunked copy, and the player's reader on the result.
 #include "designerfixture.h"
 #include "editrecord.h"
 #include "jpeggraphic.h"
@@ -307,6 +308,77 @@ private slots:
                 "t04.hd", "t04.jpg" }));
         QCOMPARE(
             TShowFolder(out).BuildPictureList().Entries, QStringList({ "t01.jpg", "t02.bmp", "t03.png", "t04.jpg" }));
+    }
+
+    // Build show empties the "Pictures" folder of the show it replaces. A
+    // designer killed at any step of that leaves the whole old show or a
+    // folder that plays nothing and says it is incomplete, never a cut show
+    // whose missing pictures the player cannot open; the next build takes
+    // it as its own.
+    void killedWhileEmptyingAnOldShowLeavesNoCutShow()
+    {
+        ScratchFolder scratch;
+        const QString built = scratch.folder(QStringLiteral("Built/Pictures"));
+        std::vector<TSlotToWrite> frames;
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+            const QString source = scratch.file(name + QStringLiteral(".bmp"));
+            MakePicture(source, 30, 20);
+            TSlotToWrite slot = Slot(name, source);
+            slot.Content.Caption = name;
+            frames.push_back(slot);
+        }
+        TShowFolderWriter(built, TShowFolderWriter::Part::Everything).Write(frames);
+        const QStringList oldFiles = Listing(built);
+        const QStringList oldShow = TShowFolder(built).BuildPictureList().Entries;
+        QCOMPARE(oldShow.size(), 6);
+        // The marker, then every old file but the order file.
+        const int steps = 1 + int(oldFiles.size()) - 1;
+
+        for (int killedAt = 1; killedAt <= steps; ++killedAt) {
+            const QString out = scratch.folder(QStringLiteral("Show%1/Pictures").arg(killedAt));
+            for (const QString& name : oldFiles)
+                QVERIFY(QFile::copy(built + u'/' + name, out + u'/' + name));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                int step = 0;
+                EmptyBuiltPicturesFolder(out, [&step, killedAt] {
+                    if (++step == killedAt)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+            const QString at = QStringLiteral("killed at step %1").arg(killedAt);
+            const TShowFolder player(out);
+            const QStringList entries = player.BuildPictureList().Entries;
+            for (const QString& entry : entries) {
+                QVERIFY2(QFileInfo(player.PicturePath(entry)).isFile(), qPrintable(at + ": " + entry));
+                QVERIFY2(player.ReadCaption(entry) == entry, qPrintable(at + ": caption of " + entry));
+            }
+            QVERIFY2(entries == oldShow || entries.isEmpty(), qPrintable(at));
+            const bool oldShowCut = std::any_of(oldFiles.begin(), oldFiles.end(),
+                [&](const QString& name) { return !QFileInfo::exists(out + u'/' + name); });
+            if (oldShowCut) {
+                QVERIFY2(entries.isEmpty(), qPrintable(at));
+                QVERIFY2(ReadAll(out + "/incomplete.txt").contains("not complete"), qPrintable(at));
+            }
+            QVERIFY2(IsBuiltPicturesFolder(out), qPrintable(at));
+        }
+
+        // Not killed: only the marker and the empty order stay for the writer.
+        const QString out = scratch.folder(QStringLiteral("Whole/Pictures"));
+        for (const QString& name : oldFiles)
+            QVERIFY(QFile::copy(built + u'/' + name, out + u'/' + name));
+        int stepsTaken = 0;
+        EmptyBuiltPicturesFolder(out, [&stepsTaken] { ++stepsTaken; });
+        QCOMPARE(stepsTaken, steps);
+        QCOMPARE(Listing(out), QStringList({ "incomplete.txt", "rozar.ord" }));
+        QCOMPARE(ReadAll(out + "/rozar.ord"), QByteArray());
     }
 
     void goldenShowFolder()
