@@ -6,6 +6,7 @@
 #include "regstore.h"
 #include "listingparser.h"
 #include "secretstore.h"
+#include "thumbproject.h"
 #include "testenv.h"
 #include "ftpupload.h"
 #include "newfolderdialog.h"
@@ -228,7 +229,10 @@ private slots:
     // A project may send only the files the thumbnail window wrote for its
     // album: one that names the home folder's keys lists none of them,
     // names each in a box and the trace, and nothing of them reaches the
-    // server. HOME and WEB stand for the user's home and the album's folder.
+    // server. Neither does a page the build did not write beside its album
+    // (the album's folder is remembered, as older builds did), nor a
+    // stranger's archive in Downloads that brings a record of its own.
+    // HOME and WEB stand for the user's home and the album's folder.
     void aProjectCannotSendPrivateFiles_data()
     {
         QTest::addColumn<QString>("htmlName"); // empty: the album's own
@@ -245,6 +249,12 @@ private slots:
             << "" << QStringList { "HOME/.ssh/id_rsa", "WEB/pictures/notes.txt" }
             << QStringList { "holiday.html", "tn_pic0.jpg", "pic0.jpg", "pic0.html" }
             << QStringList { "HOME/.ssh/id_rsa", "WEB/pictures/notes.txt" };
+        QTest::newRow("another page in the album's folder")
+            << "WEB/other.html" << QStringList { "WEB/private-photo.jpg" } << QStringList()
+            << QStringList { "WEB/other.html", "WEB/private-photo.jpg" };
+        QTest::newRow("a stranger's record in Downloads")
+            << "HOME/Downloads/evil2.html" << QStringList { "HOME/Downloads/passport.pdf" } << QStringList()
+            << QStringList { "HOME/Downloads/evil2.html", "HOME/Downloads/passport.pdf" };
     }
     void aProjectCannotSendPrivateFiles()
     {
@@ -260,6 +270,13 @@ private slots:
         QVERIFY(WriteWholeFile(userHome + "/notes.txt", "private"));
         MadeProject project = MakeProject(m_env.makeFolder("private"), 1);
         QVERIFY(WriteWholeFile(project.webFolder + "/pictures/notes.txt", "private"));
+        QVERIFY(WriteWholeFile(project.webFolder + "/other.html", "<html>"));
+        QVERIFY(WriteWholeFile(project.webFolder + "/private-photo.jpg", "private"));
+        RememberAlbumFolder(project.webFolder);
+        QVERIFY(WriteWholeFile(userHome + "/Downloads/evil2.html", "<html>"));
+        QVERIFY(WriteWholeFile(userHome + "/Downloads/passport.pdf", "private"));
+        QVERIFY(WriteWholeFile(userHome + "/Downloads/" + AlbumRecordName,
+            "Morvell web album\r\nIndex=evil2.html\r\nFile=evil2.html\r\nFile=passport.pdf\r\n"));
         const auto place = [&](QString path) { return path.replace("HOME", userHome).replace("WEB", project.webFolder); };
         QByteArray text = ReadWholeFile(project.file);
         if (!htmlName.isEmpty())
