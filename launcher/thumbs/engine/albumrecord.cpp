@@ -171,8 +171,8 @@ TWebAlbum CheckWebAlbum(const QString& indexPage, const QStringList& rememberedF
     const QFileInfo recordInfo(record);
     if (recordInfo.exists() || recordInfo.isSymLink()) {
         album.problem = Refused(album.folder,
-            QStringLiteral("its record %1 is not one the thumbnail window keeps a note of. An album built there "
-                           "with an older version must be made again with Create HTML.")
+            QStringLiteral("its record %1 was not made by the thumbnail window, or by an older version of it. To "
+                           "preview or upload an album there, build it again with Create HTML page.")
                 .arg(record));
         return album;
     }

@@ -267,9 +267,9 @@ private slots:
             << "has no page other.html";
         QTest::newRow("a stranger's record in Downloads")
             << "HOME/Downloads/evil2.html" << QStringList { "HOME/Downloads/passport.pdf" } << QStringList()
-            << "not one the thumbnail window keeps a note of";
+            << "was not made by the thumbnail window";
         QTest::newRow("an album an older version recorded")
-            << "OLDREC/holiday.html" << QStringList { "OLDREC/tn_a.jpg" } << QStringList() << "made again";
+            << "OLDREC/holiday.html" << QStringList { "OLDREC/tn_a.jpg" } << QStringList() << "build it again";
     }
     void onlyTheFilesOfAnAlbumTheSuiteWroteAreTaken()
     {

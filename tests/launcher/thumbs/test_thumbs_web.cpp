@@ -565,7 +565,7 @@ private slots:
         QTest::newRow("a page of the album's pictures") << "a" << "ALBUM/pictures/a.html" << "no web album was built there" << false;
         QTest::newRow("another page of a recorded album") << "other" << "RECORDED/other.html" << "has no page other.html" << false;
         QTest::newRow("a stranger's page with a record of its own")
-            << "evil2" << "HOME/Downloads/evil2.html" << "keeps a note of" << false;
+            << "evil2" << "HOME/Downloads/evil2.html" << "was not made by the thumbnail window" << false;
         QTest::newRow("a FIFO as the index page") << "fifo" << "ALBUM/fifo.html" << "no regular file" << true;
         QTest::newRow("up out of the project folder") << "../../outside" << "" << "may not hold" << false;
     }
