@@ -119,6 +119,12 @@ BENCHMARK(BM_UploadBesideTenMegabyteName)->Unit(benchmark::kMillisecond)->UseRea
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toUtf8());
+    // The list of the albums built and the saved site go to folders of
+    // their own, not the user's.
+    QTemporaryDir data;
+    QTemporaryDir settings;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

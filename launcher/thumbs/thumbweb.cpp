@@ -180,7 +180,6 @@ void TThumbWindow::FinishWebAlbum()
         Refuse(QStringLiteral("The project file %1 was not written.\n%2").arg(projectFile, error));
         return;
     }
-    RememberAlbumFolder(destination);
     if (Count > 0) {
         Current = Count - 1;
         ShowCurrent();

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -75,6 +77,22 @@ FtpError ErrorOf(CURLcode code)
     default:
         return FtpError::Other;
     }
+}
+
+// libcurl keeps a control connection whose server has closed it when it
+// read that end while waiting for a reply; the next command would then log
+// in afresh to a server that is gone. Open means nothing is waiting on it,
+// or something other than its end.
+bool ControlConnectionOpen(curl_socket_t socket)
+{
+    pollfd entry { socket, POLLIN, 0 };
+    const int ready = ::poll(&entry, 1, 0);
+    if (ready == 0)
+        return true;
+    if (ready < 0 || (entry.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        return false;
+    char byte = 0;
+    return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }
 
 // The last reply line of the server that is not a continuation line.
@@ -179,7 +197,8 @@ int FtpWorker::RunTransfer()
     // Asked while the handle is still in the multi handle, whose cache holds
     // the connection when libcurl kept it.
     curl_socket_t socket = CURL_SOCKET_BAD;
-    m_connectionKept = curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD;
+    m_connectionKept = curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD
+        && (code == CURLE_OK || ControlConnectionOpen(socket));
     curl_multi_remove_handle(multi, curl);
     return int(code);
 }

@@ -1,7 +1,7 @@
 #include "albumrecord.h"
 
+#include "albumlist.h"
 #include "atomicfile.h"
-#include "outsidefile.h"
 #include "paths.h"
 #include "text.h"
 
@@ -34,42 +34,6 @@ bool HasHiddenPart(const QString& relative)
     return false;
 }
 
-struct RecordEntry {
-    QString index;
-    QStringList files;
-};
-
-// The entries of a record; an empty list when it is missing or unreadable.
-QList<RecordEntry> ReadRecord(const QString& realFolder, QString* problem = nullptr)
-{
-    const QString path = JoinPath(realFolder, QLatin1String(AlbumRecordName));
-    QList<RecordEntry> entries;
-    if (QFileInfo(path).isSymLink()) {
-        if (problem)
-            *problem = QStringLiteral("Its record %1 is a link.").arg(path);
-        return entries;
-    }
-    const TOutsideFile file = ReadOutsideFile(path, AlbumRecordLimit, TOversize::Refuse, realFolder);
-    if (!file.Ok) {
-        if (problem && !file.Missing)
-            *problem = QStringLiteral("Its record %1 cannot be read. %2").arg(path, file.Problem);
-        return entries;
-    }
-    const QStringList lines = SplitLines(QString::fromUtf8(file.Bytes));
-    if (lines.value(0) != RecordHeader) {
-        if (problem)
-            *problem = QStringLiteral("Its record %1 is not one the thumbnail window wrote.").arg(path);
-        return entries;
-    }
-    for (const QString& line : lines) {
-        if (line.startsWith(IndexKey))
-            entries.append({ line.mid(IndexKey.size()), {} });
-        else if (line.startsWith(FileKey) && !entries.isEmpty())
-            entries.last().files << line.mid(FileKey.size());
-    }
-    return entries;
-}
-
 QString Refused(const QString& folder, const QString& why)
 {
     return QStringLiteral("The folder %1 is not one the thumbnail window made a web album in: %2").arg(folder, why);
@@ -87,28 +51,26 @@ bool RecordAlbumFiles(const QString& webFolder, const QString& indexPageName, co
     QString* errorText)
 {
     const QString real = RealFolder(webFolder);
-    QList<RecordEntry> entries = ReadRecord(real);
-    entries.removeIf([&indexPageName](const RecordEntry& entry) { return entry.index == indexPageName; });
-    RecordEntry made { indexPageName, {} };
+    if (real.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("The folder %1 cannot be found").arg(webFolder);
+        return false;
+    }
+    TListedAlbum made { indexPageName, {} };
     const QDir folder(webFolder);
     for (const QString& file : files) {
         const QString relative = QDir::cleanPath(folder.relativeFilePath(file));
         if (!made.files.contains(relative))
             made.files << relative;
     }
-    entries.append(made);
+    // The proof first; the record beside the album is a copy for the eye.
+    if (!WriteListedAlbum(real, made, errorText))
+        return false;
     QStringList lines { RecordHeader };
-    for (const RecordEntry& entry : entries) {
-        lines << IndexKey + entry.index;
+    for (const TListedAlbum& entry : ListedAlbumsOf(real)) {
+        lines << IndexKey + entry.indexPage;
         for (const QString& file : entry.files)
             lines << FileKey + file;
-    }
-    for (const QString& line : lines) {
-        if (line.contains(u'\n') || line.contains(u'\r')) {
-            if (errorText)
-                *errorText = QStringLiteral("A file name holds a line break and cannot be recorded");
-            return false;
-        }
     }
     return WriteFileAtomically(JoinPath(webFolder, QLatin1String(AlbumRecordName)), JoinLinesCrlf(lines), errorText);
 }
@@ -127,19 +89,31 @@ TWebAlbum CheckWebAlbum(const QString& indexPage, const QStringList& rememberedF
     album.realFolder = RealFolder(album.folder);
     const QString pageName = QFileInfo(indexPage).fileName();
 
-    QString recordProblem;
-    const QList<RecordEntry> entries = ReadRecord(album.realFolder, &recordProblem);
-    for (const RecordEntry& entry : entries) {
-        if (entry.index != pageName)
-            continue;
+    QString listProblem;
+    if (const std::optional<TListedAlbum> listed = ReadListedAlbum(album.realFolder, pageName, &listProblem)) {
         album.recorded = true;
-        for (const QString& file : entry.files)
+        for (const QString& file : listed->files)
             album.files.insert(file);
         album.files.insert(pageName);
         return album;
     }
-    if (!recordProblem.isEmpty()) {
-        album.problem = Refused(album.folder, recordProblem);
+    if (!listProblem.isEmpty()) {
+        album.problem = Refused(album.folder, listProblem);
+        return album;
+    }
+    if (FolderHasListedAlbums(album.realFolder)) {
+        album.problem = Refused(album.folder, QStringLiteral("the web album built there has no page %1.").arg(pageName));
+        return album;
+    }
+    // Anyone can write a record; only the list above proves a build. A
+    // folder holding one that the list does not back is no older album.
+    const QString record = JoinPath(album.realFolder, QLatin1String(AlbumRecordName));
+    const QFileInfo recordInfo(record);
+    if (recordInfo.exists() || recordInfo.isSymLink()) {
+        album.problem = Refused(album.folder,
+            QStringLiteral("its record %1 was not made by the thumbnail window, or by an older version of it. To "
+                           "preview or upload an album there, build it again with Create HTML page.")
+                .arg(record));
         return album;
     }
     // An album built before records: its folder was remembered by the build.
@@ -147,9 +121,7 @@ TWebAlbum CheckWebAlbum(const QString& indexPage, const QStringList& rememberedF
         if (QDir::isAbsolutePath(remembered) && RealFolder(remembered) == album.realFolder)
             return album;
     }
-    album.problem = entries.isEmpty()
-        ? Refused(album.folder, QStringLiteral("no web album was built there."))
-        : Refused(album.folder, QStringLiteral("the web album built there has no page %1.").arg(pageName));
+    album.problem = Refused(album.folder, QStringLiteral("no web album was built there."));
     return album;
 }
 

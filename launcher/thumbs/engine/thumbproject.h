@@ -53,9 +53,10 @@ bool ReadProjectFile(const QString& path, TThumbProject& project, QString* error
 // text when it can): it may not hold "/", "\", ".." or control characters.
 QString ProjectNameProblem(const QString& projectName);
 
-// The folders the web-page build has made albums in, as the user's settings
-// keep them (the build adds each one); albums made before the build recorded
-// its files in the web folder count only there (albumrecord.h).
+// The folders that builds of older versions made albums in, as the user's
+// settings keep them; albums they made before the build recorded its files
+// count only there (albumrecord.h). The build adds none any more: its own
+// list proves its albums.
 QStringList RememberedAlbumFolders();
 // Adds a folder a web album was made in to those.
 void RememberAlbumFolder(const QString& folder);

@@ -1,15 +1,18 @@
 // The upload window's window-free parts: the listing parser, the project's
 // files and their confinement, and the messages for failures.
 #include "ftpmessages.h"
+#include "albumlist.h"
 #include "albumrecord.h"
 #include "ftpproject.h"
 #include "listingparser.h"
 #include "testenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 
@@ -217,10 +220,13 @@ private slots:
     }
 
     // Only a web album the suite wrote is taken, and of it only the files
-    // the build recorded. The test's home folder holds keys in ".ssh", a page
-    // of its own, and an album built in "album" (recorded) and one built in
-    // "old" before records (remembered in the settings only). HOME, ALBUM,
-    // OLD and CONFIG stand for those folders; "taken" lists what is sent.
+    // the build listed. The test's home folder holds keys in ".ssh", a page
+    // of its own, an album built in "album" (listed, and remembered as older
+    // builds did), one built in "old" before records (remembered in the
+    // settings only), one built in "oldrec" by the version that trusted the
+    // record in the web folder, and a stranger's archive in "Downloads" with
+    // a record of its own. HOME, ALBUM, OLD, OLDREC and CONFIG stand for
+    // those folders; "taken" lists what is sent.
     void onlyTheFilesOfAnAlbumTheSuiteWroteAreTaken_data()
     {
         QTest::addColumn<QString>("htmlName");
@@ -238,7 +244,7 @@ private slots:
         QTest::newRow("a folder above the home folder")
             << "HOME/../x.html" << QStringList() << QStringList() << "your home folder itself";
         QTest::newRow("a page no album was built beside")
-            << "HOME/Downloads/evil.html" << QStringList { "HOME/Downloads/bank.pdf" } << QStringList()
+            << "HOME/Desktop/evil.html" << QStringList { "HOME/Desktop/bank.pdf" } << QStringList()
             << "no web album was built there";
         QTest::newRow("a page the album's record does not name")
             << "ALBUM/evil.html" << QStringList { "ALBUM/tn_a.jpg" } << QStringList() << "has no page evil.html";
@@ -256,6 +262,14 @@ private slots:
             << QStringList { "OLD/holiday.html", "OLD/tn_a.jpg", "OLD/pictures/a.jpg" } << "";
         QTest::newRow("a folder below an album made before records")
             << "OLD/sub/b.html" << QStringList { "OLD/sub/b.jpg" } << QStringList() << "no web album was built there";
+        QTest::newRow("another page beside a listed album in a remembered folder")
+            << "ALBUM/other.html" << QStringList { "ALBUM/private-photo.jpg", "ALBUM/tn_a.jpg" } << QStringList()
+            << "has no page other.html";
+        QTest::newRow("a stranger's record in Downloads")
+            << "HOME/Downloads/evil2.html" << QStringList { "HOME/Downloads/passport.pdf" } << QStringList()
+            << "was not made by the thumbnail window";
+        QTest::newRow("an album an older version recorded")
+            << "OLDREC/holiday.html" << QStringList { "OLDREC/tn_a.jpg" } << QStringList() << "build it again";
     }
     void onlyTheFilesOfAnAlbumTheSuiteWroteAreTaken()
     {
@@ -266,16 +280,28 @@ private slots:
         const QString home = QDir::homePath();
         const QString album = home + "/album";
         const QString old = home + "/old";
+        const QString oldRecorded = home + "/oldrec";
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         const auto place = [&](QString path) {
-            return path.replace("HOME", home).replace("ALBUM", album).replace("OLD", old).replace("CONFIG", config);
+            return path.replace("HOME", home)
+                .replace("ALBUM", album)
+                .replace("OLDREC", oldRecorded)
+                .replace("OLD", old)
+                .replace("CONFIG", config);
         };
         for (const char* file : { "HOME/.ssh/id_rsa", "HOME/.ssh/keys.html", "HOME/index.html", "HOME/notes.txt",
-                 "HOME/Downloads/evil.html", "HOME/Downloads/bank.pdf", "HOME/keys/id_rsa", "CONFIG/Quorbin/x.html",
+                 "HOME/Desktop/evil.html", "HOME/Desktop/bank.pdf", "HOME/keys/id_rsa", "CONFIG/Quorbin/x.html",
                  "ALBUM/holiday.html", "ALBUM/evil.html", "ALBUM/tn_a.jpg", "ALBUM/pictures/a.jpg",
                  "ALBUM/pictures/a.html", "ALBUM/pictures/.b.jpg", "ALBUM/.ssh/a.jpg", "ALBUM/taxes.pdf", "OLD/holiday.html", "OLD/tn_a.jpg", "OLD/pictures/a.jpg",
-                 "OLD/taxes.pdf", "OLD/sub/b.jpg", "OLD/sub/b.html", "OLD/.hidden/c.jpg" })
+                 "OLD/taxes.pdf", "OLD/sub/b.jpg", "OLD/sub/b.html", "OLD/.hidden/c.jpg", "ALBUM/other.html",
+                 "ALBUM/private-photo.jpg", "HOME/Downloads/evil2.html", "HOME/Downloads/passport.pdf",
+                 "OLDREC/holiday.html", "OLDREC/tn_a.jpg" })
             QVERIFY(Write(place(QString::fromLatin1(file)), "x"));
+        // Records as the older version wrote them, and as anyone can.
+        QVERIFY(Write(oldRecorded + "/" + AlbumRecordName,
+            "Morvell web album\r\nIndex=holiday.html\r\nFile=holiday.html\r\nFile=tn_a.jpg\r\n"));
+        QVERIFY(Write(home + "/Downloads/" + AlbumRecordName,
+            "Morvell web album\r\nIndex=evil2.html\r\nFile=evil2.html\r\nFile=passport.pdf\r\n"));
         QFile::link(place("HOME/keys/id_rsa"), album + "/pictures/link.jpg");
         QVERIFY(RecordAlbumFiles(album, "holiday.html",
             { album + "/holiday.html", album + "/tn_a.jpg", album + "/pictures/a.jpg", album + "/pictures/a.html",
@@ -286,7 +312,7 @@ private slots:
             text += QString("Thumb%1=%2\r\n").arg(i).arg(place(named[i])).toUtf8();
         const QString project = m_env.makeFolder("prog") + "/p.tpr";
         QVERIFY(Write(project, text));
-        const FtpProject files = ReadFtpProject(project, { old });
+        const FtpProject files = ReadFtpProject(project, { old, album, oldRecorded });
 
         QStringList expected;
         for (const QString& file : taken)
@@ -310,29 +336,66 @@ private slots:
         }
     }
 
-    // A record is the thumbnail window's only where it reads as one: not a
-    // link, not a file of another kind; a second album in the same folder
-    // keeps the first one's entry.
-    void theAlbumRecord()
+    // The list of what was built proves an album: it lies in the data
+    // folder, readable by the user only, one entry per page. The record
+    // beside the album is a copy of the folder's entries; written over,
+    // removed or made a link, it changes nothing. A damaged or oversize entry
+    // is refused.
+    void theAlbumList()
     {
         const QString web = QDir::homePath() + "/record";
-        QVERIFY(Write(web + "/a.html", "x"));
-        QVERIFY(Write(web + "/b.html", "x"));
+        for (const char* name : { "a.html", "b.html", "passport.pdf" })
+            QVERIFY(Write(web + "/" + name, "x"));
         QVERIFY(RecordAlbumFiles(web, "a.html", { web + "/a.html" }));
-        QVERIFY(RecordAlbumFiles(web, "b.html", { web + "/b.html" }));
-        QVERIFY(RecordAlbumFiles(web, "b.html", { web + "/b.html" })); // built again: one entry
-        QVERIFY(CheckWebAlbum(web + "/a.html", {}).problem.isEmpty());
-        QVERIFY(CheckWebAlbum(web + "/b.html", {}).problem.isEmpty());
+        QVERIFY(RecordAlbumFiles(web, "b.html", { web + "/b.html", web + "/passport.pdf" }));
+        QVERIFY(RecordAlbumFiles(web, "b.html", { web + "/b.html" })); // built again: its files replace the old ones
+        QCOMPARE(CheckWebAlbum(web + "/a.html", {}).files, QSet<QString> { "a.html" });
         QCOMPARE(CheckWebAlbum(web + "/b.html", {}).files, QSet<QString> { "b.html" });
 
+        QStringList entries;
+        QDirIterator it(AlbumListFolder(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st {};
+            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), QFileInfo(path).isDir() ? 0700 : 0600);
+            if (!QFileInfo(path).isDir() && ReadAll(path).contains("\r\nFolder=" + RealFolderPath(web).toUtf8() + "\r\n"))
+                entries << path;
+        }
+        QCOMPARE(entries.size(), 2);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(AlbumListFolder()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
         const QString record = web + "/" + AlbumRecordName;
-        QVERIFY(Write(web + "/other", ReadAll(record)));
+        const QByteArray copy = ReadAll(record);
+        QCOMPARE(copy.count("Index="), 2);
+        QVERIFY(!copy.contains("passport.pdf"));
+
+        const auto sendable = [&web](const QString& page, const QString& file) {
+            const TWebAlbum album = CheckWebAlbum(web + "/" + page, {});
+            return album.problem.isEmpty() && AlbumFileProblem(album, web + "/" + file).isEmpty();
+        };
+        QVERIFY(Write(record, "Morvell web album\r\nIndex=a.html\r\nFile=a.html\r\nFile=passport.pdf\r\n"));
+        QVERIFY(sendable("a.html", "a.html"));
+        QVERIFY(!sendable("a.html", "passport.pdf"));
         QVERIFY(QFile::remove(record));
-        QVERIFY(QFile::link(web + "/other", record));
-        QVERIFY(CheckWebAlbum(web + "/a.html", {}).problem.contains("is a link"));
-        QVERIFY(QFile::remove(record));
-        QVERIFY(Write(record, "Index=a.html\r\nFile=a.html\r\n"));
-        QVERIFY(CheckWebAlbum(web + "/a.html", {}).problem.contains("not one the thumbnail window wrote"));
+        QVERIFY(sendable("a.html", "a.html"));
+        QVERIFY(QFile::link(web + "/passport.pdf", record));
+        QVERIFY(sendable("b.html", "b.html"));
+
+        for (const QString& entry : entries) {
+            if (!ReadAll(entry).contains("Index=a.html"))
+                continue;
+            QVERIFY(Write(entry, "Morvell web album list\r\nFolder=/elsewhere\r\nIndex=a.html\r\nFile=a.html\r\n"));
+            QVERIFY(CheckWebAlbum(web + "/a.html", {}).problem.contains("is damaged"));
+            QFile big(entry);
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(AlbumListEntryLimit + 1));
+            big.close();
+            const QString problem = CheckWebAlbum(web + "/a.html", {}).problem;
+            QVERIFY2(problem.contains("cannot be read") && problem.contains("too large"), qPrintable(problem));
+        }
+        QVERIFY(sendable("b.html", "b.html"));
     }
 
     void projectThatCannotBeRead_data()

@@ -6,6 +6,7 @@
 #include "regstore.h"
 #include "listingparser.h"
 #include "secretstore.h"
+#include "thumbproject.h"
 #include "testenv.h"
 #include "ftpupload.h"
 #include "newfolderdialog.h"
@@ -228,7 +229,10 @@ private slots:
     // A project may send only the files the thumbnail window wrote for its
     // album: one that names the home folder's keys lists none of them,
     // names each in a box and the trace, and nothing of them reaches the
-    // server. HOME and WEB stand for the user's home and the album's folder.
+    // server. Neither does a page the build did not write beside its album
+    // (the album's folder is remembered, as older builds did), nor a
+    // stranger's archive in Downloads that brings a record of its own.
+    // HOME and WEB stand for the user's home and the album's folder.
     void aProjectCannotSendPrivateFiles_data()
     {
         QTest::addColumn<QString>("htmlName"); // empty: the album's own
@@ -245,6 +249,12 @@ private slots:
             << "" << QStringList { "HOME/.ssh/id_rsa", "WEB/pictures/notes.txt" }
             << QStringList { "holiday.html", "tn_pic0.jpg", "pic0.jpg", "pic0.html" }
             << QStringList { "HOME/.ssh/id_rsa", "WEB/pictures/notes.txt" };
+        QTest::newRow("another page in the album's folder")
+            << "WEB/other.html" << QStringList { "WEB/private-photo.jpg" } << QStringList()
+            << QStringList { "WEB/other.html", "WEB/private-photo.jpg" };
+        QTest::newRow("a stranger's record in Downloads")
+            << "HOME/Downloads/evil2.html" << QStringList { "HOME/Downloads/passport.pdf" } << QStringList()
+            << QStringList { "HOME/Downloads/evil2.html", "HOME/Downloads/passport.pdf" };
     }
     void aProjectCannotSendPrivateFiles()
     {
@@ -260,6 +270,13 @@ private slots:
         QVERIFY(WriteWholeFile(userHome + "/notes.txt", "private"));
         MadeProject project = MakeProject(m_env.makeFolder("private"), 1);
         QVERIFY(WriteWholeFile(project.webFolder + "/pictures/notes.txt", "private"));
+        QVERIFY(WriteWholeFile(project.webFolder + "/other.html", "<html>"));
+        QVERIFY(WriteWholeFile(project.webFolder + "/private-photo.jpg", "private"));
+        RememberAlbumFolder(project.webFolder);
+        QVERIFY(WriteWholeFile(userHome + "/Downloads/evil2.html", "<html>"));
+        QVERIFY(WriteWholeFile(userHome + "/Downloads/passport.pdf", "private"));
+        QVERIFY(WriteWholeFile(userHome + "/Downloads/" + AlbumRecordName,
+            "Morvell web album\r\nIndex=evil2.html\r\nFile=evil2.html\r\nFile=passport.pdf\r\n"));
         const auto place = [&](QString path) { return path.replace("HOME", userHome).replace("WEB", project.webFolder); };
         QByteArray text = ReadWholeFile(project.file);
         if (!htmlName.isEmpty())
@@ -536,18 +553,40 @@ private slots:
     }
 
     // A server that goes away inside a file: the window is disconnected at
-    // once, says so, keeps the files that did not arrive, and connects again
-    // without being told it already is.
+    // once, names the file that was cut, tries nothing more, keeps the files
+    // that did not arrive, and connects again without being told it already
+    // is. The server dies while the client still sends a large file, or
+    // after the client handed it all of a smaller one that it was still
+    // reading (libcurl then keeps the closed control connection).
+    void aServerThatGoesAwayDisconnectsTheWindow_data()
+    {
+        QTest::addColumn<int>("cut");           // the file of the first list that is cut
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("allHandedOver"); // the kill comes once the client sent every byte
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("while the client sends")
+            << 2 << (qint64(64) << 20) << false
+            << QStringList({ "tn_pic1.jpg", "pic0.jpg", "pic1.jpg", "pic0.html", "pic1.html" });
+        QTest::newRow("while the server reads what it was sent")
+            << 1 << (qint64(1) << 20) << true
+            << QStringList({ "tn_pic0.jpg", "tn_pic1.jpg", "pic0.jpg", "pic1.jpg", "pic0.html", "pic1.html" });
+    }
     void aServerThatGoesAwayDisconnectsTheWindow()
     {
+        QFETCH(int, cut);
+        QFETCH(qint64, size);
+        QFETCH(bool, allHandedOver);
+        QFETCH(QStringList, left);
         ScopedDialogSeam seam;
         FtpTestServer slow(m_env.makeFolder("slowhome"), User, Password, 64 * 1024);
         QVERIFY2(slow.running(), qPrintable(slow.errorText()));
         MadeProject project = MakeProject(m_env.makeFolder("lost"), 2);
+        const QString cutPath = project.first[cut];
+        const QString cutName = QFileInfo(cutPath).fileName();
         {
-            QFile big(project.first[2]);
+            QFile big(cutPath);
             QVERIFY(big.open(QIODevice::WriteOnly));
-            QVERIFY(big.resize(qint64(64) << 20)); // 64 MB at 64 KB/s: more than the socket buffers hold
+            QVERIFY(big.resize(size)); // at 64 KB/s the server takes it for seconds
         }
         auto window = OpenWindow(project.file);
         TypeLogin(*window, slow.hostText(), User, Password);
@@ -555,11 +594,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->Client().IsConnected() && Idle(*window), 30000);
         QSignalSpy progress(&window->Client(), &FtpClient::Progress);
         window->ActUpload->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(window->TraceLines().contains("Uploading " + project.first[2]) && !progress.isEmpty()
-                                     && progress.last().at(0).toLongLong() > 0
-                                     && progress.last().at(0).toLongLong() < progress.last().at(1).toLongLong(),
+        const auto sent = [&progress] { return progress.isEmpty() ? 0 : progress.last().at(0).toLongLong(); };
+        QTRY_VERIFY_WITH_TIMEOUT(window->TraceLines().contains("Uploading " + cutPath)
+                                     && (allHandedOver ? sent() == size : sent() > 0 && sent() < size),
                                  30000);
         slow.kill();
+        QVERIFY2(!slow.log().contains(cutName + " completed=1"), "the server took the whole file before the kill");
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(!window->Client().IsConnected() && Idle(*window) && !DialogSeam::Boxes().isEmpty(),
@@ -572,12 +612,17 @@ private slots:
         QVERIFY(window->ActConnect->isEnabled());
         QCOMPARE(DialogSeam::Boxes().size(), 1);
         const QString box = DialogSeam::Boxes()[0].text;
-        QVERIFY2(box.contains("the connection to the server was lost while tn_pic1.jpg was sent"), qPrintable(box));
-        QVERIFY2(box.contains("5 of the files were not sent; they stay in the list"), qPrintable(box));
-        QCOMPARE(Names(*window->LBFiles),
-                 QStringList({ "tn_pic1.jpg", "pic0.jpg", "pic1.jpg", "pic0.html", "pic1.html" }));
+        QVERIFY2(box.contains("the connection to the server was lost while " + cutName + " was sent"), qPrintable(box));
+        QVERIFY2(box.contains(QString("%1 of the files were not sent; they stay in the list").arg(left.size())),
+                 qPrintable(box));
+        QCOMPARE(Names(*window->LBFiles), left);
         QVERIFY(window->StatusBar1->currentMessage().startsWith("The upload was stopped"));
-        QCOMPARE(window->TraceLines().filter("Error uploading").size(), 1);
+        // Nothing was tried after the cut file, and the count says so.
+        const QStringList trace = window->TraceLines();
+        QCOMPARE(trace.filter(QRegularExpression("^Uploading ")).last(), "Uploading " + cutPath);
+        QCOMPARE(trace.filter("Error uploading").size(), 1);
+        QVERIFY(trace.filter("pictures").isEmpty());
+        QVERIFY(trace.contains(QString("%1 uploaded, 1 failed").arg(cut)));
 
         // Connect goes to the server again at once (it is gone: refused).
         window->ActConnect->trigger();

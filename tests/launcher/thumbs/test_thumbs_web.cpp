@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <sys/stat.h>
@@ -544,8 +545,10 @@ private slots:
     // Preview shows only an index page the thumbnail window wrote for that
     // project, and Upload takes only such a project; a typed name cannot
     // leave the project folder. ALBUM holds an album made before the build
-    // recorded its files (its folder remembered), RECORDED one with a record,
-    // HOME stands for the user's home.
+    // recorded its files (its folder remembered), RECORDED one the build
+    // listed (its folder remembered too, as older builds did), Downloads a
+    // stranger's page with a record of its own; HOME stands for the user's
+    // home. The commands are clicked on the window's tool bar.
     void previewAndUploadRefuseStrangePages_data()
     {
         QTest::addColumn<QString>("typed");    // the name typed into the picker
@@ -554,13 +557,15 @@ private slots:
         QTest::addColumn<bool>("uploaded");    // Upload, which sends only the album's files, goes on
         QTest::newRow("a system folder") << "sys" << "/etc/sys.html" << "is a folder of the system" << false;
         QTest::newRow("a page no album was built beside") << "out" << "OUTSIDE/out.html" << "no web album was built there" << false;
-        QTest::newRow("a page in Downloads named after its project")
-            << "evil" << "HOME/Downloads/evil.html" << "no web album was built there" << false;
+        QTest::newRow("a page on the desktop named after its project")
+            << "evil" << "HOME/Desktop/evil.html" << "no web album was built there" << false;
         QTest::newRow("a page of the home folder") << "index" << "HOME/index.html" << "your home folder itself" << false;
         QTest::newRow("a page in a hidden folder") << "keys" << "HOME/.ssh/keys.html" << "hidden folder" << false;
         QTest::newRow("a device named as the page") << "zero" << "/dev/zero" << "a folder of the system" << false;
         QTest::newRow("a page of the album's pictures") << "a" << "ALBUM/pictures/a.html" << "no web album was built there" << false;
         QTest::newRow("another page of a recorded album") << "other" << "RECORDED/other.html" << "has no page other.html" << false;
+        QTest::newRow("a stranger's page with a record of its own")
+            << "evil2" << "HOME/Downloads/evil2.html" << "was not made by the thumbnail window" << false;
         QTest::newRow("a FIFO as the index page") << "fifo" << "ALBUM/fifo.html" << "no regular file" << true;
         QTest::newRow("up out of the project folder") << "../../outside" << "" << "may not hold" << false;
     }
@@ -576,12 +581,15 @@ private slots:
         const QString outside = m_env.makeFolder("strange-outside");
         const QString home = QDir::homePath();
         QVERIFY(WriteBytes(outside + "/out.html", "<script>alert(1)</script>"));
-        for (const QString& folder : { home + "/Downloads", home + "/.ssh" })
+        for (const QString& folder : { home + "/Desktop", home + "/Downloads", home + "/.ssh" })
             QDir().mkpath(folder);
-        for (const QString& page : { home + "/Downloads/evil.html", home + "/index.html", home + "/.ssh/keys.html",
-                 recorded + "/holiday.html", recorded + "/other.html" })
+        for (const QString& page : { home + "/Desktop/evil.html", home + "/Downloads/evil2.html", home + "/index.html",
+                 home + "/.ssh/keys.html", recorded + "/holiday.html", recorded + "/other.html" })
             QVERIFY(WriteBytes(page, "<script>alert(1)</script>"));
+        QVERIFY(WriteBytes(home + "/Downloads/" + AlbumRecordName,
+            "Morvell web album\r\nIndex=evil2.html\r\nFile=evil2.html\r\nFile=passport.pdf\r\n"));
         QVERIFY(RecordAlbumFiles(recorded, "holiday.html", { recorded + "/holiday.html" }));
+        RememberAlbumFolder(recorded);
         QDir().mkpath(album + "/pictures");
         QVERIFY(WriteBytes(album + "/pictures/a.html", "<html>"));
         QFile::remove(album + "/fifo.html");
@@ -603,7 +611,9 @@ private slots:
             });
             QElapsedTimer clock;
             clock.start();
-            command->trigger();
+            QWidget* button = form->findChild<QToolBar*>("ToolBar1")->widgetForAction(command);
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
             QVERIFY(clock.elapsed() < 2000);
         }
         QVERIFY(host.previews.isEmpty());
