@@ -7,6 +7,7 @@
 #include "cardwindow.h"
 #include "dialogs.h"
 #include "imagescrollbox.h"
+#include "modaldriver.h"
 #include "picturefiles.h"
 #include "picturetype.h"
 #include "qbsimg.h"
@@ -17,8 +18,6 @@
 #include "testpictures.h"
 #include "testtoolhost.h"
 #include "warpwindow.h"
-
-#include "modaldriver.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -308,8 +308,8 @@ private slots:
         const QString html = QString::fromUtf8(page.readAll());
         const auto listed = [&html](const QString& id) {
             QStringList items;
-            const QRegularExpression list(QStringLiteral("<ul id=\"%1\">(.*?)</ul>").arg(id),
-                QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpression list(
+                QStringLiteral("<ul id=\"%1\">(.*?)</ul>").arg(id), QRegularExpression::DotMatchesEverythingOption);
             static const QRegularExpression item(QStringLiteral("<li>(.*?)</li>"));
             for (const QRegularExpressionMatch& m : item.globalMatch(list.match(html).captured(1)))
                 items << m.captured(1);
