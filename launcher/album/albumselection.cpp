@@ -2,6 +2,7 @@
 // menu and the selection commands.
 #include "albumwindow.h"
 
+#include "annotations.h"
 #include "dialogs.h"
 #include "imagescrollbox.h"
 #include "picturetrash.h"
@@ -103,6 +104,10 @@ void TAlbumWindow::Removepicture1Click()
         MessageBox(QStringLiteral("Unable to delete this picture\n\n") + error, QStringLiteral("Morvell!"), MB_OK);
         return;
     }
+    // The annotation went with the picture: its panel goes too, so that
+    // nothing writes the annotation back beside a picture that is not there.
+    if (!PanAnnotate->isHidden() && AnnotationPath == AnnotationPathFor(path))
+        ToolCloseAnnotationClick();
     // A picture that is gone can no longer be handed to anything.
     Selection.RemoveAll(path);
     RemoveFromGrid(CurrentPicName);

@@ -7,6 +7,7 @@
 #include "paths.h"
 #include "pictureactions.h"
 #include "picturefiles.h"
+#include "picturetype.h"
 #include "qbsimg.h"
 #include "shelldialogs.h"
 #include "statusbar.h"
@@ -34,8 +35,14 @@ QString PictureSaveFilter()
 {
     return QStringLiteral(
         "JPEG (*.jpg)|*.jpg|TIFF file (*.tif)|*.tif|Bitmaps (*.bmp)|*.bmp|Portable Network (*.png)|*.png|"
-        "Truevision Targa (*.tga)|*.tga|ZSoft PC Paintbrush (*.pcx)|*.pcx|Icons (*.ico)|*.ico|"
-        "Metafiles (*.wmf)|*.wmf");
+        "Truevision Targa (*.tga)|*.tga|ZSoft PC Paintbrush (*.pcx)|*.pcx|Metafiles (*.wmf)|*.wmf");
+}
+
+QString PictureNameForType(const QString& chosen, const QString& typeExtension)
+{
+    if (PictureTypeOfFile(chosen) == ptUnknown && PictureTypeOfFile(QStringLiteral("x") + typeExtension) != ptUnknown)
+        return chosen + typeExtension;
+    return PictureSaveName(chosen);
 }
 
 bool ReadPictureOrTell(const QString& file, TDibGraphic& picture)
@@ -59,7 +66,9 @@ void TPictureOpenSave::CreateOpenSave(TToolForm* window, TQBSImg* const& picture
             window->LoadPicture(OpenDialog1->FileName);
     });
     // The name the picture object writes is the one the dialog asks about.
-    SaveDialog1->WrittenName = [](const QString& chosen, int) { return PictureSaveName(chosen); };
+    SaveDialog1->WrittenName = [this](const QString& chosen, int filterIndex) {
+        return PictureNameForType(chosen, FilterExtension(ParseFileFilter(SaveDialog1->Filter).value(filterIndex - 1)));
+    };
     QObject::connect(ActSave, &QAction::triggered, window, [this, &picture] {
         SaveDialog1->InitialDir = ExtractFilePath(OpenDialog1->FileName);
         if (!SaveDialog1->Execute())

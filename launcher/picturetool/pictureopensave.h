@@ -17,11 +17,17 @@ class TToolForm;
 class ToolHost;
 
 // The windows' open dialog (JPEG and BMP files) and a save dialog of the
-// given filter, writing ".jpg" when no extension is typed.
+// given filter, giving a name typed without an extension that of the type
+// chosen (".jpg" where it names none).
 TPTOpenDlg* MakePictureOpenDialog(QWidget* owner);
 TPTSaveDlg* MakePictureSaveDialog(QWidget* owner, const QString& filter);
-// Every format the picture object writes.
+// Every format the picture object writes, JPEG first.
 QString PictureSaveFilter();
+// The name a picture chosen in the save dialog is written under: a name
+// that names no picture type takes the extension of the type chosen
+// (".tif"), so the picture is written in that type; the picture object's
+// ".jpg" where the type chosen is none.
+QString PictureNameForType(const QString& chosen, const QString& typeExtension);
 
 // Reads a picture aside; one that cannot be read is told in a box, and
 // false leaves everything as it was.

@@ -52,6 +52,13 @@ QString WithDefaultExt(const QString& fileName, const QString& ext)
     return fileName + u'.' + bare;
 }
 
+QString FilterExtension(const FileFilter& filter)
+{
+    static const QRegularExpression named(QStringLiteral("^\\*(\\.[^*?\\[\\].]+)$"));
+    const QRegularExpressionMatch match = named.match(filter.patterns.value(0));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QString DialogStartFolder(const QString& folder)
 {
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
@@ -64,7 +71,8 @@ QString DialogStartFolder(const QString& folder)
 
 bool TPTFileDialog::run(bool save, bool overwritePrompt)
 {
-    const QStringList nameFilters = ToNameFilters(ParseFileFilter(Filter));
+    const QList<FileFilter> filters = ParseFileFilter(Filter);
+    const QStringList nameFilters = ToNameFilters(filters);
     QString folder = InitialDir.isEmpty() ? ExtractFilePath(FileName) : InitialDir;
     QString proposal = FileName;
     int filterIndex = FilterIndex;
@@ -104,10 +112,17 @@ bool TPTFileDialog::run(bool save, bool overwritePrompt)
             }
         }
         chosen.removeAll(QString());
-        for (QString& name : chosen)
-            name = WithDefaultExt(name, DefaultExt);
         if (chosenFilter > 0)
             filterIndex = chosenFilter;
+        // A bare name is saved as the type chosen, not as the default one.
+        QString extension = DefaultExt;
+        if (save && !extension.isEmpty()) {
+            const QString named = FilterExtension(filters.value(filterIndex - 1));
+            if (!named.isEmpty())
+                extension = named;
+        }
+        for (QString& name : chosen)
+            name = WithDefaultExt(name, extension);
         if (save && !chosen.isEmpty())
             chosen.first() = WrittenName ? WrittenName(chosen.first(), filterIndex) : chosen.first();
         shown.answer = chosen.value(0);

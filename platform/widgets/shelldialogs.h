@@ -22,6 +22,9 @@ QStringList ToNameFilters(const QList<FileFilter>& filters);
 // The name with ".ext" appended when it has no extension and ext is not empty
 // (ext may be given with or without its dot).
 QString WithDefaultExt(const QString& fileName, const QString& ext);
+// The extension a filter names with its first pattern ("*.tif" -> ".tif");
+// empty for one that names none ("*.*", "*").
+QString FilterExtension(const FileFilter& filter);
 
 // True when nothing has the name, or the user says the file may be replaced
 // (a box that names it, No by default).
@@ -40,6 +43,8 @@ public:
     int FilterIndex = 1; // 1-based; set to the filter chosen
     QString FileName; // the start name, and the chosen file after Execute
     QString InitialDir;
+    // Given to a chosen name without an extension. In a save dialog the
+    // filter chosen decides: its extension when it names one, else this.
     QString DefaultExt;
     QString Title;
     // Open only: several files may be chosen at once; Files then holds them
@@ -47,9 +52,9 @@ public:
     bool AllowMultiSelect = false;
     QStringList Files; // the chosen files after Execute
 
-    // Save only: the name the program writes for a chosen name (DefaultExt
-    // already added) and filter (1-based), where it adds an extension of
-    // its own. FileName is then that name, and an existing file of that name
+    // Save only: the name the program writes for a chosen name (the
+    // default extension already added) and filter (1-based), where it adds
+    // an extension of its own. FileName is then that name, and an existing file of that name
     // is asked about.
     std::function<QString(const QString& chosen, int filterIndex)> WrittenName;
 

@@ -235,6 +235,38 @@ private slots:
         QCOMPARE(WithDefaultExt(name, ext), result);
     }
 
+    // A name chosen without an extension in a save dialog takes that of the
+    // type chosen, so that it is written as that type; the default
+    // extension stands in where the type names none, and nothing is added
+    // without one.
+    void saveDialogGivesABareNameTheTypeChosen_data()
+    {
+        QTest::addColumn<QString>("defaultExt");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("second type") << "jpg" << "/p/scan" << 2 << "/p/scan.tif";
+        QTest::newRow("first type") << "jpg" << "/p/scan" << 1 << "/p/scan.jpg";
+        QTest::newRow("extension typed") << "jpg" << "/p/scan.png" << 2 << "/p/scan.png";
+        QTest::newRow("type of no extension") << "jpg" << "/p/scan" << 3 << "/p/scan.jpg";
+        QTest::newRow("no default extension") << "" << "/p/scan" << 2 << "/p/scan";
+    }
+    void saveDialogGivesABareNameTheTypeChosen()
+    {
+        QFETCH(QString, defaultExt);
+        QFETCH(QString, chosen);
+        QFETCH(int, filter);
+        QFETCH(QString, result);
+        ScopedDialogSeam seam;
+        TPTSaveDlg save;
+        save.Filter = "JPEG (*.jpg)|*.jpg|TIFF file (*.tif)|*.tif;*.tiff|Any file (*.*)|*.*";
+        save.DefaultExt = defaultExt;
+        DialogSeam::QueueFileName(chosen, filter);
+        QVERIFY(save.Execute());
+        QCOMPARE(save.FileName, result);
+        QCOMPARE(save.FilterIndex, filter);
+    }
+
     void fileDialogsTakeQueuedNames()
     {
         ScopedDialogSeam seam;

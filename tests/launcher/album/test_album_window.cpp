@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTreeView>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -418,6 +419,53 @@ private slots:
         QCOMPARE(album->CellPanels[1]->Caption, QStringLiteral("c.png"));
         QVERIFY(!loaded.isEmpty() || loaded.wait(20000));
         QVERIFY(!album->Thumbs[1]->Graphic().IsEmpty());
+    }
+
+    // An annotation being written goes with its picture: removing the
+    // picture closes its panel, so that "Save and exit" cannot leave an
+    // annotation beside nothing; removing another picture leaves it open.
+    // All with the mouse through the cell menu: c is annotated, b removed
+    // (c moves into b's cell, out from under the panel), then c removed.
+    void removePictureClosesItsAnnotation()
+    {
+        QTemporaryDir dir;
+        MakePictures(dir.path(), { "a.png", "b.png", "c.png", "d.png" }, QSize(60, 40));
+        TestToolHost host;
+        auto album = OpenAlbum(host, dir.path());
+        QVERIFY(album);
+        QVERIFY(LoadAndWait(*album, [&] { album->ActViewPics->trigger(); }));
+        const auto chooseFromCellMenu = [&](int cell, QAction* command) {
+            TCellPanel* panel = album->CellPanels[cell];
+            ClickThroughWindow(panel, QPoint(5, panel->height() / 2), Qt::LeftButton, false);
+            QTRY_VERIFY(album->PanMenu->isVisible());
+            QTest::mouseClick(album->PanMenu, Qt::LeftButton, {}, album->PanMenu->actionGeometry(command).center());
+            QTRY_VERIFY(!album->PanMenu->isVisible());
+        };
+        const auto removeFromCell = [&](int cell, const QString& name) {
+            QCOMPARE(album->CellPanels[cell]->Caption, name);
+            QSignalSpy loaded(album.get(), &TAlbumWindow::PageLoaded);
+            DialogSeam::QueueAnswer(IDYES);
+            chooseFromCellMenu(cell, album->Removepicture1);
+            QVERIFY(!QFileInfo::exists(dir.path() + '/' + name));
+            QVERIFY(!loaded.isEmpty() || loaded.wait(20000));
+        };
+        QCOMPARE(album->CellPanels[2]->Caption, QStringLiteral("c.png"));
+        chooseFromCellMenu(2, album->Annotate1);
+        QTRY_VERIFY(album->PanAnnotate->isVisible());
+        QTest::keyClicks(album->MemAnnotate, QStringLiteral("On the pier"));
+
+        removeFromCell(1, QStringLiteral("b.png"));
+        QVERIFY(album->PanAnnotate->isVisible());
+        QCOMPARE(album->MemAnnotate->toPlainText(), QStringLiteral("On the pier"));
+
+        removeFromCell(1, QStringLiteral("c.png"));
+        // What the user could still press, were the panel there.
+        const bool panelStayed = album->PanAnnotate->isVisible();
+        if (panelStayed)
+            QTest::mouseClick(
+                album->PanAnnotate->findChild<QWidget*>(QStringLiteral("ToolSaveAnnotation")), Qt::LeftButton);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), QStringList({ "a.png", "d.png" }));
+        QVERIFY(!panelStayed);
     }
 
     // Where the trash cannot be made (its name is taken by a plain file),

@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -288,6 +291,61 @@ private slots:
         QVERIFY(form->Image1->Graphic().IsEmpty());
         QVERIFY(!form->Dragging);
         QVERIFY(DialogSeam::Boxes().isEmpty());
+    }
+
+    // The help page that Help opens says which commands ask first and
+    // which ask nothing; each command of the Image menu is in one of its two
+    // lists, and does, chosen from the menu, what its list says.
+    void helpPageSaysWhichCommandsAsk()
+    {
+        ScopedDialogSeam seam;
+        auto form = ShownForm();
+        QVERIFY(form->LoadPicture(m_picture));
+        form->ActHelp->trigger();
+        QCOMPARE(DialogSeam::OpenedUrls().size(), 1);
+        QFile page(DialogSeam::OpenedUrls()[0].toLocalFile());
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+        const QString html = QString::fromUtf8(page.readAll());
+        const auto listed = [&html](const QString& id) {
+            QStringList items;
+            const QRegularExpression list(
+                QStringLiteral("<ul id=\"%1\">(.*?)</ul>").arg(id), QRegularExpression::DotMatchesEverythingOption);
+            static const QRegularExpression item(QStringLiteral("<li>(.*?)</li>"));
+            for (const QRegularExpressionMatch& m : item.globalMatch(list.match(html).captured(1)))
+                items << m.captured(1);
+            return items;
+        };
+        const QStringList asks = listed(QStringLiteral("asks"));
+        const QStringList asksNothing = listed(QStringLiteral("asks-nothing"));
+
+        // The commands of the Image menu, by the captions a user reads.
+        QMenu* image = nullptr;
+        for (QAction* top : form->menuBar()->actions())
+            if (top->menu() && top->text() == QStringLiteral("&Image"))
+                image = top->menu();
+        QVERIFY(image);
+        QMap<QString, QAction*> commands;
+        QList<QMenu*> menus { image };
+        while (!menus.isEmpty()) {
+            for (QAction* action : menus.takeFirst()->actions()) {
+                if (action->menu())
+                    menus << action->menu();
+                else if (!action->isSeparator() && action != form->ActUndo)
+                    commands.insert(QString(action->text()).remove(u'&'), action);
+            }
+        }
+        QStringList both = asks + asksNothing;
+        both.sort();
+        QCOMPARE(both, QStringList(commands.keys()));
+
+        for (const QString& caption : std::as_const(both)) {
+            DialogSeam::Reset();
+            DialogSeam::QueueAnswer(IDNO);
+            commands[caption]->trigger();
+            QCOMPARE(DialogSeam::Boxes().size() == 1, asks.contains(caption));
+            for (const ShownBox& box : DialogSeam::Boxes())
+                QVERIFY(box.text.endsWith(QStringLiteral("Do you wish to manipulate the picture now?")));
+        }
     }
 
     void activationSetsTheHelpSubstitute()
