@@ -11,6 +11,7 @@
 #include "hostilefiles.h"
 #include "imagescrollbox.h"
 #include "inifile.h"
+#include "modaldriver.h"
 #include "panelayout.h"
 #include "paths.h"
 #include "pictureframe.h"
@@ -39,8 +40,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -402,6 +405,70 @@ private slots:
         QCOMPARE(DialogSeam::Boxes().size(), 2);
         QVERIFY(!form->isVisible());
         QCOMPARE(closed.size(), 1);
+    }
+
+    // The question as the user sees it, a real box: No is its default, so
+    // Return keeps the designer and the typed caption (and tells a closing
+    // launcher so); Yes still closes at once.
+    void returnOnTheExitQuestionKeepsTheShow_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* way : { "tool bar Exit", "close box", "launcher's WM_CLOSE" })
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void returnOnTheExitQuestionKeepsTheShow()
+    {
+        QFETCH(QString, way);
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        QTableView* list = form->Browser()->SG1;
+        const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(form->Editor()->FrameCount(), 2);
+        TKest* frame = form->Editor()->Frame(0);
+        QTest::keyClicks(frame->EdCaption, "Sunset");
+        QSignalSpy closed(form.get(), &TDesignerWindow::Closed);
+        const auto closeThatWay = [&]() -> std::optional<qint64> {
+            if (way == "tool bar Exit")
+                QTest::mouseClick(form->ToolExit, Qt::LeftButton);
+            else if (way == "close box")
+                form->windowHandle()->close();
+            else
+                return SendMessage(FindWindow(QLatin1String(DesignerCaption)), WM_CLOSE, 0, 0);
+            return std::nullopt;
+        };
+
+        DialogSeam::Disable();
+        bool noIsDefault = false;
+        auto pressReturn = std::make_unique<ModalDriver>([&](QWidget& top) {
+            auto* box = qobject_cast<QMessageBox*>(&top);
+            QVERIFY(box);
+            noIsDefault = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+            // The key goes where the keyboard is.
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused && focused->window() == box ? focused : box, Qt::Key_Return);
+        });
+        const std::optional<qint64> answer = closeThatWay();
+        QCOMPARE(pressReturn->Seen, QStringList { "This show has not been saved.\r\n\r\nAre you sure you wish to exit?" });
+        pressReturn.reset();
+        QVERIFY(noIsDefault);
+        QVERIFY(form->isVisible());
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(frame->EdCaption->text(), QStringLiteral("Sunset"));
+        if (way == "launcher's WM_CLOSE")
+            QCOMPARE(answer, std::optional<qint64>(CloseRefused));
+
+        ModalDriver pressYes([](QWidget& top) {
+            if (auto* box = qobject_cast<QMessageBox*>(&top))
+                ModalDriver::Press(*box, QMessageBox::Yes);
+        });
+        const std::optional<qint64> second = closeThatWay();
+        QCOMPARE(pressYes.Seen.size(), 1);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(closed.size(), 1);
+        if (way == "launcher's WM_CLOSE")
+            QCOMPARE(second, std::optional<qint64>(CloseDone));
     }
 
     // Whatever the user changes in a frame of a saved show makes it unsaved
