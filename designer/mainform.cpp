@@ -233,13 +233,14 @@ bool TDesignerWindow::HasUnsavedShow() const
 }
 
 // Every way of closing (the tool bar's and the menu's Exit, the close box,
-// the launcher closing) asks before an unsaved show is lost.
+// the launcher closing) asks before an unsaved show is lost. No is the
+// default: Return on the question keeps the show.
 bool TDesignerWindow::ConfirmCloseUnsaved()
 {
     if (!HasUnsavedShow())
         return true;
     return MessageBox(QStringLiteral("This show has not been saved.\r\n\r\nAre you sure you wish to exit?"),
-               QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION)
+               QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
         == IDYES;
 }
 

@@ -104,6 +104,10 @@ bool TShowEditor::AddFrame()
         ShowMessage(QStringLiteral("A show holds at most %1 pictures.").arg(MaxFrames - 1));
         return false;
     };
+    // A name typed to equal another frame's would share its section of the
+    // show file: it takes a number as a picked one does.
+    connect(frame->EdName, &QLineEdit::editingFinished, this,
+        [this, frame] { KeepNameDistinct(frame, FrameNames(0, FrameCount(), frame)); });
     frame->EdSpeed->SetValue(m_defaultSpeed);
     QPalette palette = frame->Panel3->palette();
     palette.setColor(QPalette::Window, QColor(m_frameColour));
@@ -129,13 +133,31 @@ void TShowEditor::ShowFrameAtTop(int slot)
     }
 }
 
-QStringList TShowEditor::FrameNames() const
+QStringList TShowEditor::FrameNames(int firstSlot, int endSlot, const TKest* except) const
 {
     QStringList names;
-    names.reserve(FrameCount());
-    for (const TKest* frame : m_frames)
-        names.append(frame->Name());
+    endSlot = std::min(endSlot, FrameCount());
+    for (int slot = std::max(firstSlot, 0); slot < endSlot; ++slot)
+        if (m_frames[size_t(slot)] != except)
+            names.append(m_frames[size_t(slot)]->Name());
     return names;
+}
+
+void TShowEditor::KeepNameDistinct(TKest* frame, const QStringList& rivals)
+{
+    const QString name = frame->Name();
+    if (name.trimmed().isEmpty())
+        return;
+    if (std::none_of(
+            rivals.cbegin(), rivals.cend(), [&name](const QString& rival) { return SameFrameName(name, rival); }))
+        return;
+    frame->SetName(::UniqueFrameName(name, FrameNames(0, FrameCount(), frame)));
+}
+
+void TShowEditor::KeepNamesDistinct()
+{
+    for (int slot = 1; slot < FrameCount(); ++slot)
+        KeepNameDistinct(m_frames[size_t(slot)], FrameNames(0, slot));
 }
 
 QString TShowEditor::UniqueFrameName(const QString& name) const

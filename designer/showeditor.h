@@ -101,7 +101,13 @@ private:
     void ReportPictureErrors();
     TKest* FindFrame(int frameNumber) const;
     void SwapWithNeighbour(int frameNumber, int step);
-    QStringList FrameNames() const;
+    // The names of the frames in slots firstSlot to endSlot - 1, but for except.
+    QStringList FrameNames(int firstSlot = 0, int endSlot = MaxFrames, const TKest* except = nullptr) const;
+    // Frame names are distinct without regard to case, as the show file's
+    // sections are: a frame whose name one of rivals bears gets a free one.
+    void KeepNameDistinct(TKest* frame, const QStringList& rivals);
+    // Every frame whose name an earlier frame bears gets a free one.
+    void KeepNamesDistinct();
 
     QWidget* m_column = nullptr;
     std::vector<TKest*> m_frames;

@@ -21,6 +21,8 @@ bool TShowEditor::SaveShow(const QString& fileName)
         return false;
     }
     const WindowHandle mainWindow = FindWindow(QLatin1String(DesignerCaption));
+    // A name still being typed has not been checked yet.
+    KeepNamesDistinct();
     const std::vector<TFrameContent> frames = ShowContent();
     if (ShowEndsOnMerge(frames))
         MessageBox(QStringLiteral("You have chosen the merge transition for your last slide.\r\n"
@@ -60,6 +62,8 @@ bool TShowEditor::LoadShow(const QString& fileName)
         TKest* frame = TrailingFrame();
         m_currentFrame = frame;
         frame->SetName(section.Name);
+        // Appended to a column that already bears the name.
+        KeepNameDistinct(frame, FrameNames(0, FrameCount(), frame));
         frame->EdCat->setText(section.Category);
         frame->EdCaption->setText(section.Caption);
         frame->EdVideo->setText(section.Video);

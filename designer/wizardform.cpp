@@ -173,9 +173,14 @@ void TSlideShowWizard::TakeKeyboard()
 {
     raise();
     activateWindow();
-    QWidget* target = ButNext->isVisible() ? ButNext : ButFinish;
+    QWidget* target = PageDefaultButton();
     if (target->isVisible())
         target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QPushButton* TSlideShowWizard::PageDefaultButton() const
+{
+    return m_page <= 0 ? ButNext : ButFinish;
 }
 
 void TSlideShowWizard::FormShow()
@@ -190,16 +195,29 @@ void TSlideShowWizard::ButNextClick()
 {
     ++m_page;
     ShowPage();
+    FocusPageDefault();
 }
 
 void TSlideShowWizard::ButPreviousClick()
 {
     --m_page;
     ShowPage();
+    FocusPageDefault();
+}
+
+// The pressed button has gone with its page: the keyboard goes to the new
+// page's default button, which stands in its place (Next and Finish share
+// theirs), so Return goes on through the wizard and never back.
+void TSlideShowWizard::FocusPageDefault()
+{
+    if (isVisible())
+        PageDefaultButton()->setFocus(Qt::OtherFocusReason);
 }
 
 void TSlideShowWizard::ShowPage()
 {
+    ButNext->setDefault(m_page <= 0);
+    ButFinish->setDefault(m_page > 0);
     if (m_page <= 0) {
         PanFinish->hide();
         FillClientArea(PanOpen);
@@ -236,15 +254,16 @@ void TSlideShowWizard::resizeEvent(QResizeEvent* event)
 
 void TSlideShowWizard::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is the cancel button's and Enter the focused or else the default
-    // button's, while they are shown.
+    // Escape is the cancel button's and Enter the focused or else the page's
+    // default button's (Next, then Finish), while they are shown.
     if (event->key() == Qt::Key_Escape && ButCancel->isVisible()) {
         ButCancel->click();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* pressed = focused ? focused : ButNext->isVisible() ? ButNext : nullptr;
+        QPushButton* fallback = PageDefaultButton();
+        QPushButton* pressed = focused ? focused : fallback->isVisible() ? fallback : nullptr;
         if (pressed) {
             pressed->click();
             return;

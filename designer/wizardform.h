@@ -55,6 +55,9 @@ private:
     void RunChoice(QPushButton* button, QAction* action);
     void FormShow();
     void ShowPage();
+    // Next on the first page, Finish on the last: what Return presses.
+    QPushButton* PageDefaultButton() const;
+    void FocusPageDefault();
     void FillClientArea(QWidget* panel);
 
     int m_page = 0;

@@ -1,5 +1,7 @@
 #include "showframe.h"
 
+#include <algorithm>
+
 const QStringList& TransitionNames()
 {
     static const QStringList names = { QStringLiteral("None"), QStringLiteral("Wipe from left"),
@@ -12,11 +14,20 @@ const QStringList& TransitionNames()
     return names;
 }
 
+bool SameFrameName(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QString UniqueFrameName(const QString& name, const QStringList& taken)
 {
+    const auto isTaken = [&taken](const QString& candidate) {
+        return std::any_of(taken.cbegin(), taken.cend(),
+            [&candidate](const QString& other) { return SameFrameName(candidate, other); });
+    };
     const qsizetype dot = std::max<qsizetype>(name.indexOf(QLatin1Char('.')), 0);
     QString candidate = name;
-    for (int n = 1; taken.contains(candidate, Qt::CaseSensitive); ++n)
+    for (int n = 1; isTaken(candidate); ++n)
         candidate = name.left(dot) + QString::number(n) + name.mid(dot);
     return candidate;
 }

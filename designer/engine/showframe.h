@@ -37,6 +37,10 @@ struct TFrameContent {
     friend bool operator==(const TFrameContent&, const TFrameContent&) = default;
 };
 
-// A name no frame bears yet: the name itself, else the name with 1, 2, ...
-// put before its first "." (in front when it has none). Exact comparison.
+// Whether two frame names name one section of a show file, which ignores
+// case and the blanks around a name.
+bool SameFrameName(const QString& a, const QString& b);
+
+// A name no frame bears yet (by SameFrameName): the name itself, else the
+// name with 1, 2, ... put before its first "." (in front when it has none).
 QString UniqueFrameName(const QString& name, const QStringList& taken);

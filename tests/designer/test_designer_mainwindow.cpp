@@ -11,6 +11,7 @@
 #include "hostilefiles.h"
 #include "imagescrollbox.h"
 #include "inifile.h"
+#include "modaldriver.h"
 #include "panelayout.h"
 #include "paths.h"
 #include "pictureframe.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,8 +41,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -404,6 +408,71 @@ private slots:
         QCOMPARE(closed.size(), 1);
     }
 
+    // The question as the user sees it, a real box: No is its default, so
+    // Return keeps the designer and the typed caption (and tells a closing
+    // launcher so); Yes still closes at once.
+    void returnOnTheExitQuestionKeepsTheShow_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* way : { "tool bar Exit", "close box", "launcher's WM_CLOSE" })
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void returnOnTheExitQuestionKeepsTheShow()
+    {
+        QFETCH(QString, way);
+        ScratchFolder scratch;
+        auto form = StartWithPanes(scratch);
+        QTableView* list = form->Browser()->SG1;
+        const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(form->Editor()->FrameCount(), 2);
+        TKest* frame = form->Editor()->Frame(0);
+        QTest::keyClicks(frame->EdCaption, "Sunset");
+        QSignalSpy closed(form.get(), &TDesignerWindow::Closed);
+        const auto closeThatWay = [&]() -> std::optional<qint64> {
+            if (way == "tool bar Exit")
+                QTest::mouseClick(form->ToolExit, Qt::LeftButton);
+            else if (way == "close box")
+                form->windowHandle()->close();
+            else
+                return SendMessage(FindWindow(QLatin1String(DesignerCaption)), WM_CLOSE, 0, 0);
+            return std::nullopt;
+        };
+
+        DialogSeam::Disable();
+        bool noIsDefault = false;
+        auto pressReturn = std::make_unique<ModalDriver>([&](QWidget& top) {
+            auto* box = qobject_cast<QMessageBox*>(&top);
+            QVERIFY(box);
+            noIsDefault = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+            // The key goes where the keyboard is.
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused && focused->window() == box ? focused : box, Qt::Key_Return);
+        });
+        const std::optional<qint64> answer = closeThatWay();
+        QCOMPARE(
+            pressReturn->Seen, QStringList { "This show has not been saved.\r\n\r\nAre you sure you wish to exit?" });
+        pressReturn.reset();
+        QVERIFY(noIsDefault);
+        QVERIFY(form->isVisible());
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(frame->EdCaption->text(), QStringLiteral("Sunset"));
+        if (way == "launcher's WM_CLOSE")
+            QCOMPARE(answer, std::optional<qint64>(CloseRefused));
+
+        ModalDriver pressYes([](QWidget& top) {
+            if (auto* box = qobject_cast<QMessageBox*>(&top))
+                ModalDriver::Press(*box, QMessageBox::Yes);
+        });
+        const std::optional<qint64> second = closeThatWay();
+        QCOMPARE(pressYes.Seen.size(), 1);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(closed.size(), 1);
+        if (way == "launcher's WM_CLOSE")
+            QCOMPARE(second, std::optional<qint64>(CloseDone));
+    }
+
     // Whatever the user changes in a frame of a saved show makes it unsaved
     // again: texts typed into the frame's boxes, the transition and speed
     // chosen with the keyboard, a picture edit from the frame's tool bar.
@@ -723,6 +792,85 @@ private slots:
         QCOMPARE(TMemIniFile(saved).ReadString("a.bmp", "Caption", QString()), QStringLiteral("Day one"));
         QVERIFY(form->Saved());
         QCOMPARE(form->ShowFile(), saved);
+    }
+
+    // Pictures whose names differ only in case (a.jpg, A.JPG, a.JPG), each
+    // with its caption typed into its frame: the frames' names differ in
+    // more than case, so the show file, whose sections ignore case, keeps a
+    // section for each. Saved with Ctrl+S and opened again with Ctrl+O in a
+    // new designer, through the real dialogs, every frame comes back with its
+    // own name, picture and caption.
+    void namesDifferingInCaseKeepTheirOwnSections()
+    {
+        ScratchFolder scratch;
+        const QString pics = scratch.folder("pics");
+        const QMap<QString, QRgb> colours { { "a.jpg", qRgb(220, 30, 30) }, { "A.JPG", qRgb(30, 220, 30) },
+            { "a.JPG", qRgb(30, 30, 220) } };
+        for (auto picture = colours.cbegin(); picture != colours.cend(); ++picture)
+            MakePicture(pics + "/" + picture.key(), 60, 40, picture.value());
+        StoreReturningUser(pics);
+        auto form = StartDesigner();
+        form->ActNew->trigger();
+        form->Browser()->Addallpictures1->trigger();
+        TShowEditor* editor = form->Editor();
+        QCOMPARE(editor->FrameCount(), 4);
+        QStringList names;
+        QStringList sources;
+        for (int slot = 0; slot < 3; ++slot) {
+            TKest* frame = editor->Frame(slot);
+            names << frame->Name();
+            sources << frame->SourcePath;
+            QTest::keyClicks(frame->EdCaption, "Caption of " + QFileInfo(frame->SourcePath).fileName());
+        }
+        QCOMPARE(QSet<QString>({ names[0].toLower(), names[1].toLower(), names[2].toLower() }).size(), 3);
+        QCOMPARE(names[0], QFileInfo(sources[0]).fileName());
+        const QString show = scratch.file("case.ssh");
+
+        // Types the show's path into the real file dialog and presses Return.
+        const auto typePath = [&show](QWidget& top) {
+            auto* dialog = qobject_cast<QFileDialog*>(&top);
+            QVERIFY(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, show);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        DialogSeam::Disable();
+        {
+            ModalDriver save(typePath);
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(save.Seen, QStringList { "file dialog" });
+        }
+        QVERIFY(form->Saved());
+        QCOMPARE(TMemIniFile(show).ReadSections(), names);
+        QVERIFY(form->close());
+        form.reset();
+
+        auto opened = StartDesigner();
+        {
+            ModalDriver open(typePath);
+            QTest::keyClick(opened.get(), Qt::Key_O, Qt::ControlModifier);
+            QCOMPARE(open.Seen, QStringList { "file dialog" });
+        }
+        TShowEditor* reread = opened->Editor();
+        QVERIFY(reread);
+        QCOMPARE(reread->FrameCount(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(reread->PendingPictures(), 0, 30000);
+        for (int slot = 0; slot < 3; ++slot) {
+            const TKest* frame = reread->Frame(slot);
+            const QString file = QFileInfo(sources[slot]).fileName();
+            QCOMPARE(frame->Name(), names[slot]);
+            QCOMPARE(frame->SourcePath, sources[slot]);
+            QCOMPARE(frame->EdCaption->text(), "Caption of " + file);
+            const QImage shown = frame->ShownPicture().ToQImage();
+            const QRgb pixel = shown.pixel(shown.width() / 2, shown.height() / 2);
+            const QRgb expected = colours.value(file);
+            QVERIFY2(std::abs(qRed(pixel) - qRed(expected)) + std::abs(qGreen(pixel) - qGreen(expected))
+                        + std::abs(qBlue(pixel) - qBlue(expected))
+                    < 40,
+                qPrintable(file + ": " + QColor(pixel).name()));
+        }
     }
 
     void hubRoutesFrameMessagesToEditor()

@@ -379,7 +379,9 @@ private slots:
         QVERIFY(form->Editor()->AddFrame());
         QCOMPARE(form->Editor()->TrailingFrame()->CBTrans->currentIndex(), 7);
         QCOMPARE(form->Editor()->TrailingFrame()->EdSpeed->Value(), 66);
-        // The choice outlives the close, which stores the window's folder.
+        // The choice outlives the close, which stores the window's folder
+        // (the frame added counts as unsaved: Yes to the question).
+        DialogSeam::QueueAnswer(mrYes);
         QVERIFY(form->close());
         QCOMPARE(StoredDesignerValue("Picture Directory"), second);
         QCOMPARE(StoredDesignerValue("Show wizard"), QStringLiteral("0"));

@@ -167,6 +167,47 @@ private slots:
         QCOMPARE(f.editor.TrailingFrame()->Name(), QStringLiteral("b1.bmp"));
     }
 
+    // A name typed to equal another frame's, in any case, would share its
+    // section of the show file: it takes a number when the typing ends, or
+    // at the latest when the show is saved.
+    void typedNameEqualToAnotherTakesANumber_data()
+    {
+        QTest::addColumn<bool>("pressReturn");
+        QTest::newRow("typed, Return") << true;
+        QTest::newRow("saved while typing") << false;
+    }
+    void typedNameEqualToAnotherTakesANumber()
+    {
+        QFETCH(bool, pressReturn);
+        EditorFixture f;
+        ScopedDialogSeam seam;
+        QVERIFY(f.Add(f.Picture(QStringLiteral("a.bmp"), Red)) && f.Add(f.Picture(QStringLiteral("b.bmp"), Blue)));
+        TKest* second = f.editor.Frame(1);
+        second->EdCaption->setText(QStringLiteral("blue"));
+        second->EdName->selectAll();
+        QTest::keyClicks(second->EdName, "A.BMP");
+        if (pressReturn) {
+            QTest::keyClick(second->EdName, Qt::Key_Return);
+            QCOMPARE(second->Name(), QStringLiteral("A1.BMP"));
+        }
+        const QString show = f.scratch.file(QStringLiteral("show.ssh"));
+        QVERIFY(f.editor.SaveShow(show));
+        QCOMPARE(f.editor.Frame(0)->Name(), QStringLiteral("a.bmp"));
+        QCOMPARE(second->Name(), QStringLiteral("A1.BMP"));
+        TShowEditor opened(0, 20, 0);
+        QVERIFY(opened.LoadShow(show));
+        QCOMPARE(opened.FrameCount(), 3);
+        QCOMPARE(opened.Frame(1)->Name(), QStringLiteral("A1.BMP"));
+        QCOMPARE(opened.Frame(1)->SourcePath, f.scratch.file(QStringLiteral("b.bmp")));
+        QCOMPARE(opened.Frame(1)->EdCaption->text(), QStringLiteral("blue"));
+        // A frame's own name in another case is no clash.
+        TKest* first = f.editor.Frame(0);
+        first->EdName->selectAll();
+        QTest::keyClicks(first->EdName, "A.bmp");
+        QTest::keyClick(first->EdName, Qt::Key_Return);
+        QCOMPARE(first->Name(), QStringLiteral("A.bmp"));
+    }
+
     void fillCopiesCategoryAndCaptionOfLastPicture()
     {
         EditorFixture f;
@@ -532,10 +573,14 @@ private slots:
                            "Sadly this is not possible so Morvell has substituted explode"));
         QCOMPARE(c->CBTrans->currentIndex(), MergeTransition);
 
-        // Reading appends after what the column holds, names unchanged.
+        // Reading appends after what the column holds; the names there stay,
+        // an appended name already borne takes a number.
         QVERIFY(opened.LoadShow(show));
         QCOMPARE(opened.FrameCount(), 6);
-        QCOMPARE(opened.Frame(2)->Name(), QStringLiteral("halves.bmp"));
+        QStringList names;
+        for (int slot = 0; slot < 5; ++slot)
+            names << opened.Frame(slot)->Name();
+        QCOMPARE(names, QStringList({ "halves.bmp", "halves1.bmp", "halves2.bmp", "halves11.bmp", "c.bmp" }));
         QCOMPARE(opened.Frame(4)->CBTrans->currentIndex(), ExplodeTransition);
     }
 

@@ -364,7 +364,9 @@ private slots:
         QTest::newRow("gap used") << "beach.jpg" << QStringList { "beach.jpg", "beach2.jpg" } << "beach1.jpg";
         QTest::newRow("first dot") << "my.trip.jpg" << QStringList { "my.trip.jpg" } << "my1.trip.jpg";
         QTest::newRow("no dot") << "scan" << QStringList { "scan" } << "1scan";
-        QTest::newRow("case counts") << "Beach.jpg" << QStringList { "beach.jpg" } << "Beach.jpg";
+        QTest::newRow("case ignored") << "Beach.jpg" << QStringList { "beach.jpg" } << "Beach1.jpg";
+        QTest::newRow("case ignored, numbered") << "a.JPG" << QStringList { "a.jpg", "A1.JPG" } << "a2.JPG";
+        QTest::newRow("blanks around ignored") << "a.jpg" << QStringList { " a.jpg " } << "a1.jpg";
     }
     void uniqueFrameName()
     {

@@ -138,6 +138,55 @@ private slots:
             QTRY_VERIFY(form->ToolCreate->isEnabled());
     }
 
+    // A keyboard user goes through the wizard with Return: Next on the first
+    // page, then Finish, the last page's default, where Next stood. Escape
+    // on the last page leaves it as it is. Each key goes where the keyboard
+    // is; a choice made on the first page brings the wizard back on its last
+    // page with Finish to press.
+    void returnGoesOnToFinish_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("newShowFirst");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Return, Return") << QList<int> { Qt::Key_Return, Qt::Key_Return } << false << false;
+        QTest::newRow("Return, Escape") << QList<int> { Qt::Key_Return, Qt::Key_Escape } << false << true;
+        QTest::newRow("Return, Escape, Return")
+            << QList<int> { Qt::Key_Return, Qt::Key_Escape, Qt::Key_Return } << false << false;
+        QTest::newRow("Create new show, Return") << QList<int> { Qt::Key_Return } << true << false;
+    }
+    void returnGoesOnToFinish()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, newShowFirst);
+        QFETCH(bool, open);
+        ScratchFolder scratch;
+        const QString pictures = MakePictureFolder(scratch);
+        auto form = StartDesigner();
+        TSlideShowWizard& wizard = *form->Wizard();
+        QTRY_VERIFY(wizard.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &wizard);
+        if (newShowFirst) {
+            DialogSeam::QueueFileName(pictures);
+            QTest::mouseClick(wizard.ButNew, Qt::LeftButton);
+            QCOMPARE(wizard.Page(), 1);
+        }
+        for (int key : keys) {
+            // The wizard's own focus: the offscreen desktop activates no
+            // window shown again.
+            QWidget* focused = newShowFirst ? wizard.focusWidget() : QApplication::focusWidget();
+            QVERIFY(focused && focused->window() == &wizard);
+            QTest::keyClick(focused, Qt::Key(key));
+            if (wizard.isVisible()) {
+                QCOMPARE(wizard.Page(), 1);
+                QVERIFY(wizard.ButFinish->isDefault() && !wizard.ButNext->isDefault());
+            }
+        }
+        QCOMPARE(wizard.isVisible(), open);
+        if (!open)
+            QTRY_VERIFY(form->ToolCreate->isEnabled());
+        QCOMPARE(form->Editor() != nullptr, newShowFirst);
+    }
+
     void everyCloseTellsTheMainWindow_data()
     {
         QTest::addColumn<QString>("how");
