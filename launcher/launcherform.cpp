@@ -56,6 +56,7 @@ TLauncherWindow::TLauncherWindow(const ToolSet& tools, const QStringList& argume
     TaskPrograms[0] = QStringLiteral("kestrum.exe");
     TaskPrograms[4] = QStringLiteral("Snapgrab.exe");
     ForumPage = QStringLiteral("gethelp.htm");
+    TextFolder = ProgramFolder();
     BuildComponents();
 
     m_followTimer.setSingleShot(true);

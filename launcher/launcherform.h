@@ -73,6 +73,9 @@ public:
     // The help page that "Visit on line forum" opens: where help for the
     // suite is found (the suite has no forum of its own to send people to).
     QString ForumPage;
+    // Where "Stop press" and "Readme" read their files: the program
+    // folder; tests point it elsewhere.
+    QString TextFolder;
     // Set once the start-up steps (hint, or capture with an argument) ran.
     bool StartupDone() const { return m_startupDone; }
 

@@ -178,6 +178,7 @@ void TLauncherWindow::About1Click()
 void TLauncherWindow::Stoppress1Click()
 {
     TFormView view(this);
+    view.Folder = TextFolder;
     view.ViewFile = QStringLiteral("w_stoppress.rtf");
     ExecModal(view);
 }
@@ -186,6 +187,7 @@ void TLauncherWindow::Readme1Click()
 {
     TFormView view(this);
     view.setWindowTitle(QStringLiteral("Readme"));
+    view.Folder = TextFolder;
     view.ViewFile = QStringLiteral("readme.txt");
     ExecModal(view);
 }

@@ -17,6 +17,18 @@
 #include <QVBoxLayout>
 #include <memory>
 
+namespace {
+// Latin text laid out without the font's shaping rules (kerning pairs,
+// ligatures): each run of a format is shaped on its own, and shaping a
+// text that changes format at every word took more than half its layout.
+// Scripts that need shaping are shaped as before.
+QFont LatinUnshaped(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+} // namespace
+
 TFormView::TFormView(QWidget* parent)
     : QDialog(parent)
     , Folder(ProgramFolder())
@@ -86,19 +98,23 @@ void TFormView::LoadViewFile()
     // every paragraph added would lay the document out again.
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
-    document->setDefaultFont(RichEdit1->document()->defaultFont());
     if (file.Rich) {
-        bool cut = false;
-        ReadRtfDocument(file.Bytes, *document, nullptr, MaxViewerParagraphs, &cut);
-        if (cut) {
-            Refuse(TooManyParagraphsText(file.Path));
+        document->setDefaultFont(LatinUnshaped(RichEdit1->document()->defaultFont()));
+        RtfCut cut = RtfCut::None;
+        ReadRtfDocument(file.Bytes, *document, nullptr, { MaxViewerParagraphs, MaxViewerFormatRuns }, &cut);
+        if (cut != RtfCut::None) {
+            Refuse(cut == RtfCut::Paragraphs ? TooManyParagraphsText(file.Path) : TooManyFormatRunsText(file.Path));
             return;
         }
     } else {
         // Plain text is laid out in columns by its spaces.
-        document->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        document->setDefaultFont(LatinUnshaped(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
         document->setPlainText(file.Plain);
     }
+    // Not laid out until the editor gives it its width: a document without
+    // a page size is laid out unwrapped as the editor takes it, and again
+    // at the editor's width (for 8 MB of rich text, 0.3 s more).
+    document->setPageSize(QSizeF(0, 0));
     document->setParent(RichEdit1);
     RichEdit1->setDocument(document.release()); // the old document, the editor's child, goes
     RichEdit1->moveCursor(QTextCursor::Start);

@@ -67,6 +67,13 @@ QString TooManyParagraphsText(const QString& path)
     return QStringLiteral("The file \"%1\" is too long to show (more than %2 paragraphs).").arg(path).arg(MaxViewerParagraphs);
 }
 
+QString TooManyFormatRunsText(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" is too long to show (more than %2 changes of format).")
+        .arg(path)
+        .arg(MaxViewerFormatRuns);
+}
+
 QString BreakLongLines(const QString& text, int maxLine)
 {
     QString out;

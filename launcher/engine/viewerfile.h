@@ -9,6 +9,9 @@ inline constexpr qint64 MaxViewerFileBytes = 8 * 1024 * 1024;
 // so that any text shown comes up within a second or two and the window
 // closes at once (bench/bench_textviewer.cpp).
 inline constexpr int MaxViewerParagraphs = 100000;
+// Each run of rich text in one format is a piece the editor keeps and lays
+// out apart: a text that changes format more often is refused too.
+inline constexpr int MaxViewerFormatRuns = 1000000;
 
 struct ViewerFile {
     bool Loaded = false;
@@ -21,6 +24,8 @@ struct ViewerFile {
 
 // The refusal of a text of more than MaxViewerParagraphs paragraphs.
 QString TooManyParagraphsText(const QString& path);
+// The refusal of a rich text of more than MaxViewerFormatRuns runs.
+QString TooManyFormatRunsText(const QString& path);
 
 // Text with every line longer than maxLine characters broken into lines of
 // about that many (after a space near the end where there is one): the

@@ -1,5 +1,7 @@
 #include "rtfreader.h"
 
+#include "rtfwords.h"
+
 #include <QColor>
 #include <QHash>
 #include <QStringDecoder>
@@ -14,6 +16,7 @@
 namespace {
 constexpr int DefaultCodePage = 1252;
 constexpr int DefaultHalfPoints = 24;
+constexpr quint64 NoFormatKey = ~quint64(0);
 
 enum class Destination { Text, Skip, FontTable, ColourTable };
 
@@ -51,29 +54,32 @@ int CodePageOfCharset(int charset)
 
 class RtfReader {
 public:
-    RtfReader(const QByteArray& bytes, QTextDocument& document, int maxParagraphs)
+    RtfReader(const QByteArray& bytes, QTextDocument& document, RtfBounds bounds)
         : m_bytes(bytes)
         , m_cursor(&document)
-        , m_maxParagraphs(std::max(maxParagraphs, 1))
+        , m_maxParagraphs(std::max(bounds.Paragraphs, 1))
+        , m_maxRuns(std::max(bounds.FormatRuns, 1))
     {
     }
 
     void Run();
     QString Warning() const { return m_warning; }
-    bool Cut() const { return m_cut; }
+    RtfCut Cut() const { return m_cut; }
 
 private:
     bool atEnd() const { return m_pos >= m_bytes.size(); }
     GroupState& state() { return m_stack.back(); }
     void openGroup();
     void closeGroup();
-    void controlWord(const QByteArray& word, bool hasParameter, qint64 parameter);
+    void controlWord(RtfWord word, bool hasParameter, qint64 parameter);
     void controlSymbol(char symbol);
     void character(QChar c);
     void byteInCodePage(char byte);
     void flushBytes();
     void flushText();
     void paragraph();
+    // Stops reading here: the rest of the text is not read.
+    void cutAt(RtfCut bound, const QString& warning);
     void alignBlock();
     void skipFallback();
     void warn(const QString& text)
@@ -81,16 +87,19 @@ private:
         if (m_warning.isEmpty())
             m_warning = text;
     }
-    QTextCharFormat currentFormat() const;
+    quint64 currentFormatKey() const;
+    const QTextCharFormat& formatOf(quint64 key);
     int currentCodePage() const;
 
     const QByteArray& m_bytes;
     qsizetype m_pos = 0;
     QTextCursor m_cursor;
     const int m_maxParagraphs;
+    const int m_maxRuns;
+    int m_runs = 0; // runs of text inserted
     int m_paragraphs = 1; // the document starts with one
     int m_blockLength = 0; // characters in the current paragraph
-    bool m_cut = false;
+    RtfCut m_cut = RtfCut::None;
     std::vector<GroupState> m_stack { GroupState {} };
     qint64 m_droppedDepth = 0; // groups opened beyond the depth limit
     bool m_blockHasText = false;
@@ -102,26 +111,45 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     QString m_text; // characters waiting, all in m_textFormat
     QTextCharFormat m_textFormat;
-    // m_textFormat is the format of the current group state: made again
-    // only after a control word or the end of a group, not per character.
+    quint64 m_textFormatKey = NoFormatKey;
+    // m_textFormat is the format of the current group state: looked at
+    // again only after a control word or the end of a group, not per
+    // character.
     bool m_formatCurrent = false;
+    // One format object per distinct format, made once: a text that
+    // changes format at every word reuses a handful of them.
+    QHash<quint64, QTextCharFormat> m_formats;
     QByteArray m_pendingBytes; // \'hh bytes waiting to be decoded together
     int m_pendingCodePage = DefaultCodePage;
     int m_skipAfterUnicode = 0;
     QString m_warning;
 };
 
-QTextCharFormat RtfReader::currentFormat() const
+// The character format of the current group state, packed: size, bold,
+// italic, underline and the colour itself (the colour table may change).
+quint64 RtfReader::currentFormatKey() const
 {
     const GroupState& s = m_stack.back();
-    QTextCharFormat format;
-    format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(s.italic);
-    format.setFontUnderline(s.underline);
-    format.setFontPointSize(std::clamp(s.halfPoints, 2, 3276) / 2.0);
+    quint64 key = quint64(std::clamp(s.halfPoints, 2, 3276));
+    key |= quint64(s.bold) << 12 | quint64(s.italic) << 13 | quint64(s.underline) << 14;
     if (s.colour > 0 && s.colour < m_colours.size() && m_colours[s.colour].isValid())
-        format.setForeground(m_colours[s.colour]);
-    return format;
+        key |= (quint64(m_colours[s.colour].rgb() & 0xFFFFFF) | 0x1000000) << 15;
+    return key;
+}
+
+const QTextCharFormat& RtfReader::formatOf(quint64 key)
+{
+    auto found = m_formats.find(key);
+    if (found != m_formats.end())
+        return *found;
+    QTextCharFormat format;
+    format.setFontWeight(key & (1 << 12) ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(key & (1 << 13));
+    format.setFontUnderline(key & (1 << 14));
+    format.setFontPointSize((key & 0xFFF) / 2.0);
+    if (const quint64 colour = key >> 15)
+        format.setForeground(QColor(QRgb(colour & 0xFFFFFF)));
+    return *m_formats.insert(key, format);
 }
 
 int RtfReader::currentCodePage() const
@@ -147,25 +175,34 @@ void RtfReader::flushText()
 {
     if (m_text.isEmpty())
         return;
+    if (m_runs >= m_maxRuns) {
+        cutAt(RtfCut::FormatRuns, QStringLiteral("The text changes format more than %1 times; it is cut there.").arg(m_maxRuns));
+        return;
+    }
+    ++m_runs;
     m_cursor.insertText(m_text, m_textFormat);
-    m_text.clear();
+    m_text.resize(0); // keeps its buffer for the next run
 }
 
 void RtfReader::character(QChar c)
 {
-    if (m_cut || state().destination != Destination::Text)
+    if (m_cut != RtfCut::None || state().destination != Destination::Text)
         return;
     if (!m_blockHasText) {
         alignBlock();
         m_blockHasText = true;
     }
     if (!m_formatCurrent) {
-        const QTextCharFormat format = currentFormat();
-        if (!m_text.isEmpty() && format != m_textFormat)
+        const quint64 key = currentFormatKey();
+        if (key != m_textFormatKey) {
             flushText();
-        m_textFormat = format;
+            m_textFormat = formatOf(key);
+            m_textFormatKey = key;
+        }
         m_formatCurrent = true;
     }
+    if (m_cut != RtfCut::None)
+        return; // at the bound of runs
     m_text += c;
     // A paragraph too long is broken after a space near the bound, or at
     // the bound's end when there is none.
@@ -201,17 +238,24 @@ void RtfReader::paragraph()
     // A paragraph takes the properties in force where it ends.
     alignBlock();
     flushText();
+    if (m_cut != RtfCut::None)
+        return;
     if (m_paragraphs >= m_maxParagraphs) {
-        // The rest is not read: the text is cut here.
-        warn(QStringLiteral("The text has more than %1 paragraphs; it is cut there.").arg(m_maxParagraphs));
-        m_cut = true;
-        m_pos = m_bytes.size();
+        cutAt(RtfCut::Paragraphs, QStringLiteral("The text has more than %1 paragraphs; it is cut there.").arg(m_maxParagraphs));
         return;
     }
-    m_cursor.insertBlock(QTextBlockFormat(), currentFormat());
+    m_cursor.insertBlock(QTextBlockFormat(), formatOf(currentFormatKey()));
     ++m_paragraphs;
     m_blockLength = 0;
     m_blockHasText = false;
+}
+
+void RtfReader::cutAt(RtfCut bound, const QString& warning)
+{
+    warn(warning);
+    m_cut = bound;
+    m_text.clear();
+    m_pos = m_bytes.size();
 }
 
 void RtfReader::openGroup()
@@ -247,7 +291,7 @@ void RtfReader::skipFallback()
         --m_skipAfterUnicode;
 }
 
-void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 parameter)
+void RtfReader::controlWord(RtfWord word, bool hasParameter, qint64 parameter)
 {
     GroupState& s = state();
     m_formatCurrent = false;
@@ -255,47 +299,42 @@ void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
     const bool on = !hasParameter || parameter != 0;
 
     // Destinations.
-    static const char* const skipped[] = { "info", "stylesheet", "pict", "object", "header", "footer", "headerl",
-        "headerr", "headerf", "footerl", "footerr", "footerf", "footnote", "field", "fldinst", "xe", "tc", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "listtable", "listoverridetable", "rsidtbl", "generator",
-        "filetbl", "revtbl", "pgdsctbl", "mmathPr", "nonshppict", "bkmkstart", "bkmkend" };
-    for (const char* name : skipped) {
-        if (word == name) {
-            s.destination = Destination::Skip;
-            return;
-        }
-    }
-    if (word == "fonttbl") {
+    switch (word) {
+    case RtfWord::SkippedDestination:
+        s.destination = Destination::Skip;
+        return;
+    case RtfWord::FontTable:
         s.destination = Destination::FontTable;
         return;
-    }
-    if (word == "colortbl") {
+    case RtfWord::ColourTable:
         s.destination = Destination::ColourTable;
         m_colours.clear(); // its first entry, usually empty, is the automatic colour
         m_colourStarted = false;
         return;
+    default:
+        break;
     }
     if (s.destination == Destination::FontTable) {
-        if (word == "f")
+        if (word == RtfWord::Font)
             m_tableFont = value;
-        else if (word == "fcharset" && m_tableFont >= 0)
+        else if (word == RtfWord::FontCharset && m_tableFont >= 0)
             m_fontCodePages.insert(m_tableFont, CodePageOfCharset(value));
-        else if (word == "cpg" && m_tableFont >= 0)
+        else if (word == RtfWord::CodePage && m_tableFont >= 0)
             m_fontCodePages.insert(m_tableFont, value);
         return;
     }
     if (s.destination == Destination::ColourTable) {
         m_colourStarted = true;
-        if (word == "red")
+        if (word == RtfWord::Red)
             m_red = std::clamp(value, 0, 255);
-        else if (word == "green")
+        else if (word == RtfWord::Green)
             m_green = std::clamp(value, 0, 255);
-        else if (word == "blue")
+        else if (word == RtfWord::Blue)
             m_blue = std::clamp(value, 0, 255);
         return;
     }
 
-    if (word == "u") {
+    if (word == RtfWord::Unicode) {
         if (s.destination == Destination::Text) {
             flushBytes();
             const bool inRange = parameter >= -32768 && parameter <= 65535;
@@ -306,59 +345,37 @@ void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
     }
     // Every other control word stands for one fallback character.
     skipFallback();
-    if (word == "par" || word == "sect" || word == "page")
-        paragraph();
-    else if (word == "line")
-        character(QChar::LineSeparator);
-    else if (word == "tab")
-        character(u'\t');
-    else if (word == "ansicpg")
-        m_documentCodePage = value;
-    else if (word == "uc")
-        s.unicodeSkip = std::clamp(value, 0, 10);
-    else if (word == "b")
-        s.bold = on;
-    else if (word == "i")
-        s.italic = on;
-    else if (word == "ul")
-        s.underline = on;
-    else if (word == "ulnone")
-        s.underline = false;
-    else if (word == "fs")
-        s.halfPoints = hasParameter ? value : DefaultHalfPoints;
-    else if (word == "cf")
-        s.colour = value;
-    else if (word == "f")
-        s.font = value;
-    else if (word == "plain") {
+    switch (word) {
+    case RtfWord::Paragraph: paragraph(); break;
+    case RtfWord::Line: character(QChar::LineSeparator); break;
+    case RtfWord::Tab: character(u'\t'); break;
+    case RtfWord::AnsiCodePage: m_documentCodePage = value; break;
+    case RtfWord::UnicodeSkip: s.unicodeSkip = std::clamp(value, 0, 10); break;
+    case RtfWord::Bold: s.bold = on; break;
+    case RtfWord::Italic: s.italic = on; break;
+    case RtfWord::Underline: s.underline = on; break;
+    case RtfWord::UnderlineNone: s.underline = false; break;
+    case RtfWord::FontSize: s.halfPoints = hasParameter ? value : DefaultHalfPoints; break;
+    case RtfWord::ColourIndex: s.colour = value; break;
+    case RtfWord::Font: s.font = value; break;
+    case RtfWord::Plain:
         s.bold = s.italic = s.underline = false;
         s.halfPoints = DefaultHalfPoints;
         s.colour = 0;
-    } else if (word == "pard")
-        s.alignment = Qt::AlignLeft;
-    else if (word == "ql")
-        s.alignment = Qt::AlignLeft;
-    else if (word == "qr")
-        s.alignment = Qt::AlignRight;
-    else if (word == "qc")
-        s.alignment = Qt::AlignHCenter;
-    else if (word == "qj")
-        s.alignment = Qt::AlignJustify;
-    else if (word == "emdash")
-        character(QChar(0x2014));
-    else if (word == "endash")
-        character(QChar(0x2013));
-    else if (word == "bullet")
-        character(QChar(0x2022));
-    else if (word == "lquote")
-        character(QChar(0x2018));
-    else if (word == "rquote")
-        character(QChar(0x2019));
-    else if (word == "ldblquote")
-        character(QChar(0x201C));
-    else if (word == "rdblquote")
-        character(QChar(0x201D));
-    else if (word == "bin") {
+        break;
+    case RtfWord::ParagraphDefaults:
+    case RtfWord::AlignLeft: s.alignment = Qt::AlignLeft; break;
+    case RtfWord::AlignRight: s.alignment = Qt::AlignRight; break;
+    case RtfWord::AlignCentre: s.alignment = Qt::AlignHCenter; break;
+    case RtfWord::Justify: s.alignment = Qt::AlignJustify; break;
+    case RtfWord::EmDash: character(QChar(0x2014)); break;
+    case RtfWord::EnDash: character(QChar(0x2013)); break;
+    case RtfWord::Bullet: character(QChar(0x2022)); break;
+    case RtfWord::LeftQuote: character(QChar(0x2018)); break;
+    case RtfWord::RightQuote: character(QChar(0x2019)); break;
+    case RtfWord::LeftDoubleQuote: character(QChar(0x201C)); break;
+    case RtfWord::RightDoubleQuote: character(QChar(0x201D)); break;
+    case RtfWord::Binary: {
         // Binary data of the given length, never text.
         const qint64 left = m_bytes.size() - m_pos;
         if (!hasParameter || parameter < 0 || parameter > left) {
@@ -367,6 +384,10 @@ void RtfReader::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
             return;
         }
         m_pos += parameter;
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -451,7 +472,7 @@ void RtfReader::Run()
             const qsizetype start = m_pos;
             while (!atEnd() && std::isalpha(static_cast<unsigned char>(m_bytes[m_pos])) && m_pos - start < 32)
                 ++m_pos;
-            const QByteArray word = m_bytes.mid(start, m_pos - start);
+            const RtfWord word = RtfWordOf(std::string_view(m_bytes.constData() + start, size_t(m_pos - start)));
             bool negative = false;
             if (!atEnd() && m_bytes[m_pos] == '-') {
                 negative = true;
@@ -471,10 +492,10 @@ void RtfReader::Run()
             if (!atEnd() && m_bytes[m_pos] == ' ')
                 ++m_pos; // the blank that ends a control word belongs to it
             if (m_droppedDepth == 0) {
-                if (word != "bin")
+                if (word != RtfWord::Binary)
                     flushBytes();
                 controlWord(word, hasParameter, parameter);
-            } else if (word == "bin" && hasParameter && parameter >= 0) {
+            } else if (word == RtfWord::Binary && hasParameter && parameter >= 0) {
                 m_pos = parameter > m_bytes.size() - m_pos ? m_bytes.size() : m_pos + parameter;
             }
         } else if (c == '\r' || c == '\n') {
@@ -496,12 +517,12 @@ void RtfReader::Run()
             }
         }
     }
-    if (!m_cut) {
+    if (m_cut == RtfCut::None) {
         flushBytes();
         flushText();
     }
     m_cursor.endEditBlock();
-    if (!m_cut && (m_stack.size() > 1 || m_droppedDepth > 0))
+    if (m_cut == RtfCut::None && (m_stack.size() > 1 || m_droppedDepth > 0))
         warn(QStringLiteral("The file ends inside an open group."));
 }
 } // namespace
@@ -511,17 +532,17 @@ bool LooksLikeRtf(const QByteArray& bytes)
     return bytes.trimmed().startsWith("{\\rtf");
 }
 
-bool ReadRtfDocument(const QByteArray& rtf, QTextDocument& document, QString* warningText, int maxParagraphs, bool* cut)
+bool ReadRtfDocument(const QByteArray& rtf, QTextDocument& document, QString* warningText, RtfBounds bounds, RtfCut* cut)
 {
     document.clear();
     if (cut)
-        *cut = false;
+        *cut = RtfCut::None;
     if (!LooksLikeRtf(rtf)) {
         if (warningText)
             *warningText = QStringLiteral("The file is not rich text.");
         return false;
     }
-    RtfReader reader(rtf, document, maxParagraphs);
+    RtfReader reader(rtf, document, bounds);
     reader.Run();
     if (warningText)
         *warningText = reader.Warning();

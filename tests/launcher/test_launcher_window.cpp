@@ -524,6 +524,74 @@ private slots:
         QVERIFY(closed);
     }
 
+    // A Stop press of alternating bold and plain words, under 8 MB and the
+    // bound of paragraphs, opened from the launcher's own Help menu: at the
+    // bound of format changes it shows whole, every bold run still bold;
+    // one change more is refused with a box, and the empty window closes
+    // at a click. bench_textviewer measures how soon.
+    void stopPressOfManyFormatChanges_data()
+    {
+        QTest::addColumn<int>("runs");
+        QTest::newRow("at the bound") << MaxViewerFormatRuns;
+        QTest::newRow("one over") << MaxViewerFormatRuns + 1;
+    }
+    void stopPressOfManyFormatChanges()
+    {
+        QFETCH(int, runs);
+        const QString folder = m_env.makeFolder(QStringLiteral("formatruns%1").arg(runs));
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < runs; ++i)
+            rtf += i % 2 ? "p " : "{\\b w}";
+        QVERIFY(rtf.size() < MaxViewerFileBytes);
+        WriteBytes(folder + "/w_stoppress.rtf", rtf + "}");
+        auto form = MakeLauncher();
+        form->TextFolder = folder;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->StartupDone()); // the hint of the day came and went
+
+        int fragments = 0;
+        int bold = 0;
+        QString text;
+        bool closed = false;
+        DialogSeam::QueueModalHandler([&](QDialog& dialog) {
+            auto& view = static_cast<TFormView&>(dialog);
+            if (runs > MaxViewerFormatRuns)
+                QTRY_VERIFY(!DialogSeam::Boxes().isEmpty());
+            const QTextDocument* document = view.RichEdit1->document();
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    ++fragments;
+                    const QTextFragment fragment = it.fragment();
+                    if (fragment.charFormat().fontWeight() == QFont::Bold) {
+                        ++bold;
+                        QCOMPARE(fragment.text(), QStringLiteral("w"));
+                    }
+                }
+            }
+            text = document->toPlainText();
+            QTest::mouseClick(view.ToolClose, Qt::LeftButton);
+            closed = !view.isVisible();
+        });
+        QMenuBar* bar = form->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->Help1->menuAction()).center());
+        QTRY_VERIFY(form->Help1->isVisible());
+        QTest::mouseClick(form->Help1, Qt::LeftButton, {}, form->Help1->actionGeometry(form->Stoppress1).center());
+        QVERIFY(closed);
+        if (runs > MaxViewerFormatRuns) {
+            QCOMPARE(DialogSeam::Boxes().size(), 1);
+            QCOMPARE(DialogSeam::Boxes()[0].text, QStringLiteral("The file \"%1/w_stoppress.rtf\" is too long to show "
+                                                                 "(more than 1000000 changes of format).").arg(folder));
+            QCOMPARE(fragments, 0);
+            QVERIFY(text.isEmpty());
+        } else {
+            QVERIFY(DialogSeam::Boxes().isEmpty());
+            QCOMPARE(fragments, runs);
+            QCOMPARE(bold, runs / 2);
+            QCOMPARE(text.remove(u'\n'), QStringLiteral("wp ").repeated(runs / 2));
+        }
+    }
+
     // A file that is a pipe or a link to a device is refused at once with a
     // box that says what it is.
     void viewerRefusesPipesAndDevices_data()

@@ -101,22 +101,52 @@ private slots:
         QCOMPARE(ReadText("{\\rtf1 a" + QByteArray(50, '{') + "b" + QByteArray(50, '}') + "}"), QStringLiteral("ab"));
     }
 
-    // The editor keeps and lays out every paragraph whole: reading stops
-    // at the bound of paragraphs (and says the text was cut), and a
-    // paragraph too long is broken after a space near its bound.
-    void paragraphsAreBounded()
+    // The editor keeps and lays out every paragraph and every run of one
+    // format apart: reading stops at either bound and says where the text
+    // was cut. Runs of equal format, in groups of their own or not, are one.
+    void textsAreBounded_data()
     {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        const QByteArray fourParagraphs = "{\\rtf1 one\\par two\\par three\\par four}";
+        QTest::newRow("paragraphs past the bound")
+            << fourParagraphs << 3 << 100 << int(RtfCut::Paragraphs) << "one\ntwo\nthree" << "3 paragraphs";
+        QTest::newRow("paragraphs at the bound") << QByteArray("{\\rtf1 one\\par two\\par three}") << 3 << 100
+                                                 << int(RtfCut::None) << "one\ntwo\nthree" << "";
+        const QByteArray alternating = "{\\rtf1 {\\b a}b{\\b c}d\\b e\\b0 f}";
+        QTest::newRow("runs past the bound")
+            << alternating << 100 << 5 << int(RtfCut::FormatRuns) << "abcde" << "more than 5 times";
+        QTest::newRow("runs at the bound") << alternating << 100 << 6 << int(RtfCut::None) << "abcdef" << "";
+        QTest::newRow("equal formats are one run")
+            << QByteArray("{\\rtf1 {\\b a}{\\b b}\\b c\\b0 d{\\i\\i0 e}}") << 100 << 2 << int(RtfCut::None)
+            << "abcde" << "";
+        QTest::newRow("one run in each paragraph") << fourParagraphs << 100 << 3 << int(RtfCut::FormatRuns)
+                                                   << "one\ntwo\nthree\n" << "more than 3 times";
+    }
+    void textsAreBounded()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(int, paragraphs);
+        QFETCH(int, runs);
+        QFETCH(int, cut);
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
         QTextDocument document;
-        bool cut = false;
-        QString warning;
-        QVERIFY(ReadRtfDocument("{\\rtf1 one\\par two\\par three\\par four}", document, &warning, 3, &cut));
-        QVERIFY(cut);
-        QCOMPARE(document.toPlainText(), QStringLiteral("one\ntwo\nthree"));
-        QVERIFY2(warning.contains("3 paragraphs"), qPrintable(warning));
-        QVERIFY(ReadRtfDocument("{\\rtf1 one\\par two\\par three}", document, &warning, 3, &cut));
-        QVERIFY(!cut);
-        QVERIFY(warning.isEmpty());
+        RtfCut cutAt = RtfCut::None;
+        QString told;
+        QVERIFY(ReadRtfDocument(rtf, document, &told, { paragraphs, runs }, &cutAt));
+        QCOMPARE(int(cutAt), cut);
+        QCOMPARE(document.toPlainText(), text);
+        QVERIFY2(warning.isEmpty() ? told.isEmpty() : told.contains(warning), qPrintable(told));
+    }
 
+    // A paragraph too long is broken after a space near its bound.
+    void longParagraphsAreBroken()
+    {
         // Words, with a change of format in each, past the length bound.
         QByteArray words = "{\\rtf1 ";
         QString text;
@@ -124,8 +154,10 @@ private slots:
             words += "{\\b w}ord" + QByteArray::number(i) + ' ';
             text += QStringLiteral("word%1 ").arg(i);
         }
-        QVERIFY(ReadRtfDocument(words + "}", document, &warning, MaxRtfParagraphs, &cut));
-        QVERIFY(!cut);
+        QTextDocument document;
+        RtfCut cut = RtfCut::None;
+        QVERIFY(ReadRtfDocument(words + "}", document, nullptr, {}, &cut));
+        QVERIFY(cut == RtfCut::None);
         QVERIFY(document.blockCount() >= 3);
         QString shown;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
