@@ -90,6 +90,7 @@ void TLauncherWindow::BuildComponents()
     MdiClient = new QMdiArea(client);
     MdiClient->setObjectName(QStringLiteral("MdiClient"));
     MdiClient->setBackground(palette().base());
+    KeepKeyboardInActiveSubWindow(*MdiClient);
     layout->addWidget(MdiClient, 1);
     setCentralWidget(client);
     BuildMenus();

@@ -124,6 +124,7 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* view, QWidget* parent)
     connect(m_view, SIGNAL(loadStarted()), this, SLOT(onLoadStarted()));
     connect(m_view, SIGNAL(loadProgress(int)), this, SLOT(onLoadProgress(int)));
     connect(m_view, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished()));
+    connect(m_view, SIGNAL(urlChanged(QUrl)), this, SIGNAL(NavigateComplete(QUrl)));
 }
 
 bool TWebEngineBrowser::event(QEvent* event)

@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QQuickWidget>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <utility>
 
 namespace {
 // Lets a page load only local files inside one folder (by their real path,
@@ -25,9 +27,18 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
-        if (!Inside(info.requestUrl()))
-            info.block(true);
+        // A data address holds all it shows and reaches nothing (the
+        // refusal page below is one).
+        if (info.requestUrl().scheme() == QLatin1String("data") || Inside(info.requestUrl()))
+            return;
+        info.block(true);
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            m_refusedPage = info.requestUrl();
     }
+
+    QString Folder() const { return m_folder; }
+    // The page address refused last, once: empty after it was taken.
+    QUrl TakeRefusedPage() { return std::exchange(m_refusedPage, QUrl()); }
 
 private:
     bool Inside(const QUrl& url) const
@@ -41,7 +52,20 @@ private:
     }
 
     QString m_folder;
+    QUrl m_refusedPage;
 };
+
+// What stands in place of a page the confinement refused; without it the
+// view stays blank and the load looks complete.
+QString RefusedPage(const QUrl& url, const QString& folder)
+{
+    const QString address = url.toDisplayString(QUrl::PreferLocalFile).toHtmlEscaped();
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Not opened</title></head><body>"
+                          "<h3>The address was not opened</h3><p>%1</p>"
+                          "<p>This window shows only the web album in %2: its own pages and pictures, "
+                          "nothing else from this computer and nothing from the network.</p></body></html>")
+        .arg(address, folder.toHtmlEscaped());
+}
 } // namespace
 
 // The view, with its page's downloads handed to the widget that holds it:
@@ -101,5 +125,14 @@ extern "C" Q_DECL_EXPORT void MorvellConfineWebEngineView(QWidget* widget, const
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    page->setUrlRequestInterceptor(new FolderInterceptor(folder, page));
+    auto* interceptor = new FolderInterceptor(folder, page);
+    page->setUrlRequestInterceptor(interceptor);
+    QObject::connect(
+        page, &QWebEnginePage::loadingChanged, page, [page, interceptor](const QWebEngineLoadingInfo& info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+                return;
+            const QUrl refused = interceptor->TakeRefusedPage();
+            if (!refused.isEmpty() && refused == info.url())
+                page->setHtml(RefusedPage(refused, QDir::toNativeSeparators(interceptor->Folder())), refused);
+        });
 }

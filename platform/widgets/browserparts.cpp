@@ -45,6 +45,7 @@ TBrowserParts::TBrowserParts(QWidget* form, TCppWebBrowser* control, const THelp
     connect(Cpp1, &TCppWebBrowser::DownloadBegin, this, &TBrowserParts::Cpp1DownloadBegin);
     connect(Cpp1, &TCppWebBrowser::ProgressChange, this, &TBrowserParts::Cpp1ProgressChange);
     connect(Cpp1, &TCppWebBrowser::DownloadComplete, this, &TBrowserParts::Cpp1DownloadComplete);
+    connect(Cpp1, &TCppWebBrowser::NavigateComplete, this, &TBrowserParts::Cpp1NavigateComplete);
     connect(ActPrevious, &QAction::triggered, Cpp1, &TCppWebBrowser::GoBack);
     connect(ActNext, &QAction::triggered, Cpp1, &TCppWebBrowser::GoForward);
     connect(ActStop, &QAction::triggered, this, [this] {
@@ -89,6 +90,13 @@ void TBrowserParts::Cpp1DownloadComplete()
 {
     CG1->hide();
     SB1->showMessage("Complete");
+}
+
+void TBrowserParts::Cpp1NavigateComplete(const QUrl& url)
+{
+    // A local page reads as the path a user types.
+    if (!url.isEmpty())
+        EdUrl->setText(url.toDisplayString(QUrl::PreferLocalFile));
 }
 
 bool TBrowserParts::eventFilter(QObject* watched, QEvent* event)

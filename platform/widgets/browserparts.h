@@ -1,6 +1,6 @@
 #pragma once
 // What a form around a web-browser control has: the address box EdUrl (Enter
-// navigates), the status line SB1 and gauge CG1 that follow the control's
+// navigates; it follows the page on screen), the status line SB1 and gauge CG1 that follow the control's
 // downloads, and the actions ActPrevious, ActNext, ActStop, ActRefresh,
 // ActHelp and ActClose. The browser window and the player's splash share it.
 #include "cppwebbrowser.h"
@@ -26,6 +26,9 @@ public:
     void Cpp1DownloadBegin();
     void Cpp1ProgressChange(int progress, int progressMax);
     void Cpp1DownloadComplete();
+    // The address box takes the page now on screen, so the form's next
+    // navigation to the box (its activation) stays where the user is.
+    void Cpp1NavigateComplete(const QUrl& url);
 
     TCppWebBrowser* Cpp1 = nullptr;
     QLineEdit* EdUrl = nullptr;

@@ -7,6 +7,9 @@
 // Every DownloadBegin is followed by exactly one DownloadComplete; Stop
 // sends it at once when a page was loading, so a form's "Operation aborted"
 // written after Stop is never overwritten by a late "Complete".
+// NavigateComplete names the page on screen whenever another one comes
+// (an address, a link followed, Back or Forward), so a form's address box
+// can follow it.
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -33,6 +36,9 @@ signals:
     void DownloadBegin();
     void ProgressChange(int progress, int progressMax);
     void DownloadComplete();
+    // The page on screen is now `url` (also a page the control would not
+    // show: its address, with the control's page saying why).
+    void NavigateComplete(const QUrl& url);
 };
 
 // Makes the control inside a form; nullptr when it cannot be made.

@@ -25,12 +25,16 @@
 namespace {
 // A plain page in the browser's place, with a busy cursor, while the
 // control starts. The start holds the event loop, so the page is painted
-// before it begins.
+// before it begins. It is a modal window like the browser it stands for: a
+// window manager keeps a plain window behind the modal dialog (an about
+// box) whose link opened the browser.
 class TBrowserStartPage : public QWidget {
 public:
     explicit TBrowserStartPage(const QString& caption)
+        : QWidget(nullptr, ModalDialogFlags | Qt::WindowMaximizeButtonHint)
     {
         setObjectName("BrowserStartPage");
+        setWindowModality(Qt::ApplicationModal);
         setWindowTitle(caption);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);

@@ -353,6 +353,7 @@ void TLightWebBrowser::begin(Pending what)
             break;
         }
         emit ProgressChange(100, 100);
+        emit NavigateComplete(LocationURL());
         finish();
     });
 }

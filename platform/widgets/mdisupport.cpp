@@ -1,12 +1,14 @@
 #include "mdisupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QLayout>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 TMinimizingSubWindow::TMinimizingSubWindow(QWidget* content, QWidget* parent)
@@ -275,4 +277,52 @@ void TileMdiVertically(QMdiArea& area)
 void ArrangeMinimizedMdi(QMdiArea& area)
 {
     arrangeIcons(area);
+}
+
+namespace {
+class TActiveSubWindowKeyboard : public QObject {
+public:
+    explicit TActiveSubWindowKeyboard(QMdiArea& area)
+        : QObject(&area)
+        , m_area(&area)
+    {
+        area.installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            // Queued: Qt is still moving the focus.
+            if (!now && old && m_area->isAncestorOf(old))
+                QTimer::singleShot(0, this, [this] {
+                    if (m_area->window()->isActiveWindow() && !QApplication::focusWidget())
+                        giveKeyboard();
+                });
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window's activation reaches its children before Qt gives
+        // the focus back to the window's focus widget.
+        if (watched == m_area && event->type() == QEvent::WindowActivate) {
+            const QWidget* focus = m_area->window()->focusWidget();
+            if (!focus || !focus->isVisible() || !focus->isEnabled())
+                giveKeyboard();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void giveKeyboard()
+    {
+        QMdiSubWindow* active = m_area->activeSubWindow();
+        if (active && active->isVisible())
+            active->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    QMdiArea* m_area;
+};
+} // namespace
+
+void KeepKeyboardInActiveSubWindow(QMdiArea& area)
+{
+    new TActiveSubWindowKeyboard(area);
 }

@@ -59,6 +59,14 @@ private:
     QList<QAction*> m_merged; // removed from here when destroyed
 };
 
+// Keeps the keyboard in the area's active sub-window when the widget that
+// had it goes (disabled, hidden, deleted: Qt then leaves the window without
+// a focus widget) and when the window comes back to the front (after a
+// dialog) without one; Qt would otherwise hand it to the first widget that
+// takes it in the whole window, and that widget's sub-window would come in
+// front of the active one.
+void KeepKeyboardInActiveSubWindow(QMdiArea& area);
+
 // Puts a command straight on a menu bar as its caption. A menu bar draws an
 // action's icon in place of its caption, so the bar carries a text-only item
 // that runs the command and follows its caption, hint, enabled and visible

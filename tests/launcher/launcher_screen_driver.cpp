@@ -14,26 +14,43 @@
 //              back, and opens that window's page
 //   titles     windows carry their captions alone, the launcher's also
 //              while a tool window is maximized
+//   webalbum   with several tool windows open, the thumbnail window stays
+//              the active one in front through Create HTML page (its
+//              options dialog, the pages written) and Preview (the
+//              project picker, the browser window)
 // Exit code 0 when the scenario holds; otherwise 1 and the reason on stderr.
 #include "application.h"
+#include "browserparts.h"
 #include "dialogs.h"
 #include "dockplacement.h"
 #include "faketools.h"
+#include "formbrowse.h"
+#include "htmloptionsdialog.h"
 #include "mdisupport.h"
 #include "modaldriver.h"
 #include "messagebus.h"
 #include "paths.h"
+#include "picturefiles.h"
+#include "projectpicker.h"
 #include "regstore.h"
+#include "statusbar.h"
+#include "testpictures.h"
 #include "textviewer.h"
+#include "thumbwindow.h"
+#include "webenginebrowser.h"
 
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
@@ -146,6 +163,41 @@ void moveLauncherAndWaitForTheDesigner(TLauncherWindow& launcher)
         QStringLiteral("the designer did not follow the launcher"));
 }
 
+// Clicks the tool-bar button of an action with the mouse.
+void clickCommand(QWidget& window, QAction* action)
+{
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (QWidget* button = bar->widgetForAction(action); button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    check(false, QStringLiteral("no button for %1").arg(action->objectName()));
+}
+
+// The tool window in front and active is `tool`'s, and Help names it.
+void checkInFront(TLauncherWindow& launcher, ToolKind tool, const QString& caption, const QString& when)
+{
+    QMdiSubWindow* window = launcher.SubWindowOf(tool);
+    QTest::qWait(800); // whatever the window system does after a dialog has come
+    const QList<QMdiSubWindow*> stacked = launcher.MdiClient->subWindowList(QMdiArea::StackingOrder);
+    QString order;
+    for (QMdiSubWindow* sub : stacked)
+        order += sub->widget()->windowTitle() + u';';
+    check(launcher.MdiClient->activeSubWindow() == window,
+        QStringLiteral("%1, the active tool window is %2")
+            .arg(when,
+                launcher.MdiClient->activeSubWindow() ? launcher.MdiClient->activeSubWindow()->widget()->windowTitle()
+                                                      : QStringLiteral("none")));
+    check(!stacked.isEmpty() && stacked.last() == window, QStringLiteral("%1, the stacking is %2").arg(when, order));
+    check(launcher.Substitute->text() == caption,
+        QStringLiteral("%1, Help names %2").arg(when, launcher.Substitute->text()));
+    // With MORVELL_SCREEN_SHOTS set to a folder, the screen is kept there.
+    const QString shots = qEnvironmentVariable("MORVELL_SCREEN_SHOTS");
+    if (!shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + u'/' + QString(when).replace(u' ', u'-') + ".png");
+}
+
 void closeDesigner()
 {
     const WindowHandle designer = FindWindow(QStringLiteral("Create slide show"));
@@ -157,6 +209,7 @@ void closeDesigner()
 
 int main(int argc, char** argv)
 {
+    PrepareWebEngine(); // the web album's preview
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("Morvell!"));
     const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -167,9 +220,10 @@ int main(int argc, char** argv)
     TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell")).WriteBool(QString(), "Show hint", false);
     DialogSeam::Enable(); // no box stops the run
 
-    // The help scenario needs the real tool windows: they name themselves
-    // in the Help menu.
-    const bool realTools = scenario == QLatin1String("help");
+    // The help and web album scenarios need the real tool windows: they
+    // name themselves in the Help menu, and the thumbnail window makes the
+    // album.
+    const bool realTools = scenario == QLatin1String("help") || scenario == QLatin1String("webalbum");
     if (realTools)
         TRegistry().DeleteKey(QStringLiteral("\\Software\\Quorbin\\Morvell\\capture"));
     TLauncherWindow launcher(realTools ? BuiltInTools() : FakeTools(), QStringList());
@@ -297,6 +351,76 @@ int main(int argc, char** argv)
             check(nameOf(launcherWindow) == QLatin1String("Morvell! launcher"),
                 QStringLiteral("with a maximized tool window the launcher's title is %1").arg(describe(launcherWindow)));
         }
+    } else if (scenario == QLatin1String("webalbum")) {
+        // The user works in the launcher (without a window manager nobody
+        // gives it the keyboard).
+        launcher.activateWindow();
+        check(waitFor([&] { return launcher.isActiveWindow(); }), QStringLiteral("the launcher is not active"));
+        for (QToolButton* button : { launcher.SpeedStitch, launcher.SpeedWarp, launcher.SpeedCard })
+            QTest::mouseClick(button, Qt::LeftButton);
+        // Stitch asks for its two pictures at once: both cancelled.
+        check(
+            waitFor([] { return DialogSeam::Dialogs().size() >= 2; }), QStringLiteral("stitch asked for no pictures"));
+        QTest::mouseClick(launcher.SpeedThumb, Qt::LeftButton);
+        QMdiSubWindow* sub = launcher.SubWindowOf(ToolKind::Thumbs);
+        auto* thumbs = sub ? qobject_cast<TThumbWindow*>(sub->widget()) : nullptr;
+        check(thumbs && waitFor([&] { return launcher.MdiClient->activeSubWindow() == sub; }),
+            QStringLiteral("the thumbnail window did not come up"));
+        if (!thumbs)
+            return 1;
+        const QString pictures = QDir::home().filePath(QStringLiteral("holiday"));
+        QDir().mkpath(pictures);
+        QStringList files;
+        for (const char* name : { "beach.jpg", "hills.jpg" }) {
+            files << pictures + u'/' + QLatin1String(name);
+            SavePictureFile(PatternPicture(120, 80), files.last(), 1);
+        }
+        thumbs->OpenAlbumPictures(files); // as the album hands its selection over
+        // The user types the web folder: the keyboard is in the folder box.
+        QTest::mouseClick(thumbs->EdDest, Qt::LeftButton);
+        QTest::keyClick(thumbs->EdDest, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(thumbs->EdDest, QDir::home().filePath(QStringLiteral("site/web")));
+        check(thumbs->EdDest->hasFocus(), QStringLiteral("the folder box does not have the keyboard"));
+
+        DialogSeam::Disable();
+        bool previewShown = false;
+        ModalDriver driver([&previewShown](QWidget& dialog) {
+            // A person answers a dialog that is up, in front with the
+            // keyboard; the keyboard then goes back to the launcher.
+            check(waitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000),
+                QStringLiteral("%1 did not take the keyboard").arg(dialog.windowTitle()));
+            QTest::qWait(300);
+            if (auto* options = qobject_cast<THtmlOptionsDialog*>(&dialog)) {
+                QTest::mouseClick(options->EdHTML, Qt::LeftButton);
+                QTest::keyClicks(options->EdHTML, QStringLiteral("holiday"));
+                clickCommand(*options, options->ActOk);
+            } else if (auto* picker = qobject_cast<TProjectPicker*>(&dialog)) {
+                QTest::mouseClick(picker->ToolOk, Qt::LeftButton);
+            } else if (auto* browser = qobject_cast<TFormBrowse*>(&dialog)) {
+                check(
+                    waitFor([&] { return browser->Parts->SB1->currentMessage() == QLatin1String("Complete"); }, 60000),
+                    QStringLiteral("the preview never finished"));
+                previewShown = true;
+                clickCommand(*browser, browser->Parts->ActClose);
+            } else if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                check(false, QStringLiteral("a box came: %1").arg(box->text()));
+                box->accept();
+            } else if (auto* other = qobject_cast<QDialog*>(&dialog)) {
+                check(false, QStringLiteral("a dialog came: %1").arg(other->windowTitle()));
+                other->reject();
+            }
+        });
+        clickCommand(*thumbs, thumbs->ActHTML);
+        check(waitFor([&] { return thumbs->SB1->SimpleText().startsWith(QLatin1String("Wrote")); }, 30000),
+            QStringLiteral("the web album was not written: %1").arg(thumbs->SB1->SimpleText()));
+        checkInFront(
+            launcher, ToolKind::Thumbs, QStringLiteral("Thumbnails"), QStringLiteral("after Create HTML page"));
+
+        // The picker and the browser run modally inside the click.
+        clickCommand(*thumbs, thumbs->ActPreview);
+        check(previewShown, QStringLiteral("Preview showed no page"));
+        checkInFront(launcher, ToolKind::Thumbs, QStringLiteral("Thumbnails"), QStringLiteral("after Preview"));
+        DialogSeam::Enable();
     } else {
         std::fprintf(stderr, "FAIL: unknown scenario \"%s\"\n", qPrintable(scenario));
         return 1;

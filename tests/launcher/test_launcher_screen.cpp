@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 class TestLauncherScreen : public QObject {
     Q_OBJECT
@@ -25,6 +26,8 @@ private slots:
         QTest::newRow("docked designer follows with the keyboard") << "follow" << false;
         QTest::newRow("titles are the captions alone") << "titles" << false;
         QTest::newRow("help names the tool window in front") << "help" << true;
+        QTest::newRow("web album keeps the thumbnail window in front") << "webalbum" << false;
+        QTest::newRow("web album keeps the thumbnail window in front, openbox") << "webalbum" << true;
     }
     void scenario()
     {
@@ -32,14 +35,10 @@ private slots:
         QFETCH(bool, windowManager);
         QProcessEnvironment environment = m_server.Environment();
         // Focus going back after a dialog is the window manager's doing.
-        QProcess manager;
+        std::optional<OpenboxSession> manager;
         if (windowManager) {
-            manager.setProcessEnvironment(environment);
-            manager.setStandardOutputFile(QProcess::nullDevice());
-            manager.setStandardErrorFile(QProcess::nullDevice());
-            manager.start(QStringLiteral("openbox"), {});
-            QVERIFY2(manager.waitForStarted(), "openbox is not installed (scripts/install-deps installs it)");
-            QTest::qWait(500);
+            manager.emplace(environment);
+            QVERIFY2(manager->Started(), "openbox is not installed (scripts/install-deps installs it)");
         }
         environment.insert("MORVELL_STANDIN_LOG", m_logs.filePath(name + ".log"));
         QProcess driver;
@@ -47,12 +46,8 @@ private slots:
         driver.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         driver.start(ProgramBesideTest("launcher_screen_driver"), { name });
         QVERIFY(driver.waitForStarted());
-        QVERIFY(driver.waitForFinished(90000));
+        QVERIFY(driver.waitForFinished(150000));
         const QString errors = QString::fromLocal8Bit(driver.readAllStandardError());
-        if (windowManager) {
-            manager.terminate();
-            manager.waitForFinished(5000);
-        }
         QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(errors));
     }
 };

@@ -16,7 +16,10 @@
 #include <QScreen>
 #include <algorithm>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -26,6 +29,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 std::unique_ptr<TLauncherWindow> MakeLauncher(const ToolSet& tools = FakeTools(), const QStringList& arguments = {})
@@ -257,6 +261,62 @@ private slots:
         QVERIFY(shown && (shown == warp || warp->isAncestorOf(shown)));
         QVERIFY(FakeToolLog::Instance().hosts.size() == 3);
         QCOMPARE(form->MenuMerge()->Merged().first()->text(), QStringLiteral("&File warp"));
+    }
+
+    // A tool window turns off the box that has the keyboard (the thumbnail
+    // window's settings while it writes a web album): the keyboard stays in
+    // that window, so neither Tab nor the launcher coming back to the front
+    // after a dialog hands it, and the front, to another tool window.
+    void theKeyboardStaysInTheActiveToolWindow_data()
+    {
+        QTest::addColumn<bool>("behindADialog");
+        QTest::newRow("box turned off in front, then Tab") << false;
+        QTest::newRow("box turned off behind a dialog, then the launcher comes back") << true;
+    }
+    void theKeyboardStaysInTheActiveToolWindow()
+    {
+        QFETCH(bool, behindADialog);
+        TRegIniFile(QStringLiteral("Software\\Quorbin\\Morvell")).WriteBool(QString(), "Show hint", false);
+        auto form = MakeLauncher();
+        form->show();
+        QTRY_VERIFY(form->StartupDone());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QMap<ToolKind, QWidget*> panels;
+        for (auto [button, tool] :
+            { std::pair { form->SpeedWarp, ToolKind::Warp }, { form->SpeedCard, ToolKind::Card } }) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            auto* window = static_cast<QMainWindow*>(form->SubWindowOf(tool)->widget());
+            auto* panel = new QWidget(window);
+            auto* box = new QLineEdit(panel);
+            box->setObjectName("Box");
+            (new QVBoxLayout(panel))->addWidget(box);
+            window->setCentralWidget(panel);
+            panels[tool] = panel;
+        }
+        QMdiSubWindow* card = form->SubWindowOf(ToolKind::Card);
+        QTest::mouseClick(panels[ToolKind::Card]->findChild<QLineEdit*>("Box"), Qt::LeftButton);
+        QTRY_COMPARE(form->MdiClient->activeSubWindow(), card);
+        QTRY_VERIFY(panels[ToolKind::Card]->findChild<QLineEdit*>("Box")->hasFocus());
+
+        if (behindADialog) {
+            QDialog dialog;
+            dialog.show();
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            panels[ToolKind::Card]->setEnabled(false);
+            dialog.hide();
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        } else {
+            panels[ToolKind::Card]->setEnabled(false);
+            QTest::qWait(50);
+            QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        }
+        QTest::qWait(100);
+        QCOMPARE(form->MdiClient->activeSubWindow(), card);
+        QCOMPARE(form->MdiClient->subWindowList(QMdiArea::StackingOrder).last(), card);
+        QVERIFY(QApplication::focusWidget() && card->isAncestorOf(QApplication::focusWidget()));
     }
 
     void substituteRunsTheToolsHelp()

@@ -99,3 +99,25 @@ QProcessEnvironment XvfbServer::Environment() const
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return environment;
 }
+
+OpenboxSession::OpenboxSession(const QProcessEnvironment& serverEnvironment)
+{
+    m_manager.setProcessEnvironment(serverEnvironment);
+    m_manager.setStandardOutputFile(QProcess::nullDevice());
+    m_manager.setStandardErrorFile(QProcess::nullDevice());
+    m_manager.start(QStringLiteral("openbox"), {});
+    m_started = m_manager.waitForStarted();
+    if (m_started)
+        QTest::qWait(500); // it has taken the screen
+}
+
+OpenboxSession::~OpenboxSession()
+{
+    if (m_manager.state() == QProcess::NotRunning)
+        return;
+    m_manager.terminate();
+    if (!m_manager.waitForFinished(5000)) {
+        m_manager.kill();
+        m_manager.waitForFinished(5000);
+    }
+}

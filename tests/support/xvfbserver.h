@@ -32,6 +32,24 @@ private:
     QString m_authFile;
 };
 
+// openbox on a private server, from the constructor until the object goes
+// (focus going back after a dialog, stacking of dialogs and transients: the
+// window manager's doing, which a bare server lacks).
+class OpenboxSession {
+public:
+    explicit OpenboxSession(const QProcessEnvironment& serverEnvironment);
+    ~OpenboxSession();
+    OpenboxSession(const OpenboxSession&) = delete;
+    OpenboxSession& operator=(const OpenboxSession&) = delete;
+
+    // False when openbox did not start (scripts/install-deps installs it).
+    bool Started() const { return m_started; }
+
+private:
+    QProcess m_manager;
+    bool m_started = false;
+};
+
 // In initTestCase: starts the server; a missing Xvfb (scripts/install-deps
 // installs it) fails the test.
 #define MORVELL_START_XVFB(server)                                                                                     \

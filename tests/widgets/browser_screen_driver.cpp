@@ -1,10 +1,14 @@
 // Drives an about box and the browser window its link opens on a real X
-// server without a window manager (started by test_browser_screen), with
-// real modal loops: the click on the web address, the browser in front with
-// the keyboard, typing into its address box, its Exit button, then the about
-// box's own OK or Escape. One program's about box per run:
+// server, with or without a window manager (test_browser_screen starts
+// them), with real modal loops: the click on the web address, the page
+// that stands in while the web engine starts in front of the about box,
+// the browser in front with the keyboard, typing into its address box, its
+// Exit button, then the about box's own OK or Escape. One program's about
+// box per run:
 //   launcher   the launcher's about box, left with Escape
 //   designer   the designer's about box, left with its OK button
+// With MORVELL_SCREEN_SHOTS set to a folder, the screen is saved there while
+// the engine starts ("starting.png") and with the browser up ("browser.png").
 // Exit code 0 when it all answers; otherwise 1 and the reason on stderr (a
 // window that takes no input leaves the run to the watchdog).
 #include "aboutbox.h"
@@ -21,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +63,40 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30000)
     return true;
 }
 
+// The window that stands among the root's children for a widget's window:
+// its frame under a window manager, else itself.
+Window frameOf(const QWidget* widget)
+{
+    return topLevelOf(Window(widget->window()->winId()));
+}
+
+void saveScreen(const char* name)
+{
+    const QString folder = qEnvironmentVariable("MORVELL_SCREEN_SHOTS");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + QLatin1String(name));
+}
+
+QWidget* shownStartPage()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("BrowserStartPage") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// While the engine starts (the event loop held), the page standing in for
+// the browser is on screen in front of the about box.
+void checkStartPage(const TAboutBox& box)
+{
+    QWidget* start = shownStartPage();
+    check(start != nullptr, "no page stands in while the web engine starts");
+    const bool inFront = waitFor([&] { return above(frameOf(start), frameOf(&box)); }, 5000);
+    saveScreen("starting.png");
+    check(inFront, "the page standing in for the browser is behind the about box");
+}
+
 // A click as the X server delivers it: through the window, so that Qt's
 // modal blocking applies as it does to a person's click.
 void clickOn(QWidget* widget)
@@ -88,14 +127,15 @@ void useBrowser(TAboutBox& box)
     check(waitFor([&] { return (browser = shownBrowser()) != nullptr; }), "no browser window came up");
     check(waitFor([&] { return QApplication::activeWindow() == browser; }),
         "the browser never became the active window");
-    const Window browserWindow = Window(browser->winId());
+    const Window browserWindow = frameOf(browser);
     check(waitFor([&] { return focused() == browserWindow; }, 5000), "the browser does not have the keyboard");
-    check(above(browserWindow, Window(box.winId())), "the browser is behind the about box");
+    check(above(browserWindow, frameOf(&box)), "the browser is behind the about box");
 
     // The address cannot be reached here: the page says so and the
     // download ends.
     check(waitFor([&] { return browser->Parts->SB1->currentMessage() == QLatin1String("Complete"); }),
         "the page never finished: " + browser->Parts->SB1->currentMessage());
+    saveScreen("browser.png");
 
     clickOn(browser->EdUrl);
     browser->EdUrl->selectAll();
@@ -120,8 +160,20 @@ int main(int argc, char** argv)
     check(display() != nullptr, "no X display");
     check(WebEngineAvailable(), "the web engine is not installed");
 
-    std::unique_ptr<TAboutBox> box
-        = program == QLatin1String("designer") ? CreateDesignerAboutBox() : CreateLauncherAboutBox();
+    // The first browser starts the engine: the copy's maker runs while the
+    // page that stands in for it is up.
+    TAboutBox* shownBox = nullptr;
+    const auto watched = [&shownBox](BrowserCopy copy) {
+        copy.makeControl = [make = copy.makeControl, &shownBox](QWidget* parent) {
+            checkStartPage(*shownBox);
+            return make(parent);
+        };
+        return copy;
+    };
+    std::unique_ptr<TAboutBox> box = program == QLatin1String("designer")
+        ? CreateDesignerAboutBox(nullptr, watched(DesignerBrowserCopy()))
+        : CreateLauncherAboutBox(watched(LauncherBrowserCopy()));
+    shownBox = box.get();
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { fail("the windows stopped answering"); });

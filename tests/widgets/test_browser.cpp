@@ -45,6 +45,21 @@ std::unique_ptr<TFormBrowse> ShownBrowser(const QString& kind)
     return form;
 }
 
+// Clicks with the mouse on the first link of the page shown, which stands
+// at the page's top left.
+void ClickFirstLink(TFormBrowse& form, const QString& kind)
+{
+    if (kind == "light") {
+        QTextBrowser* view = static_cast<TLightWebBrowser*>(form.Parts->Cpp1)->View();
+        QTextCursor cursor(view->document());
+        cursor.setPosition(1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(cursor).center());
+        return;
+    }
+    QWidget* view = static_cast<TWebEngineBrowser*>(form.Parts->Cpp1)->View();
+    QTest::mouseClick(view->focusProxy() ? view->focusProxy() : view, Qt::LeftButton, {}, QPoint(50, 50));
+}
+
 // Types an address and presses Enter; returns when the download ended.
 bool EnterAddress(TFormBrowse& form, const QString& address)
 {
@@ -66,6 +81,10 @@ private slots:
             "<html><head><title>Page A</title></head><body><p>Page A</p>"
             "<a href=\"b.htm\">to b</a><p><a name=\"end\">end</a></p></body></html>");
         writePage("b.htm", "<html><head><title>Page B</title></head><body><p>Page B</p></body></html>");
+        // One link filling the top of the page.
+        writePage("links.htm",
+            "<html><body style=\"margin:0\"><a href=\"b.htm\" style=\"display:block;width:400px;height:200px\">"
+            "to b</a></body></html>");
     }
 
     void controls_data()
@@ -139,6 +158,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QVERIFY(complete.wait(20000));
         QCOMPARE(form->Parts->Cpp1->LocationURL(), QUrl::fromLocalFile(page("b.htm")));
+    }
+
+    // The box names the page on screen, however it came (a link clicked,
+    // Previous), so coming back to the window reloads that page and does
+    // not jump back to the first one.
+    void theAddressBoxFollowsThePageOnScreen_data() { controls_data(); }
+    void theAddressBoxFollowsThePageOnScreen()
+    {
+        QFETCH(QString, kind);
+        auto form = ShownBrowser(kind);
+        QVERIFY(EnterAddress(*form, page("links.htm")));
+        QSignalSpy complete(form->Parts->Cpp1, &TCppWebBrowser::DownloadComplete);
+        ClickFirstLink(*form, kind);
+        QVERIFY(complete.wait(20000));
+        QCOMPARE(form->Parts->Cpp1->LocationURL(), QUrl::fromLocalFile(page("b.htm")));
+        QCOMPARE(form->EdUrl->text(), page("b.htm"));
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(complete.wait(20000));
+        QCOMPARE(form->Parts->Cpp1->LocationURL(), QUrl::fromLocalFile(page("b.htm")));
+
+        form->Parts->ActPrevious->trigger();
+        QVERIFY(complete.wait(20000));
+        QCOMPARE(form->EdUrl->text(), page("links.htm"));
     }
 
     void previousAndNextWalkTheHistory_data() { controls_data(); }

@@ -1,10 +1,12 @@
-// The about boxes' web links on a private X server without a window
-// manager: the browser each opens comes in front with the keyboard, takes
+// The about boxes' web links on a private X server, with and without a
+// window manager: while the engine starts a page stands in front of the
+// about box, the browser each opens comes in front with the keyboard, takes
 // typing, closes, and the about box answers again (browser_screen_driver).
 #include "testenv.h"
 #include "xvfbserver.h"
 
 #include <QProcess>
+#include <optional>
 
 class TestBrowserScreen : public QObject {
     Q_OBJECT
@@ -16,12 +18,21 @@ private slots:
     void aboutBoxLinkOpensABrowserThatAnswers_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::newRow("launcher, about box left with Escape") << "launcher";
-        QTest::newRow("designer, about box left with OK") << "designer";
+        QTest::addColumn<bool>("windowManager");
+        QTest::newRow("launcher, about box left with Escape") << "launcher" << false;
+        QTest::newRow("designer, about box left with OK") << "designer" << false;
+        QTest::newRow("launcher under openbox") << "launcher" << true;
+        QTest::newRow("designer under openbox") << "designer" << true;
     }
     void aboutBoxLinkOpensABrowserThatAnswers()
     {
         QFETCH(QString, program);
+        QFETCH(bool, windowManager);
+        std::optional<OpenboxSession> manager;
+        if (windowManager) {
+            manager.emplace(m_server.Environment());
+            QVERIFY2(manager->Started(), "openbox is not installed (scripts/install-deps installs it)");
+        }
         QProcess driver;
         driver.setProcessEnvironment(m_server.Environment());
         driver.setProcessChannelMode(QProcess::ForwardedOutputChannel);
