@@ -198,6 +198,12 @@ bool TPlayerWindow::LoadPicture(const QString& entry)
 
 void TPlayerWindow::ShowCaptionAndDescription(const QString& entry)
 {
+    // No picture on screen: no texts.
+    if (entry.isEmpty()) {
+        PanCaption->clear();
+        MemDescription->clear();
+        return;
+    }
     PanCaption->setText(m_show.ReadCaption(entry));
     MemDescription->setPlainText(m_show.ReadDescription(entry).join(u'\n'));
 }
