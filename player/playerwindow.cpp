@@ -268,13 +268,13 @@ void TPlayerWindow::FormActivate()
     m_splashShowing = false;
     // A check answered during the splash tells its news before the show.
     AnnounceNoVideo();
+    // The show runs from its first step on, also while that step waits.
+    ShowStateWord(QStringLiteral("Running"));
     ShowStep();
     // A step still under way starts the timer when it ends; a first picture
     // that could not be opened leaves the show paused.
     if (!m_loop.Busy() && !m_loop.Paused())
         Start();
-    if (!m_loop.Paused())
-        ShowStateWord(QStringLiteral("Running"));
     FillOptionsDialog();
     TakeLiveOptions();
 }

@@ -163,6 +163,8 @@ private:
     bool m_timerHeld = false;
     bool m_waitingForSound = false;
     bool m_waitingForVideoCheck = false;
+    // Why the last picture could not be loaded.
+    QString m_loadFailure;
     TBackgroundCheck* m_videoCheck = nullptr;
     bool m_splashShowing = false;
     bool m_noVideoToAnnounce = false;
@@ -193,6 +195,7 @@ private:
     void ShowCaption(const QString& entry) override;
     void ReadTransitionSettings(const QString& entry) override;
     bool LoadPicture(const QString& entry) override;
+    void ReportLoadFailure(const QString& entry) override;
     void ShowCaptionAndDescription(const QString& entry) override;
     void ProcessMessages() override;
     void PlaySound(const QString& entry, Continuation done) override;

@@ -1,9 +1,9 @@
 // The player window's sound and video: the step's sound, the "Show video"
 // buttons and the video window.
-#include "playerwindow.h"
 #include "backgroundcheck.h"
 #include "mediafiles.h"
 #include "playermedia.h"
+#include "playerwindow.h"
 #include "stretchimage.h"
 #include "videowindow.h"
 
@@ -30,8 +30,7 @@ void TPlayerWindow::PlaySound(const QString& entry, Continuation done)
     // GStreamer starts once per process, under a lock: a sound started
     // while the video check builds its registry would stop this thread
     // until that is done. The sound waits for the answer instead.
-    if (Settings.Sounds && VideoCheckPending()
-        && !ChooseSoundCompanion(m_show.CompanionBase(entry)).chosen.isEmpty()) {
+    if (Settings.Sounds && VideoCheckPending() && !ChooseSoundCompanion(m_show.CompanionBase(entry)).chosen.isEmpty()) {
         m_waitingForVideoCheck = true;
         m_videoCheck->WhenAnswered([this, entry, done] {
             m_waitingForVideoCheck = false;
@@ -96,7 +95,12 @@ void TPlayerWindow::ToolVideoClick()
     const bool wasPaused = m_loop.Paused();
     m_loop.Pause();
     OpenVideoWindow();
-    if (!wasPaused && isVisible())
+    if (!isVisible())
+        return;
+    // Keys go to the show again, also where no window manager gives the
+    // focus back.
+    activateWindow();
+    if (!wasPaused)
         m_loop.ToolGoClick();
 }
 

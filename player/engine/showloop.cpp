@@ -87,6 +87,7 @@ bool TShowLoop::RunStep()
         Pause();
         m_stage.ShowEntryName(m_entryShown);
         m_stage.ShowCaptionAndDescription(m_entryShown);
+        m_stage.ReportLoadFailure(entry);
         return true;
     }
     m_stepEntry = entry;
@@ -102,8 +103,7 @@ bool TShowLoop::FinishStep()
     m_stage.ProcessMessages();
     return Await([this, entry](IShowStage::Continuation done) { m_stage.PlaySound(entry, std::move(done)); },
         [this, entry] {
-            return Await(
-                [this, entry](IShowStage::Continuation done) { m_stage.CheckVideo(entry, std::move(done)); },
+            return Await([this, entry](IShowStage::Continuation done) { m_stage.CheckVideo(entry, std::move(done)); },
                 [this] {
                     // The interval counts from here, after whatever the step waited for.
                     if (!m_paused)

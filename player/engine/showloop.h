@@ -45,8 +45,11 @@ public:
     // The caption of the coming picture; the description is cleared.
     virtual void ShowCaption(const QString& entry) = 0;
     virtual void ReadTransitionSettings(const QString& entry) = 0;
-    // Loads the picture; false when it could not (the stage says why).
+    // Loads the picture; false when it could not.
     virtual bool LoadPicture(const QString& entry) = 0;
+    // Says why the picture could not be loaded, once the screen shows again
+    // what stays on it.
+    virtual void ReportLoadFailure(const QString& entry) = 0;
     // Fits the loaded picture and brings it on screen with its transition;
     // `placed` runs once the picture stands in place: at once, or when the
     // transition's frames end. The step goes on from there.

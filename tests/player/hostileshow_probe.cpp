@@ -86,8 +86,8 @@ int main(int argc, char** argv)
         if (clock.elapsed() - splashClosedAt < ShowRunsMs)
             return;
         viewer.stop();
-        QTextStream(stdout) << "stall " << stall << "\npeak " << PeakResidentKb() << "\nentry "
-                            << entrySeen.left(40) << Qt::endl;
+        QTextStream(stdout) << "stall " << stall << "\npeak " << PeakResidentKb() << "\nentry " << entrySeen.left(40)
+                            << Qt::endl;
         QTimer::singleShot(300, &app, ClickEndDialogClose);
         form.close();
     });

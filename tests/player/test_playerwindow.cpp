@@ -1,6 +1,5 @@
 #include "dialogs.h"
 #include "fitting.h"
-#include "playerwindow.h"
 #include "framepanel.h"
 #include "gauge.h"
 #include "hostilefiles.h"
@@ -8,8 +7,8 @@
 #include "optionsdialog.h"
 #include "playerenvironment.h"
 #include "playermedia.h"
+#include "playerwindow.h"
 #include "playerwindowfixture.h"
-#include "videowindow.h"
 #include "showfolderfixture.h"
 #include "soundplayer.h"
 #include "statusbar.h"
@@ -18,6 +17,7 @@
 #include "testpictures.h"
 #include "transitionframes.h"
 #include "ttimer.h"
+#include "videowindow.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -28,10 +28,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QSemaphore>
-#include <QThread>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -421,8 +421,8 @@ private slots:
             QString caption, description, entry, state;
         };
         const auto look = [this] {
-            return Seen { m_form->PanCaption->text(), m_form->MemDescription->toPlainText(),
-                m_form->SB1->PanelText(0), m_form->SB1->PanelText(1) };
+            return Seen { m_form->PanCaption->text(), m_form->MemDescription->toPlainText(), m_form->SB1->PanelText(0),
+                m_form->SB1->PanelText(1) };
         };
         Seen underDialog { "<not shown>", {}, {}, {} };
         Seen afterRunAgain { "<not run>", {}, {}, {} };
@@ -767,10 +767,14 @@ private slots:
         QTest::addColumn<QString>("onScreen");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("nextCaption");
-        QTest::newRow("after a picture, key P")
-            << QByteArray("b.tga\r\nmissing.jpg\r\nc.pcx\r\n") << "P" << "b.tga" << "c.pcx" << "Green";
-        QTest::newRow("the first picture, Go")
-            << QByteArray("missing.jpg\r\nb.tga\r\nc.pcx\r\n") << "ToolGo" << "" << "b.tga" << "Blue <i>hour</i>";
+        QTest::newRow("after a picture, key P") << QByteArray("b.tga\r\nmissing.jpg\r\nc.pcx\r\n") << "P"
+                                                << "b.tga"
+                                                << "c.pcx"
+                                                << "Green";
+        QTest::newRow("the first picture, Go") << QByteArray("missing.jpg\r\nb.tga\r\nc.pcx\r\n") << "ToolGo"
+                                               << ""
+                                               << "b.tga"
+                                               << "Blue <i>hour</i>";
     }
     void showStandsStillOnAPictureThatCannotBeOpened()
     {

@@ -43,6 +43,7 @@ public:
         Events << "load " + entry;
         return !FailingEntries.contains(entry);
     }
+    void ReportLoadFailure(const QString& entry) override { Events << "failure " + entry; }
     void FitAndTransition(Continuation placed) override
     {
         Events << "fit";
@@ -267,8 +268,10 @@ private slots:
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("onScreen");
-        QTest::newRow("after a picture") << "b.jpg" << "a.jpg";
-        QTest::newRow("the first picture") << "a.jpg" << "";
+        QTest::newRow("after a picture") << "b.jpg"
+                                         << "a.jpg";
+        QTest::newRow("the first picture") << "a.jpg"
+                                           << "";
     }
     void unreadablePictureStopsUntilGo()
     {
@@ -282,8 +285,9 @@ private slots:
         QVERIFY(f.loop.Paused());
         QCOMPARE(f.loop.EntryShown(), onScreen);
         const QStringList& e = f.stage.Events;
+        // The failure is told over a screen that already shows what stays.
         QCOMPARE(e.mid(e.lastIndexOf("load " + failing) + 1),
-            QStringList({ "word Paused", "name " + onScreen, "description " + onScreen }));
+            QStringList({ "word Paused", "name " + onScreen, "description " + onScreen, "failure " + failing }));
         QCOMPARE(f.loop.NextIndex(), FourPictures.indexOf(failing) + 1);
         f.Tick();
         f.loop.ToolGoClick();
