@@ -27,7 +27,12 @@ QString DefaultPicturesFolder()
 
 bool ShowVideoPlayable()
 {
-    return g_videoProbe ? g_videoProbe() : MpegVideoPlayable();
+    return VideoPlayableProbe()();
+}
+
+std::function<bool()> VideoPlayableProbe()
+{
+    return g_videoProbe ? g_videoProbe : std::function<bool()>(&MpegVideoPlayable);
 }
 
 bool WindowCanBlend()

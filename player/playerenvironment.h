@@ -13,6 +13,8 @@ QString DefaultPicturesFolder();
 // Whether the show's MPEG clips can be played (MpegVideoPlayable of the media
 // probe, unless a test replaced the probe).
 bool ShowVideoPlayable();
+// The probe ShowVideoPlayable asks now, to be asked later on another thread.
+std::function<bool()> VideoPlayableProbe();
 // Whether a window can blend a picture over another (the fade). The fade
 // is drawn in software, so this holds wherever the player runs.
 bool WindowCanBlend();

@@ -3,10 +3,12 @@
 #include "playerwindow.h"
 
 #include "application.h"
+#include "backgroundcheck.h"
 #include "dialogs.h"
 #include "displaychoice.h"
 #include "help.h"
 #include "imagescrollbox.h"
+#include "optionsdialog.h"
 #include "paths.h"
 #include "playerenvironment.h"
 #include "playersettings.h"
@@ -15,6 +17,7 @@
 #include "text.h"
 #include "ttimer.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -25,6 +28,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char NoVideoMessage[] = "Although this show contains video clips Morvell! Plaviso has\r\n"
@@ -60,6 +64,7 @@ TPlayerWindow::TPlayerWindow(const QString& picturesFolder, QWidget* parent)
     CreateComponents();
     CreateDialogs();
     CreateMedia();
+    m_videoCheck = new TBackgroundCheck(this);
     connect(PanFrame, &TFramePanel::Resized, this, [this] {
         // Fitted from the event loop, never inside the layout's resize: the
         // transition's frames let events through, and a layout must not be
@@ -140,21 +145,44 @@ void TPlayerWindow::BuildPictureList()
 
 void TPlayerWindow::CheckVideoPlayer()
 {
-    // Asking the media back end costs up to a second on a first run (it
-    // builds its plugin registry), so a show without clips never asks.
+    // Asking the media back end costs a second on a first run, several under
+    // load (it builds its plugin registry): a show without clips never asks,
+    // and one with clips asks on a worker thread.
     VideoAvailable = false;
     const QStringList names = QDir(PicturesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     const bool hasClips = std::any_of(names.begin(), names.end(),
         [](const QString& name) { return name.size() > 3 && HasExtension(name, QStringLiteral(".mpg")); });
     if (!hasClips)
         return;
-    VideoAvailable = ShowVideoPlayable();
+    m_videoCheck->Start(VideoPlayableProbe());
+    m_videoCheck->WhenAnswered([this] { TakeVideoAnswer(); });
+}
+
+bool TPlayerWindow::VideoCheckPending() const
+{
+    return m_videoCheck->Pending();
+}
+
+void TPlayerWindow::TakeVideoAnswer()
+{
+    VideoAvailable = m_videoCheck->Answer();
     if (VideoAvailable)
         return;
     // The options box first: the box below lets a second activation take
-    // the live options from it.
+    // the live options from it. Only that box: the viewer may be editing
+    // the others.
     Settings.ShowVid = false;
-    FillOptionsDialog();
+    Form2->CBShowVid->setChecked(false);
+    m_noVideoToAnnounce = true;
+    // Over the splash it would hide the page; it follows the splash.
+    if (!m_splashShowing)
+        AnnounceNoVideo();
+}
+
+void TPlayerWindow::AnnounceNoVideo()
+{
+    if (!std::exchange(m_noVideoToAnnounce, false) || !isVisible())
+        return;
     ShowMessage(QString::fromLatin1(NoVideoMessage));
 }
 
@@ -235,13 +263,18 @@ void TPlayerWindow::FormActivate()
     SwitchTo1024x768();
     ReadShowLook();
     CheckVideoPlayer();
+    m_splashShowing = true;
     ShowSplash();
+    m_splashShowing = false;
+    // A check answered during the splash tells its news before the show.
+    AnnounceNoVideo();
+    // The show runs from its first step on, also while that step waits.
+    ShowStateWord(QStringLiteral("Running"));
     ShowStep();
-    // A step still playing its transition starts the timer when it ends.
-    if (!m_loop.Busy())
+    // A step still under way starts the timer when it ends; a first picture
+    // that could not be opened leaves the show paused.
+    if (!m_loop.Busy() && !m_loop.Paused())
         Start();
-    if (!m_loop.Paused())
-        ShowStateWord(QStringLiteral("Running"));
     FillOptionsDialog();
     TakeLiveOptions();
 }
@@ -273,9 +306,9 @@ void TPlayerWindow::FormKeyPress(QChar key)
 void TPlayerWindow::closeEvent(QCloseEvent* event)
 {
     // FormCloseQuery: the end dialog decides. It shows over a screen
-    // without the caption and description; Run again brings back those of
-    // the picture on screen.
-    Stop();
+    // without the caption and description, and the show stands still
+    // meanwhile; Run again brings back the texts of the picture on screen.
+    m_loop.Pause();
     const QString caption = PanCaption->text();
     const QString description = MemDescription->toPlainText();
     PanCaption->clear();
@@ -291,8 +324,9 @@ void TPlayerWindow::closeEvent(QCloseEvent* event)
             PanFrame->Image2->setVisible(SavedImage2Visible);
         }
         // Run again runs the show, also one that was paused (Stop, or the
-        // navigation that reached the end), and the status says so.
-        m_loop.ToolGoClick();
+        // navigation that reached the end), and the status says so; at the
+        // end of the show the first picture comes with it.
+        m_loop.RunAgain();
         return;
     }
     // FormClose; a transition still playing ends at once.

@@ -19,6 +19,7 @@
 
 class QLabel;
 class QMenu;
+class TBackgroundCheck;
 class QPlainTextEdit;
 class TAboutBox;
 class TCGauge;
@@ -77,7 +78,12 @@ public:
     void ReadPlayerSettings();
     void ReadShowLook();
     void BuildPictureList();
+    // A show with clips asks the media back end whether they can play, on a
+    // worker thread: the window paints and answers keys meanwhile, and a
+    // step whose picture has a clip goes on once the answer is in.
     void CheckVideoPlayer();
+    // Asked, and not answered yet.
+    bool VideoCheckPending() const;
     void ProbeLayeredWindows();
     void SetToolbarSize();
     void SwitchTo1024x768();
@@ -124,6 +130,9 @@ public:
     TPlayerMedia* Media = nullptr;
     // The step waits for its sound ("WaitSounds"): it goes on when the sound stops.
     bool WaitingForSound() const { return m_waitingForSound; }
+    // The step waits for the answer of CheckVideoPlayer: its clip, or its
+    // sound, which would start GStreamer while the check does.
+    bool WaitingForVideoCheck() const { return m_waitingForVideoCheck; }
     // The "Show video" buttons: the show pauses while the video window is
     // open and afterwards runs again unless it was paused before.
     void ToolVideoClick();
@@ -133,6 +142,13 @@ public:
 
 private:
     void CreateMedia();
+    // The answer of CheckVideoPlayer: without video, "Show video
+    // automatically" is off and a box says so, after the splash.
+    void TakeVideoAnswer();
+    void AnnounceNoVideo();
+    // The picture's "Show video" buttons, and its clip opened when the show
+    // opens clips by itself.
+    void CheckVideoNow(const QString& entry);
 
 protected:
     bool event(QEvent* event) override;
@@ -146,6 +162,12 @@ private:
     // The show timer was asked to run while frames played; it runs once they end.
     bool m_timerHeld = false;
     bool m_waitingForSound = false;
+    bool m_waitingForVideoCheck = false;
+    // Why the last picture could not be loaded.
+    QString m_loadFailure;
+    TBackgroundCheck* m_videoCheck = nullptr;
+    bool m_splashShowing = false;
+    bool m_noVideoToAnnounce = false;
     // What was asked while frames played, in order; it runs once they end.
     std::deque<std::function<void()>> m_afterFrames;
     void RunAfterFrames();
@@ -173,10 +195,11 @@ private:
     void ShowCaption(const QString& entry) override;
     void ReadTransitionSettings(const QString& entry) override;
     bool LoadPicture(const QString& entry) override;
+    void ReportLoadFailure(const QString& entry) override;
     void ShowCaptionAndDescription(const QString& entry) override;
     void ProcessMessages() override;
     void PlaySound(const QString& entry, Continuation done) override;
-    void CheckVideo(const QString& entry) override;
+    void CheckVideo(const QString& entry, Continuation done) override;
 
     // IShowTimer over Timer1.
     void Start() override;

@@ -1,7 +1,9 @@
 // The player window's sound and video: the step's sound, the "Show video"
 // buttons and the video window.
-#include "playerwindow.h"
+#include "backgroundcheck.h"
+#include "mediafiles.h"
 #include "playermedia.h"
+#include "playerwindow.h"
 #include "stretchimage.h"
 #include "videowindow.h"
 
@@ -23,6 +25,17 @@ void TPlayerWindow::PlaySound(const QString& entry, Continuation done)
     // Closed while the step ran: nothing more plays.
     if (!isVisible()) {
         done();
+        return;
+    }
+    // GStreamer starts once per process, under a lock: a sound started
+    // while the video check builds its registry would stop this thread
+    // until that is done. The sound waits for the answer instead.
+    if (Settings.Sounds && VideoCheckPending() && !ChooseSoundCompanion(m_show.CompanionBase(entry)).chosen.isEmpty()) {
+        m_waitingForVideoCheck = true;
+        m_videoCheck->WhenAnswered([this, entry, done] {
+            m_waitingForVideoCheck = false;
+            PlaySound(entry, done);
+        });
         return;
     }
     // The options dialog's boxes become these settings whenever it closes.
@@ -49,7 +62,25 @@ void TPlayerWindow::PlaySound(const QString& entry, Continuation done)
     });
 }
 
-void TPlayerWindow::CheckVideo(const QString& entry)
+void TPlayerWindow::CheckVideo(const QString& entry, Continuation done)
+{
+    // A clip waits for the answer whether clips can play: its buttons stay
+    // off and the step goes on (and the show's timer with it) once it is in.
+    if (VideoCheckPending() && !FindVideoCompanion(m_show.CompanionBase(entry)).isEmpty()) {
+        Media->CheckVideo(m_show.CompanionBase(entry), false);
+        m_waitingForVideoCheck = true;
+        m_videoCheck->WhenAnswered([this, entry, done] {
+            m_waitingForVideoCheck = false;
+            CheckVideoNow(entry);
+            done();
+        });
+        return;
+    }
+    CheckVideoNow(entry);
+    done();
+}
+
+void TPlayerWindow::CheckVideoNow(const QString& entry)
 {
     const bool enabled = Media->CheckVideo(m_show.CompanionBase(entry), VideoAvailable);
     VideoFile = Media->VideoFile();
@@ -64,7 +95,12 @@ void TPlayerWindow::ToolVideoClick()
     const bool wasPaused = m_loop.Paused();
     m_loop.Pause();
     OpenVideoWindow();
-    if (!wasPaused && isVisible())
+    if (!isVisible())
+        return;
+    // Keys go to the show again, also where no window manager gives the
+    // focus back.
+    activateWindow();
+    if (!wasPaused)
         m_loop.ToolGoClick();
 }
 

@@ -3,14 +3,15 @@
 #include "application.h"
 #include "dialogs.h"
 #include "fitting.h"
-#include "playerwindow.h"
 #include "imagescrollbox.h"
+#include "playerwindow.h"
 #include "statusbar.h"
 #include "stretchimage.h"
 #include "text.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <utility>
 
 void TPlayerWindow::FitAndTransition(Continuation placed)
 {
@@ -182,22 +183,33 @@ bool TPlayerWindow::LoadPicture(const QString& entry)
 {
     const QString path = m_show.PicturePath(entry);
     if (path.isEmpty()) {
-        TApplication::ShowException(QStringLiteral("Cannot open file \"%1\". %2")
-                                        .arg(JoinPath(m_show.Folder(), entry), m_show.FileProblem(entry)));
+        m_loadFailure = QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(JoinPath(m_show.Folder(), entry), m_show.FileProblem(entry));
         return false;
     }
     if (!PanFrame->IS1->LoadFromFile(path)) {
         const QString error = PanFrame->IS1->ErrorText();
-        TApplication::ShowException(
-            error.contains(path) ? error : QStringLiteral("Cannot show the picture \"%1\". %2").arg(path, error));
+        m_loadFailure
+            = error.contains(path) ? error : QStringLiteral("Cannot show the picture \"%1\". %2").arg(path, error);
         return false;
     }
     PanFrame->IS1->Redraw(true);
     return true;
 }
 
+void TPlayerWindow::ReportLoadFailure(const QString&)
+{
+    TApplication::ShowException(std::exchange(m_loadFailure, QString()));
+}
+
 void TPlayerWindow::ShowCaptionAndDescription(const QString& entry)
 {
+    // No picture on screen: no texts.
+    if (entry.isEmpty()) {
+        PanCaption->clear();
+        MemDescription->clear();
+        return;
+    }
     PanCaption->setText(m_show.ReadCaption(entry));
     MemDescription->setPlainText(m_show.ReadDescription(entry).join(u'\n'));
 }

@@ -58,11 +58,15 @@ bool TShowLoop::RunStep()
     }
     if (m_nextIndex < 0)
         m_nextIndex = 0;
+    m_ended = false;
     if (m_nextIndex >= PictureCount()) {
         if (!m_repeat) {
             return Await([this](IShowStage::Continuation done) { m_stage.EndShrink(std::move(done)); },
                 [this] {
                     m_nextIndex = 0;
+                    m_entryShown.clear();
+                    m_ended = true;
+                    m_stage.ShowEntryName(QString());
                     m_stage.RequestClose();
                     return true;
                 });
@@ -77,8 +81,15 @@ bool TShowLoop::RunStep()
     m_stage.ReadTransitionSettings(entry);
     // Advanced before loading: a picture that fails is skipped by the next step.
     ++m_nextIndex;
-    if (!m_stage.LoadPicture(entry))
+    if (!m_stage.LoadPicture(entry)) {
+        // The show stands still on the picture before, and says so: Go or
+        // a navigation goes on. The texts are those of the picture on screen.
+        Pause();
+        m_stage.ShowEntryName(m_entryShown);
+        m_stage.ShowCaptionAndDescription(m_entryShown);
+        m_stage.ReportLoadFailure(entry);
         return true;
+    }
     m_stepEntry = entry;
     return Await([this](IShowStage::Continuation placed) { m_stage.FitAndTransition(std::move(placed)); },
         [this] { return FinishStep(); });
@@ -87,15 +98,18 @@ bool TShowLoop::RunStep()
 bool TShowLoop::FinishStep()
 {
     const QString entry = m_stepEntry;
+    m_entryShown = entry;
     m_stage.ShowCaptionAndDescription(entry);
     m_stage.ProcessMessages();
     return Await([this, entry](IShowStage::Continuation done) { m_stage.PlaySound(entry, std::move(done)); },
         [this, entry] {
-            m_stage.CheckVideo(entry);
-            // The interval counts from here, after whatever the step waited for.
-            if (!m_paused)
-                m_timer.Start();
-            return true;
+            return Await([this, entry](IShowStage::Continuation done) { m_stage.CheckVideo(entry, std::move(done)); },
+                [this] {
+                    // The interval counts from here, after whatever the step waited for.
+                    if (!m_paused)
+                        m_timer.Start();
+                    return true;
+                });
         });
 }
 
@@ -141,6 +155,15 @@ void TShowLoop::ToolGoClick()
     m_paused = false;
     m_timer.Start();
     m_stage.ShowStateWord(QStringLiteral("Running"));
+}
+
+void TShowLoop::RunAgain()
+{
+    const bool ended = m_ended;
+    ToolGoClick();
+    // Not a full interval over an empty frame: the first picture now.
+    if (ended)
+        ShowStep();
 }
 
 void TShowLoop::TogglePause()

@@ -45,8 +45,11 @@ public:
     // The caption of the coming picture; the description is cleared.
     virtual void ShowCaption(const QString& entry) = 0;
     virtual void ReadTransitionSettings(const QString& entry) = 0;
-    // Loads the picture; false when it could not (the stage says why).
+    // Loads the picture; false when it could not.
     virtual bool LoadPicture(const QString& entry) = 0;
+    // Says why the picture could not be loaded, once the screen shows again
+    // what stays on it.
+    virtual void ReportLoadFailure(const QString& entry) = 0;
     // Fits the loaded picture and brings it on screen with its transition;
     // `placed` runs once the picture stands in place: at once, or when the
     // transition's frames end. The step goes on from there.
@@ -57,7 +60,10 @@ public:
     // Plays the picture's sound; `done` runs once the step may go on: at
     // once, or when a sound the show waits for has stopped.
     virtual void PlaySound(const QString& entry, Continuation done) = 0;
-    virtual void CheckVideo(const QString& entry) = 0;
+    // The picture's video: its buttons, and the video window when the show
+    // opens clips by itself; `done` runs once the step may go on: at once,
+    // or once what the video needs is known.
+    virtual void CheckVideo(const QString& entry, Continuation done) = 0;
 };
 
 class TShowLoop {
@@ -73,6 +79,13 @@ public:
     void SetNextIndex(int index) { m_nextIndex = index; }
     // The entry on screen, or empty before the first step.
     QString EntryOnScreen() const;
+    // The entry whose picture stands on screen: empty before the first
+    // picture and once the end of the show took it away. A picture that
+    // could not be opened leaves the one before it there.
+    QString EntryShown() const { return m_entryShown; }
+    // The last picture has shrunk away and the close was asked; the next
+    // step shows the first picture.
+    bool Ended() const { return m_ended; }
 
     bool Paused() const { return m_paused; }
     bool Repeat() const { return m_repeat; }
@@ -92,6 +105,9 @@ public:
     void ToolPauseClick(); // pause, "Paused"
     void ToolGoClick(); // run, "Running"; the next picture after a full interval
     void TogglePause(); // the key "P": Stop or Go, whichever the show is not doing
+    // "Run again" in the end dialog: the show runs, also a paused one; at the
+    // end of the show the first picture comes at once.
+    void RunAgain();
     void ToolPreviousClick();
     void ToolNextClick();
     void ToolFirstClick();
@@ -131,6 +147,8 @@ private:
     Move m_pendingMove = Move::None;
     // The entry the running step shows.
     QString m_stepEntry;
+    QString m_entryShown;
+    bool m_ended = false;
     // What the step waits for: a number per wait, so a late or repeated
     // call of an older continuation changes nothing.
     quint64 m_waitSerial = 0;

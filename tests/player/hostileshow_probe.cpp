@@ -64,8 +64,13 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     qint64 splashClosedAt = -1;
+    // The last picture named on the status bar: at the end of the show the
+    // name goes with the picture.
+    QString entrySeen;
     QTimer viewer;
     QObject::connect(&viewer, &QTimer::timeout, &app, [&] {
+        if (const QString entry = form.SB1->PanelText(0); !entry.isEmpty())
+            entrySeen = entry;
         if (splashClosedAt < 0) {
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (auto* splash = qobject_cast<TFormSplash*>(window); splash && splash->isVisible()
@@ -81,8 +86,8 @@ int main(int argc, char** argv)
         if (clock.elapsed() - splashClosedAt < ShowRunsMs)
             return;
         viewer.stop();
-        QTextStream(stdout) << "stall " << stall << "\npeak " << PeakResidentKb() << "\nentry "
-                            << form.SB1->PanelText(0).left(40) << Qt::endl;
+        QTextStream(stdout) << "stall " << stall << "\npeak " << PeakResidentKb() << "\nentry " << entrySeen.left(40)
+                            << Qt::endl;
         QTimer::singleShot(300, &app, ClickEndDialogClose);
         form.close();
     });

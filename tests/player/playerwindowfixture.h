@@ -20,10 +20,11 @@ inline bool Near(QRgb a, QRgb b, int tolerance = 12)
         && qAbs(qBlue(a) - qBlue(b)) < tolerance;
 }
 
-// No step and no frames under way: what the last click asked for is on screen.
+// No step, no frames and no video check under way: what the last click
+// asked for is on screen.
 inline bool PlayerSettled(TPlayerWindow& form)
 {
-    return !form.Loop().Busy() && !form.PanFrame->PlayingFrames();
+    return !form.Loop().Busy() && !form.PanFrame->PlayingFrames() && !form.VideoCheckPending();
 }
 
 // Transitions play from the event loop; the limit only catches a hang.

@@ -1,20 +1,23 @@
 #include "dialogs.h"
 #include "fitting.h"
-#include "playerwindow.h"
 #include "framepanel.h"
 #include "gauge.h"
 #include "hostilefiles.h"
 #include "imagescrollbox.h"
 #include "optionsdialog.h"
 #include "playerenvironment.h"
+#include "playermedia.h"
+#include "playerwindow.h"
 #include "playerwindowfixture.h"
 #include "showfolderfixture.h"
+#include "soundplayer.h"
 #include "statusbar.h"
 #include "stretchimage.h"
 #include "testenv.h"
 #include "testpictures.h"
 #include "transitionframes.h"
 #include "ttimer.h"
+#include "videowindow.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -25,12 +28,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSemaphore>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <atomic>
 #include <memory>
 
 // Under the leak checker: GStreamer's registry, read once by the media probe,
@@ -388,47 +393,78 @@ private slots:
         QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Red));
     }
 
-    // Closing during a transition ends it at once; the window can be freed
-    // right away and nothing of the show runs afterwards.
-    void endDialogShowsWithoutTheCaption_data()
+    // The end dialog shows over a show that stands still and says so, with
+    // no caption or description (and no name once the last picture has
+    // shrunk away). Run again runs the show with the texts of the picture on
+    // screen: during the show those of the picture that stayed, at the end
+    // of the show (the timer's, or Next on the last picture) the first
+    // picture's, since it comes at once.
+    void endDialogOverAStillShow_data()
     {
-        QTest::addColumn<bool>("atTheEnd");
-        QTest::newRow("X during the show") << false;
-        QTest::newRow("the end of the show") << true;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("delay");
+        QTest::newRow("X during the show") << "X" << QByteArray("60");
+        QTest::newRow("Close during the show") << "ToolClose" << QByteArray("60");
+        QTest::newRow("Next on the last picture") << "ToolNext" << QByteArray("60");
+        QTest::newRow("the show's own end") << "" << QByteArray("1");
     }
-    void endDialogShowsWithoutTheCaption()
+    void endDialogOverAStillShow()
     {
-        QFETCH(bool, atTheEnd);
-        WriteShow();
+        QFETCH(QString, way);
+        QFETCH(QByteArray, delay);
+        WriteShow("[General]\nDelay=" + delay + "\n");
         QVERIFY(m_show->Write("c.hd", "Green"));
         StartPlayer();
         QCOMPARE(m_form->PanCaption->text(), QStringLiteral("Blue <i>hour</i>"));
-        QString captionUnderDialog = "<not shown>";
-        QString descriptionUnderDialog;
+        const bool atTheEnd = way == "ToolNext" || way.isEmpty();
+        struct Seen {
+            QString caption, description, entry, state;
+        };
+        const auto look = [this] {
+            return Seen { m_form->PanCaption->text(), m_form->MemDescription->toPlainText(), m_form->SB1->PanelText(0),
+                m_form->SB1->PanelText(1) };
+        };
+        Seen underDialog { "<not shown>", {}, {}, {} };
+        Seen afterRunAgain { "<not run>", {}, {}, {} };
+        bool timerUnderDialog = true;
         DialogSeam::QueueModalHandler([&](QDialog& dialog) {
-            captionUnderDialog = m_form->PanCaption->text();
-            descriptionUnderDialog = m_form->MemDescription->toPlainText();
-            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click(); // Run again
+            underDialog = look();
+            timerUnderDialog = m_form->Timer1->Enabled();
+            // What the window shows as soon as it has taken Run again.
+            QTimer::singleShot(0, m_form.get(), [&] { afterRunAgain = look(); });
+            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
         });
-        if (atTheEnd) {
-            m_form->Loop().Timer1Timer();
-            m_form->Loop().Timer1Timer();
-            QTRY_COMPARE(m_form->PanCaption->text(), QStringLiteral("Green"));
-            m_form->Loop().Timer1Timer(); // past the last picture: the end shrink, then the dialog
-            QTRY_COMPARE(EndDialogsShown(), 1);
-        } else {
+        if (way == "ToolNext") {
+            QTest::mouseClick(Button("ToolLast"), Qt::LeftButton);
+            QTRY_PLAYER_SETTLED(*m_form);
+            QCOMPARE(m_form->PanCaption->text(), QStringLiteral("Green"));
+        }
+        if (way == "X")
             QTest::keyClick(m_form.get(), Qt::Key_X);
-            QCOMPARE(EndDialogsShown(), 1);
-        }
-        QCOMPARE(captionUnderDialog, QString());
-        QCOMPARE(descriptionUnderDialog, QString());
-        // Run again: during the show the picture on screen keeps its texts.
-        if (!atTheEnd) {
-            QCOMPARE(m_form->PanCaption->text(), QStringLiteral("Blue <i>hour</i>"));
-            QVERIFY(m_form->MemDescription->toPlainText().startsWith("first line"));
-        }
+        else if (!way.isEmpty())
+            QTest::mouseClick(Button(way), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(EndDialogsShown(), 1, 20000);
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(underDialog.caption, QString());
+        QCOMPARE(underDialog.description, QString());
+        QCOMPARE(underDialog.state, QString("Paused"));
+        QCOMPARE(underDialog.entry, atTheEnd ? QString() : QString("b.tga"));
+        QVERIFY(!timerUnderDialog);
+
+        QTRY_VERIFY(afterRunAgain.caption != "<not run>");
+        QCOMPARE(afterRunAgain.caption, QStringLiteral("Blue <i>hour</i>"));
+        QCOMPARE(afterRunAgain.entry, QString("b.tga"));
+        QCOMPARE(afterRunAgain.state, QString("Running"));
+        QCOMPARE(m_form->MemDescription->toPlainText(), QString("first line\nsecond line\nthird line"));
+        TFramePanel* frame = m_form->PanFrame;
+        QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+        QCOMPARE(m_form->Loop().NextIndex(), 1);
+        QVERIFY(m_form->Timer1->Enabled());
+        QCOMPARE(EndDialogsShown(), 1);
     }
 
+    // Closing during a transition ends it at once; the window can be freed
+    // right away and nothing of the show runs afterwards.
     void closeDuringATransitionEndsAtOnce()
     {
         WriteShow("[General]\nDelay=5\n[a.bmp]\nTransition=13\nTransition speed=8\n");
@@ -623,8 +659,8 @@ private slots:
         QCOMPARE(registry.ReadInteger("Width"), m_form->frameGeometry().width());
     }
 
-    // Run again at the end: the window stays, the next step shows the first
-    // picture, and the bevel the shrink hid stays hidden.
+    // Run again at the end: the window stays, the first picture comes, and
+    // the bevel the shrink hid stays hidden.
     void runAgainAfterTheEndStartsOver()
     {
         WriteShow();
@@ -636,12 +672,13 @@ private slots:
         QCOMPARE(EndDialogsShown(), 1);
         QVERIFY(m_form->isVisible());
         QVERIFY(m_form->Timer1->Enabled());
-        QCOMPARE(m_form->Loop().NextIndex(), 0);
-        Button("ToolNext")->click();
         QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
         TFramePanel* frame = m_form->PanFrame;
         QVERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
         QVERIFY(frame->Bevel1->isHidden());
+        Button("ToolNext")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(m_form->SB1->PanelText(0), QString("a.bmp"));
     }
 
     void repeatWrapsWithoutAsking()
@@ -719,6 +756,67 @@ private slots:
         QVERIFY(Near(PixelAt(m_form->PanFrame, m_form->PanFrame->Image1->geometry().center()), Green));
     }
 
+    // A picture that cannot be opened while the show runs stops the show on
+    // the picture before it: the status says "Paused", and the name, caption
+    // and description are those of the picture on screen (none when it was
+    // the first). The key P or Go carries on with the picture after it.
+    void showStandsStillOnAPictureThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QString>("goOn");
+        QTest::addColumn<QString>("onScreen");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("nextCaption");
+        QTest::newRow("after a picture, key P") << QByteArray("b.tga\r\nmissing.jpg\r\nc.pcx\r\n") << "P"
+                                                << "b.tga"
+                                                << "c.pcx"
+                                                << "Green";
+        QTest::newRow("the first picture, Go") << QByteArray("missing.jpg\r\nb.tga\r\nc.pcx\r\n") << "ToolGo"
+                                               << ""
+                                               << "b.tga"
+                                               << "Blue <i>hour</i>";
+    }
+    void showStandsStillOnAPictureThatCannotBeOpened()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(QString, goOn);
+        QFETCH(QString, onScreen);
+        QFETCH(QString, next);
+        QFETCH(QString, nextCaption);
+        WriteShow("[General]\nDelay=1\n");
+        QVERIFY(m_show->Write("rozar.ord", order));
+        QVERIFY(m_show->Write("missing.hd", "Not here"));
+        QVERIFY(m_show->WriteCrlf("missing.ft", "lost\n"));
+        QVERIFY(m_show->Write("c.hd", "Green"));
+        StartPlayer();
+        QTRY_COMPARE_WITH_TIMEOUT(DialogSeam::Boxes().size(), 1, 20000);
+        QVERIFY(DialogSeam::Boxes().first().text.contains(m_show->Path("missing.jpg")));
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
+        QCOMPARE(m_form->SB1->PanelText(0), onScreen);
+        QCOMPARE(m_form->PanCaption->text(), onScreen.isEmpty() ? QString() : QString("Blue <i>hour</i>"));
+        QCOMPARE(m_form->MemDescription->toPlainText(),
+            onScreen.isEmpty() ? QString() : QString("first line\nsecond line\nthird line"));
+        QVERIFY(m_form->Loop().Paused());
+        QVERIFY(!m_form->Timer1->Enabled());
+        if (!onScreen.isEmpty())
+            QVERIFY(Near(PixelAt(m_form->PanFrame, m_form->PanFrame->Image1->geometry().center()), Blue));
+        // It stands still: a second later nothing has moved.
+        QTest::qWait(1500);
+        QCOMPARE(m_form->SB1->PanelText(0), onScreen);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+
+        if (goOn == "P")
+            QTest::keyClick(m_form.get(), Qt::Key_P);
+        else
+            QTest::mouseClick(Button(goOn), Qt::LeftButton);
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Running"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->SB1->PanelText(0), next, 20000);
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(m_form->PanCaption->text(), nextCaption);
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Running"));
+    }
+
     void emptyFolderSaysSo()
     {
         StartPlayer();
@@ -749,7 +847,7 @@ private slots:
         // The last picture's, so the first step opens no clip.
         if (withClip)
             QVERIFY(m_show->Write("C.MPG", "clip"));
-        int asked = 0;
+        std::atomic<int> asked = 0;
         SetPlayerProbes(
             [playable, &asked] {
                 ++asked;
@@ -765,7 +863,7 @@ private slots:
         QTRY_VERIFY(!m_form->FirstActivation);
         QTRY_PLAYER_SETTLED(*m_form);
         SetPlayerProbes([] { return true; }, {});
-        QTEST(asked, "asked");
+        QTEST(asked.load(), "asked");
         QTEST(int(DialogSeam::Boxes().size()), "boxes");
         if (!DialogSeam::Boxes().isEmpty())
             QVERIFY(DialogSeam::Boxes().first().text.startsWith("Although this show contains video clips"));
@@ -775,6 +873,91 @@ private slots:
         const bool showVid = playable || !withClip;
         QCOMPARE(m_form->Settings.ShowVid, showVid);
         QCOMPARE(m_form->Form2->CBShowVid->isChecked(), showVid);
+    }
+
+    // The check runs off the window's thread: while it takes its time (here
+    // until the test lets it answer) the first picture shows and the window
+    // answers keys. A picture with a clip waits for the answer with its
+    // buttons off, and one with a sound too, since starting the sound would
+    // wait for GStreamer's start under way in the check. A check that finds
+    // no video says so once it answers, and not at all to a window already
+    // closed.
+    void windowAnswersKeysDuringTheVideoCheck_data()
+    {
+        QTest::addColumn<QString>("firstWaitsFor");
+        QTest::addColumn<bool>("playable");
+        QTest::addColumn<char>("key");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("P, no video for a later clip") << "" << false << 'P' << 1;
+        QTest::newRow("P, the first picture's clip waits") << "clip" << true << 'P' << 0;
+        QTest::newRow("P, the first picture's sound waits") << "sound" << true << 'P' << 0;
+        QTest::newRow("X closes the window meanwhile") << "" << false << 'X' << 0;
+    }
+    void windowAnswersKeysDuringTheVideoCheck()
+    {
+        QFETCH(QString, firstWaitsFor);
+        QFETCH(bool, playable);
+        QFETCH(char, key);
+        const bool clipOnScreen = firstWaitsFor == "clip";
+        // Opened by itself only where that opens nothing in this test.
+        WriteShow(QByteArray("[General]\nSounds=1\nWaitSounds=0\nShowVid=") + (clipOnScreen ? "0" : "1") + "\n");
+        QVERIFY(m_show->Write(clipOnScreen ? "b.mpg" : "C.MPG", "clip"));
+        if (firstWaitsFor == "sound")
+            QVERIFY(m_show->Write("b.wav", "RIFF"));
+        // Shared with the worker, which may outlive a failed test.
+        struct Check {
+            QSemaphore answer;
+            std::atomic<bool> checking = false;
+            std::atomic<bool> returned = false;
+            std::atomic<bool> letGo = false;
+        };
+        const auto check = std::make_shared<Check>();
+        SetPlayerProbes(
+            [check, playable] {
+                check->checking = true;
+                check->letGo = check->answer.tryAcquire(1, 10000);
+                check->returned = true;
+                return playable;
+            },
+            {});
+        m_form = std::make_unique<TPlayerWindow>(m_show->Folder());
+        m_form->resize(800, 600);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTRY_VERIFY(check->checking);
+        QVERIFY(m_form->VideoCheckPending());
+        QTRY_COMPARE(m_form->PanCaption->text(), QStringLiteral("Blue <i>hour</i>"));
+        TFramePanel* frame = m_form->PanFrame;
+        QTRY_VERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
+        QCOMPARE(m_form->WaitingForVideoCheck(), !firstWaitsFor.isEmpty());
+        QVERIFY(!Button("ToolVideo")->isEnabled());
+        QCOMPARE(m_form->Media->MP1()->FileName(), QString());
+
+        if (key == 'X')
+            AnswerEndDialog("BitBtn1");
+        QTest::keyClick(m_form.get(), key);
+        if (key == 'P') {
+            QVERIFY(m_form->Loop().Paused());
+            QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
+        } else {
+            QCOMPARE(EndDialogsShown(), 1);
+            QVERIFY(!m_form->isVisible());
+        }
+        QVERIFY(!check->returned); // the key was taken while the check ran
+
+        check->answer.release();
+        QTRY_VERIFY(check->returned);
+        QVERIFY(check->letGo);
+        QTRY_PLAYER_SETTLED(*m_form);
+        SetPlayerProbes([] { return true; }, {});
+        QTEST(int(DialogSeam::Boxes().size()), "boxes");
+        if (!DialogSeam::Boxes().isEmpty())
+            QVERIFY(DialogSeam::Boxes().first().text.startsWith("Although this show contains video clips"));
+        QCOMPARE(m_form->VideoAvailable, playable);
+        QCOMPARE(Button("ToolVideo")->isEnabled(), clipOnScreen && playable);
+        QCOMPARE(m_form->Form2->CBShowVid->isChecked(), playable && !clipOnScreen);
+        QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
+        QCOMPARE(m_form->Media->MP1()->FileName(), firstWaitsFor == "sound" ? m_show->Path("b.wav") : QString());
     }
 
     // The real probes on this machine: the packages the suite installs play

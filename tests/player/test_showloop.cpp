@@ -1,7 +1,12 @@
+#include "backgroundcheck.h"
 #include "showloop.h"
 #include "testenv.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 // Records every call the loop makes, in order, as short words.
@@ -14,8 +19,9 @@ public:
     // When set, transitions and the end shrink play "frames": the step waits
     // until the test calls Held, as the event loop would when they end.
     bool HoldFrames = false;
-    // The same for a sound the step waits for.
+    // The same for a sound the step waits for, and for what its video needs.
     bool HoldSound = false;
+    bool HoldVideo = false;
     Continuation Held;
 
     void ReportNoPictures() override { Events << "no pictures"; }
@@ -37,6 +43,7 @@ public:
         Events << "load " + entry;
         return !FailingEntries.contains(entry);
     }
+    void ReportLoadFailure(const QString& entry) override { Events << "failure " + entry; }
     void FitAndTransition(Continuation placed) override
     {
         Events << "fit";
@@ -64,7 +71,14 @@ public:
         else
             done();
     }
-    void CheckVideo(const QString& entry) override { Events << "video " + entry; }
+    void CheckVideo(const QString& entry, Continuation done) override
+    {
+        Events << "video " + entry;
+        if (HoldVideo)
+            Held = std::move(done);
+        else
+            done();
+    }
 
     // The pictures loaded, in order.
     QStringList Loads() const
@@ -247,20 +261,71 @@ private slots:
         QCOMPARE(f.stage.Events.filter("word "), QStringList({ "word Paused", "word Running" }));
     }
 
-    // A picture that cannot be read stops the show on its error; Go carries
-    // on with the picture after it.
+    // A picture that cannot be read stops the show on its error, paused and
+    // saying so, with the name and texts of the picture still on screen (none
+    // when it was the first); Go carries on with the picture after it.
+    void unreadablePictureStopsUntilGo_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("onScreen");
+        QTest::newRow("after a picture") << "b.jpg"
+                                         << "a.jpg";
+        QTest::newRow("the first picture") << "a.jpg"
+                                           << "";
+    }
     void unreadablePictureStopsUntilGo()
     {
-        LoopFixture f(FourPictures, 1);
-        f.stage.FailingEntries << "b.jpg";
-        f.loop.Timer1Timer();
-        QVERIFY(!f.timer.Running());
-        QVERIFY(!f.stage.Events.contains("fit"));
-        QCOMPARE(f.loop.NextIndex(), 2);
-        f.loop.ToolGoClick();
+        QFETCH(QString, failing);
+        QFETCH(QString, onScreen);
+        LoopFixture f(FourPictures);
+        f.stage.FailingEntries << failing;
+        f.loop.ShowStep();
         f.Tick();
-        QCOMPARE(f.stage.Loads(), QStringList({ "b.jpg", "c.jpg" }));
+        QVERIFY(!f.timer.Running());
+        QVERIFY(f.loop.Paused());
+        QCOMPARE(f.loop.EntryShown(), onScreen);
+        const QStringList& e = f.stage.Events;
+        // The failure is told over a screen that already shows what stays.
+        QCOMPARE(e.mid(e.lastIndexOf("load " + failing) + 1),
+            QStringList({ "word Paused", "name " + onScreen, "description " + onScreen, "failure " + failing }));
+        QCOMPARE(f.loop.NextIndex(), FourPictures.indexOf(failing) + 1);
+        f.Tick();
+        f.loop.ToolGoClick();
+        QCOMPARE(f.stage.Events.last(), QString("word Running"));
+        f.Tick();
+        QCOMPARE(f.stage.Loads().last(), FourPictures[FourPictures.indexOf(failing) + 1]);
         QVERIFY(f.timer.Running());
+    }
+
+    // Run again in the end dialog runs the show; at the end of the show the
+    // first picture comes at once, not after an interval over an empty frame.
+    void runAgain_data()
+    {
+        QTest::addColumn<int>("nextIndex");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QStringList>("loads");
+        QTest::newRow("at the end") << 4 << false << QStringList { "a.jpg" };
+        QTest::newRow("at the end reached by Next") << 4 << true << QStringList { "a.jpg" };
+        QTest::newRow("in the middle, paused") << 2 << true << QStringList {};
+    }
+    void runAgain()
+    {
+        QFETCH(int, nextIndex);
+        QFETCH(bool, paused);
+        LoopFixture f(FourPictures, nextIndex);
+        if (paused)
+            f.loop.ToolPauseClick();
+        if (nextIndex == 4) {
+            f.loop.ShowStep(); // past the last picture: the shrink, then the close
+            QVERIFY(f.loop.Ended());
+            QCOMPARE(f.loop.EntryShown(), QString());
+        }
+        f.loop.RunAgain();
+        QTEST(f.stage.Loads(), "loads");
+        QVERIFY(!f.loop.Paused());
+        QVERIFY(!f.loop.Ended());
+        QVERIFY(f.timer.Running());
+        QCOMPARE(f.stage.Events.filter("word ").last(), QString("word Running"));
     }
 
     void noPictures()
@@ -383,23 +448,99 @@ private slots:
         QCOMPARE(f.loop.NextIndex(), 4);
         QVERIFY(f.loop.Busy());
         f.stage.Held();
-        QCOMPARE(f.stage.Events, QStringList({ "shrink", "close" }));
+        // The name of the picture goes with it.
+        QCOMPARE(f.stage.Events, QStringList({ "shrink", "name ", "close" }));
         QCOMPARE(f.loop.NextIndex(), 0);
         QVERIFY(!f.loop.Busy());
     }
 
-    // A running show whose step waits for frames starts its timer only
-    // when the step is complete.
+    // A running show whose step waits (for frames, its sound, or what its
+    // video needs) starts its timer only when the step is complete, and a
+    // navigation asked for meanwhile follows the step.
+    void timerRunsAgainAfterTheWaitedStep_data()
+    {
+        QTest::addColumn<QString>("waitsFor");
+        QTest::newRow("frames") << "fit";
+        QTest::newRow("sound") << "sound a.jpg";
+        QTest::newRow("video") << "video a.jpg";
+    }
     void timerRunsAgainAfterTheWaitedStep()
     {
+        QFETCH(QString, waitsFor);
         LoopFixture f(FourPictures);
-        f.stage.HoldFrames = true;
+        f.stage.HoldFrames = waitsFor == "fit";
+        f.stage.HoldSound = waitsFor.startsWith("sound");
+        f.stage.HoldVideo = waitsFor.startsWith("video");
         f.loop.ShowStep();
+        QCOMPARE(f.stage.Events.last(), waitsFor);
+        QVERIFY(f.loop.Busy());
         QVERIFY(!f.timer.Running());
-        f.stage.HoldFrames = false;
-        f.stage.Held();
+        f.stage.HoldFrames = f.stage.HoldSound = f.stage.HoldVideo = false;
+        std::exchange(f.stage.Held, nullptr)();
         QVERIFY(f.timer.Running());
         QCOMPARE(f.stage.Events.last(), QString("timer start"));
+        QVERIFY(!f.loop.Busy());
+
+        f.stage.HoldVideo = true;
+        f.Tick();
+        QCOMPARE(f.stage.Events.last(), QString("video b.jpg"));
+        f.loop.ToolNextClick();
+        QCOMPARE(f.stage.Loads(), QStringList({ "a.jpg", "b.jpg" }));
+        f.stage.HoldVideo = false;
+        std::exchange(f.stage.Held, nullptr)();
+        QCOMPARE(f.stage.Loads(), QStringList({ "a.jpg", "b.jpg", "c.jpg" }));
+        QVERIFY(!f.timer.Running());
+    }
+
+    // A slow question is asked on a worker thread while the asking thread
+    // goes on; the answer comes back on the asking thread from its event
+    // loop, to each waiter once and in order, and at once to later ones. A
+    // check gone before its answer tells nobody.
+    void backgroundCheckAnswersOnTheAskingThread()
+    {
+        QSemaphore release;
+        std::atomic<bool> asking = false;
+        std::atomic<QThread*> askedOn = nullptr;
+        QStringList heard;
+        auto check = std::make_unique<TBackgroundCheck>();
+        check->WhenAnswered([&] { heard << "nothing asked"; });
+        check->Start([&] {
+            askedOn = QThread::currentThread();
+            asking = true;
+            return release.tryAcquire(1, 20000);
+        });
+        const auto hear = [&](const QString& who) {
+            return [&, who] {
+                heard << who + (check->Answer() ? " yes" : " no")
+                        + (QThread::currentThread() == thread() ? "" : " elsewhere");
+            };
+        };
+        check->WhenAnswered(hear("first"));
+        check->WhenAnswered(hear("second"));
+        QTRY_VERIFY(asking);
+        QVERIFY(askedOn != QThread::currentThread());
+        QVERIFY(check->Pending());
+        QCOMPARE(heard, QStringList { "nothing asked" });
+        release.release();
+        QTRY_VERIFY(check->Answered());
+        QVERIFY(!check->Pending());
+        check->WhenAnswered(hear("later"));
+        QCOMPARE(heard, QStringList({ "nothing asked", "first yes", "second yes", "later yes" }));
+
+        auto gone = std::make_unique<TBackgroundCheck>();
+        std::atomic<bool> returned = false;
+        bool heardGone = false;
+        gone->Start([&] {
+            const bool released = release.tryAcquire(1, 20000);
+            returned = true;
+            return released;
+        });
+        gone->WhenAnswered([&] { heardGone = true; });
+        gone.reset();
+        release.release();
+        QTRY_VERIFY(returned);
+        QTest::qWait(50);
+        QVERIFY(!heardGone);
     }
 };
 
