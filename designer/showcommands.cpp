@@ -63,6 +63,8 @@ void TDesignerWindow::ActExportExecute()
     FB2->SelectedFolder = m_outputFolder;
     m_built = false;
     ApplyCommandState();
+    // Built is false until this build ends: the status says no show was built.
+    SetStatusText(QString());
     if (!FB2->Execute())
         return;
     // A show folder gets the player, its libraries and the pictures, and the

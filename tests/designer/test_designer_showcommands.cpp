@@ -533,6 +533,7 @@ private slots:
 
         if (answer == "Return" || !trashUsable) {
             QVERIFY(!form->Built());
+            QVERIFY(!form->SB1->currentMessage().startsWith("Show built"));
             QCOMPARE(form->OutputFolder(), output);
             QCOMPARE(ReadBytes(pictures + "/holiday.jpg"), QByteArray("precious"));
             QCOMPARE(ReadBytes(pictures + "/notes.txt"), QByteArray("precious too"));
@@ -571,6 +572,41 @@ private slots:
         QCOMPARE(ReadBytes(trash + "/files/holiday.jpg"), QByteArray("precious"));
         QCOMPARE(ReadBytes(trash + "/files/notes.txt"), QByteArray("precious too"));
         QVERIFY(QDir(trash).removeRecursively());
+    }
+
+    // A Build show that stops (a folder refused, No to the desktop question,
+    // No to moving the user's files) builds no show, so the status no longer
+    // says where the last one was built.
+    void stoppedBuildClaimsNoShow_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("a refused folder") << "/proc";
+        QTest::newRow("No to the desktop question") << "Desktop/Show";
+        QTest::newRow("No to moving the user's files") << "Mine";
+    }
+    void stoppedBuildClaimsNoShow()
+    {
+        QFETCH(QString, folder);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString first = scratch.folder("show");
+        Build(*form, first);
+        QCOMPARE(form->SB1->currentMessage(), "Show built in " + QDir::toNativeSeparators(first));
+        if (folder != "/proc")
+            folder = scratch.folder(folder);
+        WriteText(scratch.path() + "/Mine/Pictures/holiday.jpg", "precious");
+
+        const QStringList seen = BuildThroughTheDialogs(*form, folder, [](QMessageBox& box) {
+            if (box.button(QMessageBox::No))
+                ModalDriver::Press(box, QMessageBox::No);
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(!form->Built());
+        QCOMPARE(form->SB1->currentMessage(), QString());
+        QVERIFY(!QFileInfo::exists(folder + "/plaviso"));
+        QCOMPARE(ReadBytes(scratch.path() + "/Mine/Pictures/holiday.jpg"), QByteArray("precious"));
     }
 
     // Build show replacing a complete show: before the first picture of the
