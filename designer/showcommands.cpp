@@ -63,6 +63,8 @@ void TDesignerWindow::ActExportExecute()
     FB2->SelectedFolder = m_outputFolder;
     m_built = false;
     ApplyCommandState();
+    // Built is false until this build ends: the status says no show was built.
+    SetStatusText(QString());
     if (!FB2->Execute())
         return;
     // A show folder gets the player, its libraries and the pictures, and the
@@ -118,15 +120,17 @@ void TDesignerWindow::ActExportExecute()
     SetStatusText(QStringLiteral("Show built in ") + QDir::toNativeSeparators(m_outputFolder));
 }
 
-// A "Pictures" folder that no build wrote holds the user's own files (the
-// folder chosen holds the user's own "Pictures", say): they go to the trash,
-// and only when the user agrees; where they cannot, the build stops. Done
-// before anything is written, so No leaves the chosen folder as it was.
+// Files in "Pictures" that no build wrote are the user's (the folder chosen
+// holds the user's own "Pictures", or the user put a picture into a built
+// show): they go to the trash, and only when the user agrees; where they
+// cannot, the build stops. Done before anything is written, so No leaves
+// the chosen folder as it was.
 bool TDesignerWindow::PreparePicturesFolder(const QString& picturesFolder)
 {
-    if (!QFileInfo(picturesFolder).isDir() || IsBuiltPicturesFolder(picturesFolder))
+    if (!QFileInfo(picturesFolder).isDir())
         return true;
-    const qsizetype count = ClearableFiles(picturesFolder).size();
+    const QStringList usersOwn = UsersOwnFiles(picturesFolder);
+    const qsizetype count = usersOwn.size();
     if (count == 0)
         return true;
     const QString folder = QDir::toNativeSeparators(picturesFolder);
@@ -142,7 +146,7 @@ bool TDesignerWindow::PreparePicturesFolder(const QString& picturesFolder)
         return false;
     LongCommand busy(this);
     QString error;
-    if (!MoveClearableFilesToTrash(picturesFolder, &error, [] { TApplication::ProcessMessages(); })) {
+    if (!MoveFilesToTrash(usersOwn, &error, [] { TApplication::ProcessMessages(); })) {
         Refuse(error
             + QStringLiteral("\n\nThe show was not built. The files moved so far are in the trash; "
                              "the others stay where they were."));

@@ -192,17 +192,31 @@ QStringList ClearableFiles(const QString& folder)
     return paths;
 }
 
+QStringList UsersOwnFiles(const QString& folder)
+{
+    const TShowBuildRecord record(folder);
+    QStringList paths = ClearableFiles(folder);
+    paths.removeIf([&](const QString& path) { return record.Wrote(QFileInfo(path).fileName()); });
+    return paths;
+}
+
 void EmptyBuiltPicturesFolder(const QString& folder, const std::function<void()>& afterStep)
 {
     const auto step = [&] {
         if (afterStep)
             afterStep();
     };
+    // Read before the marking empties the old order, which may be all an
+    // older show's record holds.
+    const TShowBuildRecord record(folder);
+    QStringList built = ClearableFiles(folder);
+    built.removeIf([&](const QString& path) { return !record.Wrote(QFileInfo(path).fileName()); });
     // Marked before anything of the old show goes: a folder left by a
-    // designer killed meanwhile plays nothing, never half the old show.
+    // designer killed meanwhile plays nothing, never half the old show, and
+    // its marker lists what is left of the old show.
     MarkShowFolderIncomplete(folder);
     step();
-    for (const QString& path : ClearableFiles(folder)) {
+    for (const QString& path : built) {
         const QString name = QFileInfo(path).fileName();
         if (name == QLatin1String(ShowIncompleteFileName) || name == QLatin1String(ShowOrderFileName))
             continue;
@@ -211,9 +225,9 @@ void EmptyBuiltPicturesFolder(const QString& folder, const std::function<void()>
     }
 }
 
-bool MoveClearableFilesToTrash(const QString& folder, QString* errorText, const std::function<void()>& afterStep)
+bool MoveFilesToTrash(const QStringList& paths, QString* errorText, const std::function<void()>& afterStep)
 {
-    for (const QString& path : ClearableFiles(folder)) {
+    for (const QString& path : paths) {
         if (!MoveFileToTrash(path, errorText))
             return false;
         if (afterStep)
@@ -226,7 +240,7 @@ bool IsBuiltPicturesFolder(const QString& folder)
 {
     // A build that stopped part-way left the marker, or (an older designer)
     // "rozar.opt" without "rozar.ord": the folder is still a build's.
-    for (const char* name : { ShowOrderFileName, ShowOptionsFileName, ShowIncompleteFileName })
+    for (const char* name : { ShowOrderFileName, ShowOptionsFileName, ShowIncompleteFileName, ShowFilesListName })
         if (QFileInfo(ResolveInFolder(folder, QLatin1String(name))).isFile())
             return true;
     return false;

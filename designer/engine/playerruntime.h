@@ -47,23 +47,27 @@ bool CopyPlayerRuntime(const QString& programFolder, const QString& outputFolder
 void ClearFolder(const QString& folder, bool remove);
 // The paths ClearFolder would delete in folder, in name order.
 QStringList ClearableFiles(const QString& folder);
+// The ClearableFiles of a "Pictures" folder that no build wrote
+// (TShowBuildRecord): the user's own, which only ever go to the trash.
+QStringList UsersOwnFiles(const QString& folder);
 // True when folder was written by an earlier build: it holds the show order
-// file, the show options file or the mark of a build that stopped part-way.
+// file, the show options file, the list of a build's files or the mark of a
+// build that stopped part-way.
 bool IsBuiltPicturesFolder(const QString& folder);
 
 // Empties the "Pictures" folder of an earlier build so that it never plays
-// as a cut show: first it is marked as being built (the marker and an empty
-// "rozar.ord", MarkShowFolderIncomplete), then the rest of ClearableFiles
-// is deleted in name order (failures ignored, as ClearFolder does). The
+// as a cut show: first it is marked as being built (the marker, listing the
+// old show's files, and an empty "rozar.ord", MarkShowFolderIncomplete),
+// then the ClearableFiles a build wrote are deleted in name order (failures
+// ignored, as ClearFolder does); the user's own files are left alone. The
 // folder stays. afterStep runs after each step. Throws std::runtime_error,
 // having deleted nothing, when the folder cannot be marked.
 void EmptyBuiltPicturesFolder(const QString& folder, const std::function<void()>& afterStep = {});
-// Moves ClearableFiles of a folder no build wrote (a user's own pictures) to
-// the trash, in name order, with afterStep after each. Stops at the first
-// file that cannot go there: false, with errorText saying which and why;
-// that file and the rest stay where they are.
-bool MoveClearableFilesToTrash(
-    const QString& folder, QString* errorText = nullptr, const std::function<void()>& afterStep = {});
+// Moves files to the trash, in order, with afterStep after each. Stops at
+// the first that cannot go there: false, with errorText saying which and
+// why; that file and the rest stay where they are.
+bool MoveFilesToTrash(
+    const QStringList& paths, QString* errorText = nullptr, const std::function<void()>& afterStep = {});
 
 // True when a show folder would land on the user's desktop: the path
 // mentions "desktop" in any letter case, or lies in the desktop folder.

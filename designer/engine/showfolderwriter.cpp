@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "editrecord.h"
 #include "inifile.h"
+#include "outsidefile.h"
 #include "paths.h"
 #include "picturefiles.h"
 #include "picturetype.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
@@ -87,6 +87,70 @@ TMadePicture MakePicture(const TFrameContent& content)
     return made;
 }
 
+// A companion file of a picture: its bytes, or the file it is a copy of.
+struct TCompanion {
+    QString Name;
+    QByteArray Bytes;
+    QString CopyFrom;
+    QString What; // of a copy: "video", "document", "sound"
+};
+
+// The companions a picture gets, in the order they are written.
+std::vector<TCompanion> CompanionsOf(const TFrameContent& content, const QString& base)
+{
+    std::vector<TCompanion> companions;
+    if (!content.Description.isEmpty())
+        companions.push_back({ base + QStringLiteral(".ft"), JoinLinesCrlf(content.Description), {}, {} });
+    if (!content.Category.isEmpty())
+        companions.push_back({ base + QStringLiteral(".cat"), content.Category.toUtf8(), {}, {} });
+    if (!content.Caption.isEmpty())
+        companions.push_back({ base + QStringLiteral(".hd"), content.Caption.toUtf8(), {}, {} });
+    if (!content.Video.isEmpty())
+        companions.push_back({ base + QStringLiteral(".mpg"), {}, content.Video, QStringLiteral("video") });
+    if (!content.Wp.isEmpty())
+        companions.push_back({ base + QStringLiteral(".doc"), {}, content.Wp, QStringLiteral("document") });
+    if (!content.Sound.isEmpty())
+        companions.push_back({ base + QStringLiteral(".wav"), {}, content.Sound, QStringLiteral("sound") });
+    return companions;
+}
+
+// What a player may take as a picture's companion (".mid" from shows made
+// by hand).
+const char* const CompanionExtensions[] = { ".hd", ".ft", ".cat", ".mpg", ".doc", ".wav", ".mid" };
+
+// A bound on the records read from a show folder someone else may have made.
+constexpr qint64 MaxRecordBytes = 16 * 1024 * 1024;
+
+QByteArray ReadRecord(const QString& folder, const QString& name)
+{
+    const QString path = ResolveInFolder(folder, name);
+    return path.isEmpty() ? QByteArray() : ReadOutsideFile(path, MaxRecordBytes, TOversize::ReadHead, folder).Bytes;
+}
+
+// A list of files: lines for the person who opens it, an empty line, then
+// one name a line.
+QByteArray ListFileBytes(const QStringList& header, const QStringList& names)
+{
+    return JoinLinesCrlf(header + QStringList { QString() } + names);
+}
+
+// The names of a list file; false when the file holds no list (a marker of
+// an older designer holds only its sentences).
+bool ReadListFile(const QString& path, QStringList* names)
+{
+    const TOutsideFile file = ReadOutsideFile(path, MaxRecordBytes, TOversize::ReadHead);
+    if (!file.Ok)
+        return false;
+    const QStringList lines = SplitLines(DecodeText(file.Bytes));
+    const qsizetype blank = lines.indexOf(QString());
+    if (blank < 0)
+        return false;
+    for (qsizetype i = blank + 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            names->append(lines[i]);
+    return true;
+}
+
 // Joins the pool before the frames and results it works on go away, also
 // when the writer stops on an error.
 struct TPoolGuard {
@@ -102,12 +166,72 @@ struct TPoolGuard {
 
 } // namespace
 
-void MarkShowFolderIncomplete(const QString& folder)
+QStringList MarkShowFolderIncomplete(const QString& folder, const QStringList& files)
 {
+    QStringList listed = files;
+    QSet<QString> seen(files.begin(), files.end());
+    for (const QString& name : TShowBuildRecord(folder).FilesWritten())
+        if (name != QLatin1String(ShowIncompleteFileName) && !seen.contains(name))
+            listed.append(name);
     WriteWhole(JoinPath(folder, QLatin1String(ShowIncompleteFileName)),
-        QByteArrayLiteral("This show folder is not complete: the show designer stopped while it built it.\r\n"
-                          "Build the show again into this folder.\r\n"));
+        ListFileBytes(
+            { QStringLiteral("This show folder is not complete: the show designer stopped while it built it."),
+                QStringLiteral("Build the show again into this folder."),
+                QStringLiteral("These are the files that build wrote here, or was about to write:") },
+            listed));
     WriteWhole(JoinPath(folder, QLatin1String(ShowOrderFileName)), QByteArray());
+    return listed;
+}
+
+TShowBuildRecord::TShowBuildRecord(const QString& folder)
+    : m_folder(folder)
+{
+    for (const char* list : { ShowIncompleteFileName, ShowFilesListName }) {
+        QStringList names;
+        if (ReadListFile(JoinPath(folder, QLatin1String(list)), &names)) {
+            m_listed = true;
+            m_names.unite(QSet<QString>(names.begin(), names.end()));
+        }
+    }
+    if (m_listed)
+        return;
+    // A show of an older designer: the pictures its order and its options
+    // name, with their companions.
+    QStringList pictures = SplitLines(DecodeText(ReadRecord(folder, QLatin1String(ShowOrderFileName))));
+    TMemIniFile options { QString() };
+    options.SetStrings(SplitLines(DecodeText(ReadRecord(folder, QLatin1String(ShowOptionsFileName)))));
+    for (const QString& section : options.ReadSections())
+        if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
+            pictures.append(section);
+    for (const QString& picture : pictures) {
+        if (picture.isEmpty())
+            continue;
+        m_olderNames.insert(picture.toLower());
+        const QString base = CompanionBaseName(picture);
+        for (const char* extension : CompanionExtensions)
+            m_olderNames.insert(base + QLatin1String(extension));
+    }
+}
+
+bool TShowBuildRecord::Wrote(const QString& fileName) const
+{
+    const QString lower = fileName.toLower();
+    for (const char* own : { ShowOptionsFileName, ShowOrderFileName, ShowIncompleteFileName, ShowFilesListName })
+        if (lower == QLatin1String(own))
+            return true;
+    if (IsTemporaryFileName(fileName) || m_names.contains(fileName))
+        return true;
+    return !m_listed && m_olderNames.contains(lower);
+}
+
+QStringList TShowBuildRecord::FilesWritten() const
+{
+    QStringList names;
+    const QDir::Filters entries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : QDir(m_folder).entryInfoList(entries, QDir::Name))
+        if ((entry.isSymLink() || !entry.isDir()) && Wrote(entry.fileName()))
+            names.append(entry.fileName());
+    return names;
 }
 
 QString FrameNameProblem(const QString& name)
@@ -209,9 +333,11 @@ void CopyFileChunked(const QString& source, const QString& destination)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+    // The temporary is the one every other file of the show goes through,
+    // so a build killed during a copy leaves one a later build knows.
+    TAtomicFileWriter out(destination);
+    if (!out.Open())
+        Fail(out.ErrorText());
     char buffer[CopyChunkBytes];
     for (;;) {
         const qint64 read = in.read(buffer, CopyChunkBytes);
@@ -219,11 +345,12 @@ void CopyFileChunked(const QString& source, const QString& destination)
             Fail(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(source), in.errorString()));
         if (read == 0)
             break;
-        if (out.write(buffer, read) != read)
-            Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+        if (out.Device().write(buffer, read) != read)
+            Fail(QStringLiteral("Cannot write %1: %2")
+                     .arg(QDir::toNativeSeparators(destination), out.Device().errorString()));
     }
-    if (!out.commit())
-        Fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+    if (!out.Commit())
+        Fail(out.ErrorText());
 }
 
 bool ForceFolders(const QString& path)
@@ -301,23 +428,38 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             Fail(problem);
     }
     const QString optionsPath = Target(QLatin1String(ShowOptionsFileName));
-    const QString orderPath = Target(QLatin1String(ShowOrderFileName));
     const QString incompletePath = Target(QLatin1String(ShowIncompleteFileName));
-    // "rozar.opt" gathers in memory and is written once, near the end.
-    std::optional<TMemIniFile> options;
-    if (m_part == Part::Everything) {
-        MarkShowFolderIncomplete(m_folder);
-        QFile::remove(optionsPath);
-        options.emplace(QString());
-        options->SetStrings(GeneralSectionLines());
-    }
-
     QStringList writtenNames;
     for (const TSlotToWrite& slot : frames)
         if (Writes(slot))
             writtenNames.append(slot.Content.Name);
     const QStringList fileNames = ShowFolderFileNames(writtenNames);
     qsizetype nextFileName = 0;
+
+    // "rozar.opt" gathers in memory and is written once, near the end.
+    std::optional<TMemIniFile> options;
+    QStringList listed;
+    if (m_part == Part::Everything) {
+        // The marker names every file this build may write before the first
+        // is written, so whatever a kill leaves is known as the build's.
+        QStringList planned = { QLatin1String(ShowOptionsFileName), QLatin1String(ShowOrderFileName),
+            QLatin1String(ShowFilesListName) };
+        qsizetype next = 0;
+        for (const TSlotToWrite& slot : frames) {
+            if (!Writes(slot))
+                continue;
+            const QString fileName = fileNames[next++];
+            planned.append(fileName);
+            for (const TCompanion& companion : CompanionsOf(slot.Content, CompanionBaseName(fileName)))
+                planned.append(companion.Name);
+        }
+        listed = MarkShowFolderIncomplete(m_folder, planned);
+        Stepped();
+        if (QFile::remove(optionsPath))
+            Stepped();
+        options.emplace(QString());
+        options->SetStrings(GeneralSectionLines());
+    }
 
     TShowFolderResult result;
     const size_t count = frames.size();
@@ -364,9 +506,9 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             if (renamed)
                 result.Renamed.append({ slot.Content.Name, fileName });
             if (picture.CopyFrom.isEmpty())
-                WriteWhole(Target(fileName), picture.Bytes);
+                WriteFile(fileName, picture.Bytes);
             else
-                CopyFileChunked(picture.CopyFrom, Target(fileName));
+                CopyFile(picture.CopyFrom, fileName);
             if (m_part == Part::Everything) {
                 result.Order.append(fileName);
                 WritePictureSection(*options, renamed ? fileName : PictureSectionName(slot.Content.Name),
@@ -380,33 +522,55 @@ TShowFolderResult TShowFolderWriter::Write(const std::vector<TSlotToWrite>& fram
             AfterSlot(int(index));
     }
     if (m_part == Part::Everything) {
-        WriteWhole(optionsPath, JoinLinesCrlf(options->GetStrings()));
-        WriteWhole(orderPath, JoinLinesCrlf(result.Order));
+        WriteFile(QLatin1String(ShowOptionsFileName), JoinLinesCrlf(options->GetStrings()));
+        // What stays of the marker's list once it goes: this build's files,
+        // and any of an earlier build that could not be removed.
+        QStringList kept;
+        for (const QString& name : listed)
+            if (name == QLatin1String(ShowFilesListName) || QFileInfo::exists(Target(name)))
+                kept.append(name);
+        WriteFile(QLatin1String(ShowFilesListName),
+            ListFileBytes({ QStringLiteral("The show designer wrote these files into this folder; the next build of a "
+                                           "show here replaces them."),
+                              QStringLiteral("Any other file here is yours: a build moves it to the trash only when "
+                                             "you agree.") },
+                kept));
+        WriteFile(QLatin1String(ShowOrderFileName), JoinLinesCrlf(result.Order));
         if (!QFile::remove(incompletePath) && QFileInfo::exists(incompletePath))
             Fail(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(incompletePath)));
+        Stepped();
     }
     return result;
 }
 
 void TShowFolderWriter::WriteCompanions(const TFrameContent& content, const QString& base) const
 {
-    if (!content.Description.isEmpty())
-        WriteWhole(Target(base + QStringLiteral(".ft")), JoinLinesCrlf(content.Description));
-    if (!content.Category.isEmpty())
-        WriteWhole(Target(base + QStringLiteral(".cat")), content.Category.toUtf8());
-    if (!content.Caption.isEmpty())
-        WriteWhole(Target(base + QStringLiteral(".hd")), content.Caption.toUtf8());
-    CopyCompanion(content.Video, QStringLiteral("video"), base + QStringLiteral(".mpg"));
-    CopyCompanion(content.Wp, QStringLiteral("document"), base + QStringLiteral(".doc"));
-    CopyCompanion(content.Sound, QStringLiteral("sound"), base + QStringLiteral(".wav"));
+    for (const TCompanion& companion : CompanionsOf(content, base)) {
+        if (companion.CopyFrom.isEmpty()) {
+            WriteFile(companion.Name, companion.Bytes);
+            continue;
+        }
+        const QString found = FindSourceFile(companion.CopyFrom);
+        if (found.isEmpty())
+            Fail(QStringLiteral("The %1 file %2 does not exist").arg(companion.What, companion.CopyFrom));
+        CopyFile(found, companion.Name);
+    }
 }
 
-void TShowFolderWriter::CopyCompanion(const QString& source, const QString& what, const QString& target) const
+void TShowFolderWriter::WriteFile(const QString& name, const QByteArray& bytes) const
 {
-    if (source.isEmpty())
-        return;
-    const QString found = FindSourceFile(source);
-    if (found.isEmpty())
-        Fail(QStringLiteral("The %1 file %2 does not exist").arg(what, source));
-    CopyFileChunked(found, Target(target));
+    WriteWhole(Target(name), bytes);
+    Stepped();
+}
+
+void TShowFolderWriter::CopyFile(const QString& source, const QString& name) const
+{
+    CopyFileChunked(source, Target(name));
+    Stepped();
+}
+
+void TShowFolderWriter::Stepped() const
+{
+    if (AfterFile)
+        AfterFile();
 }

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,8 +28,13 @@ inline constexpr char ShowOptionsFileName[] = "rozar.opt";
 inline constexpr char ShowOrderFileName[] = "rozar.ord";
 // Stands in a show folder while a build writes it, and goes when the build
 // has written "rozar.opt" and "rozar.ord": a folder that still holds it was
-// left by a build that stopped (killed, or a failure) and is no show.
+// left by a build that stopped (killed, or a failure) and is no show. It
+// lists the files that build may leave there.
 inline constexpr char ShowIncompleteFileName[] = "incomplete.txt";
+// Lists the files a complete build wrote into its show folder. With the
+// list of ShowIncompleteFileName it is how the next build tells its own
+// files from those the user put there, which it never unlinks.
+inline constexpr char ShowFilesListName[] = "built-files.txt";
 // The buffer a companion copy goes through, so large videos never sit in
 // memory whole.
 inline constexpr qint64 CopyChunkBytes = 8192;
@@ -36,8 +42,32 @@ inline constexpr qint64 CopyChunkBytes = 8192;
 // Marks a show folder as one being built: writes ShowIncompleteFileName,
 // then an empty "rozar.ord", so the player plays nothing there (rather than
 // a cut show or the loose pictures) until a build has written it whole.
-// Throws std::runtime_error when either cannot be written.
-void MarkShowFolderIncomplete(const QString& folder);
+// The marker lists files, with every file of the folder that a build wrote
+// (TShowBuildRecord), and is written before anything else changes, so a
+// build killed at any step leaves each of its files recorded. Returns the
+// names listed. Throws std::runtime_error when either cannot be written.
+QStringList MarkShowFolderIncomplete(const QString& folder, const QStringList& files = {});
+
+// Which files of a show folder a build wrote, read from the folder's
+// records: the lists of ShowIncompleteFileName and ShowFilesListName. A
+// folder of an older designer has no list; there the pictures named by
+// "rozar.ord" or by a section of "rozar.opt", with their companions, count
+// (without regard to case, as the player finds them). "rozar.opt",
+// "rozar.ord", the two lists and the temporaries of the atomic writer are
+// always the build's. Any other file is the user's.
+class TShowBuildRecord {
+public:
+    explicit TShowBuildRecord(const QString& folder);
+    bool Wrote(const QString& fileName) const;
+    // The folder's files (no subfolders) that a build wrote, in name order.
+    QStringList FilesWritten() const;
+
+private:
+    QString m_folder;
+    bool m_listed = false;
+    QSet<QString> m_names; // exact names from the lists
+    QSet<QString> m_olderNames; // lower-cased names from an older show
+};
 
 // Why a frame name cannot name a file of the show folder ("/", "\", "..",
 // a leading ".", a control character), or empty when it can.
@@ -115,10 +145,10 @@ struct TShowFolderResult {
 // those of a plain loop.
 //
 // A show folder is written so that a build that stops part-way never leaves
-// a folder that plays as another show: first ShowIncompleteFileName and an
-// empty "rozar.ord" (the player plays nothing rather than the loose pictures),
-// then the pictures and companions, then "rozar.opt", "rozar.ord", and last
-// the marker goes.
+// a folder that plays as another show: first ShowIncompleteFileName, listing
+// every file the build will write, and an empty "rozar.ord" (the player plays
+// nothing rather than the loose pictures), then the pictures and companions,
+// then "rozar.opt", ShowFilesListName, "rozar.ord", and last the marker goes.
 class TShowFolderWriter {
 public:
     enum class Part {
@@ -132,6 +162,9 @@ public:
     std::function<void(int slot)> AfterSlot;
     // Runs on the caller's thread now and then while it waits for a picture.
     std::function<void()> WhileWaiting;
+    // Runs on the caller's thread after each file the show folder writer
+    // writes or removes, so a caller can follow the build file by file.
+    std::function<void()> AfterFile;
     // How many pictures may be decoded, edited and encoded at once.
     int PicturesInFlight;
 
@@ -142,7 +175,9 @@ public:
 
 private:
     void WriteCompanions(const TFrameContent& content, const QString& base) const;
-    void CopyCompanion(const QString& source, const QString& what, const QString& target) const;
+    void WriteFile(const QString& name, const QByteArray& bytes) const;
+    void CopyFile(const QString& source, const QString& name) const;
+    void Stepped() const;
     QString Target(const QString& name) const;
 
     QString m_folder;

@@ -87,6 +87,14 @@ QString TemporaryPrefixFor(const QString& target)
     return QFile::decodeName(PrefixBytes(target));
 }
 
+bool IsTemporaryFileName(const QString& name)
+{
+    const QByteArray bytes = QFile::encodeName(name);
+    const qsizetype mark = bytes.lastIndexOf(".~");
+    pid_t pid = 0;
+    return bytes.startsWith('.') && mark > 1 && ParseTemporary(bytes.constData(), bytes.left(mark + 2), &pid);
+}
+
 int RemoveStaleTemporaries(const QString& target)
 {
     const QString folder = FolderOf(target);

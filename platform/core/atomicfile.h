@@ -62,3 +62,5 @@ private:
 int RemoveStaleTemporaries(const QString& target);
 // The prefix every temporary of the target starts with (tests).
 QString TemporaryPrefixFor(const QString& target);
+// Whether a file name is that of a temporary of this writer, for any target.
+bool IsTemporaryFileName(const QString& name);

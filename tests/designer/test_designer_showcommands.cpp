@@ -124,6 +124,16 @@ QMap<QString, QString> HomeTrash()
     return entries;
 }
 
+// Lists every file of a show folder as a build's, as a build of this
+// designer does.
+void RecordAsBuilt(const QString& pictures)
+{
+    const QStringList names = QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    WriteText(pictures + "/built-files.txt",
+        "The show designer wrote these files into this folder.\r\n\r\n" + names.join("\r\n").toUtf8()
+            + "\r\nbuilt-files.txt\r\n");
+}
+
 const QString ReplaceQuestion = "A version of the Morvell! Plaviso program already exists in the destination "
                                 "folder.\r\rWould you like to replace it? (recommended)";
 const QString DesktopQuestion
@@ -225,6 +235,7 @@ private slots:
         WriteText(pictures + "/rozar.ord", "old-picture.bmp\r\n");
         WriteText(pictures + "/old-picture.bmp", "picture");
         WriteText(pictures + "/abc", "short");
+        RecordAsBuilt(pictures);
         DialogSeam::Reset();
 
         DialogSeam::QueueAnswer(answer);
@@ -278,33 +289,57 @@ private slots:
     }
 
     // A build that was killed left a "Pictures" folder that says it is
-    // incomplete, with a temporary of its last write: the next build takes
-    // it as its own (no question) and leaves nothing of it behind.
+    // incomplete, with a temporary of its last write. Where its marker (or,
+    // from an older designer, its options) names what it wrote, the next
+    // build takes all of it as its own: no question, nothing of it left.
+    // An older designer's marker names nothing: what it left is asked
+    // about, as files no build is known to have written.
     void buildAfterAKilledBuildClearsWhatItLeft_data()
     {
-        QTest::addColumn<QStringList>("left");
-        QTest::newRow("marked incomplete, empty order") << QStringList { "incomplete.txt", "rozar.ord" };
-        QTest::newRow("options begun, no order") << QStringList { "rozar.opt" };
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("marker listing the build's files") << "marker list" << false;
+        QTest::newRow("an older designer's options begun, no order") << "older options" << false;
+        QTest::newRow("an older designer's marker, empty order") << "older marker" << true;
     }
     void buildAfterAKilledBuildClearsWhatItLeft()
     {
-        QFETCH(QStringList, left);
+        QFETCH(QString, record);
+        QFETCH(bool, asked);
         ScratchFolder scratch;
         auto form = StartWithShow(scratch);
         const QString output = scratch.folder("show");
         const QString pictures = output + "/Pictures";
-        for (const QString& name : left)
-            WriteText(pictures + u'/' + name, name == "rozar.opt" ? "[General]\r\n" : "");
+        const QByteArray marker = "This show folder is not complete: the show designer stopped while it built it.\r\n"
+                                  "Build the show again into this folder.\r\n";
+        if (record == "marker list")
+            WriteText(pictures + "/incomplete.txt", marker + "\r\nrozar.ord\r\nt08.png\r\nt09.png\r\n");
+        if (record == "older options")
+            WriteText(pictures + "/rozar.opt", "[General]\r\n[t08.png]\r\nTransition=3\r\n");
+        if (record == "older marker")
+            WriteText(pictures + "/incomplete.txt", marker);
+        if (record != "older options")
+            WriteText(pictures + "/rozar.ord", "");
         WriteText(pictures + "/t08.png", "picture of the old show");
         // The temporary of a write whose program is gone (pid 0x7ffffffe is
         // beyond any the system hands out).
         WriteText(pictures + "/.t09.png.~2147483646-0badcafe.tmp", "half a picture");
 
-        Build(*form, output);
-        QCOMPARE(Questions(), QStringList());
+        const QStringList seen = BuildThroughTheDialogs(*form, output);
+        if (asked) {
+            QCOMPARE(seen,
+                QStringList({ "file dialog",
+                    "The folder \"" + QDir::toNativeSeparators(pictures)
+                        + "\" holds 1 file that was not written by a show build.\n\n"
+                          "Move it to the trash and write the show there?" }));
+            QVERIFY(!form->Built());
+            QCOMPARE(ReadBytes(pictures + "/t08.png"), QByteArray("picture of the old show"));
+            return;
+        }
+        QCOMPARE(seen, QStringList { "file dialog" });
         QVERIFY(form->Built());
         QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-            QStringList({ "a.bmp", "b.bmp", "c.bmp", "rozar.opt", "rozar.ord" }));
+            QStringList({ "a.bmp", "b.bmp", "built-files.txt", "c.bmp", "rozar.opt", "rozar.ord" }));
     }
 
     // Build show's folder dialog takes a typed name of a folder that does
@@ -436,36 +471,50 @@ private slots:
         QVERIFY(QDir(home + "/Pictures").removeRecursively());
     }
 
-    // A "Pictures" folder that no build wrote holds the user's own files:
-    // the box says how many and that they go to the trash, asked before
-    // anything is written; Return keeps them (No is the default), Yes moves
-    // them to the trash, never deletes them, and where no trash can be used
-    // the build stops and says so.
-    void usersOwnPicturesGoOnlyToTheTrash_data()
+    // Files in "Pictures" that no build wrote are the user's: those of a
+    // "Pictures" of the user's own, or a picture and a note the user put
+    // into a built show. The box says how many and that they go to the
+    // trash, asked before anything is written; Return keeps them (No is the
+    // default), Yes moves them to the trash and never deletes them, while
+    // the old show's own files just go; where no trash can be used the
+    // build stops and says so.
+    void usersOwnFilesGoOnlyToTheTrash_data()
     {
+        QTest::addColumn<bool>("builtShow");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("trashUsable");
-        QTest::newRow("Return keeps them") << "Return" << true;
-        QTest::newRow("Yes moves them to the trash") << "Yes" << true;
-        QTest::newRow("no trash: the build stops") << "Yes" << false;
+        for (const bool built : { false, true }) {
+            const char* folder = built ? "a built show" : "the user's own Pictures";
+            QTest::addRow("%s, Return keeps them", folder) << built << "Return" << true;
+            QTest::addRow("%s, Yes moves them to the trash", folder) << built << "Yes" << true;
+            QTest::addRow("%s, no trash: the build stops", folder) << built << "Yes" << false;
+        }
     }
-    void usersOwnPicturesGoOnlyToTheTrash()
+    void usersOwnFilesGoOnlyToTheTrash()
     {
+        QFETCH(bool, builtShow);
         QFETCH(QString, answer);
         QFETCH(bool, trashUsable);
         const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
         QDir(trash).removeRecursively();
         QDir(QDir::homePath() + "/Albums").removeRecursively();
-        if (!trashUsable)
-            WriteText(trash, "a file where the trash should be");
         ScratchFolder scratch;
         auto form = StartWithShow(scratch);
-        // The folder the user picked holds a "Pictures" of the user's own.
         const QString output = QDir::homePath() + "/Albums/Summer";
         const QString pictures = output + "/Pictures";
+        QStringList oldShow;
+        if (builtShow) {
+            Build(*form, output);
+            QVERIFY(form->Built());
+            WriteText(output + "/plaviso", "player of the first build");
+            WriteText(pictures + "/a.bmp", "picture of the first build");
+            oldShow = QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        }
         WriteText(pictures + "/holiday.jpg", "precious");
-        WriteText(pictures + "/beach.jpg", "precious too");
+        WriteText(pictures + "/notes.txt", "precious too");
         WriteText(pictures + "/old/kept.jpg", "in a subfolder");
+        if (!trashUsable)
+            WriteText(trash, "a file where the trash should be");
 
         QStringList boxes;
         const QStringList seen = BuildThroughTheDialogs(*form, output, [&](QMessageBox& box) {
@@ -484,10 +533,20 @@ private slots:
 
         if (answer == "Return" || !trashUsable) {
             QVERIFY(!form->Built());
+            QVERIFY(!form->SB1->currentMessage().startsWith("Show built"));
+            QCOMPARE(form->OutputFolder(), output);
             QCOMPARE(ReadBytes(pictures + "/holiday.jpg"), QByteArray("precious"));
-            QCOMPARE(ReadBytes(pictures + "/beach.jpg"), QByteArray("precious too"));
+            QCOMPARE(ReadBytes(pictures + "/notes.txt"), QByteArray("precious too"));
             // Nothing was written into the folder either.
-            QVERIFY(!QFileInfo::exists(output + "/plaviso"));
+            if (builtShow) {
+                QCOMPARE(ReadBytes(output + "/plaviso"), QByteArray("player of the first build"));
+                QCOMPARE(ReadBytes(pictures + "/a.bmp"), QByteArray("picture of the first build"));
+                QStringList left = oldShow + QStringList { "holiday.jpg", "notes.txt" };
+                left.sort();
+                QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+            } else {
+                QVERIFY(!QFileInfo::exists(output + "/plaviso"));
+            }
             if (trashUsable) {
                 QCOMPARE(seen.size(), 2);
             } else {
@@ -499,15 +558,55 @@ private slots:
             }
             return;
         }
-        QCOMPARE(seen.size(), 2);
+        // A built show's player is there: asked about as ever, after the trash.
+        QCOMPARE(seen.mid(2), builtShow ? QStringList { ReplaceQuestion } : QStringList());
         QVERIFY(form->Built());
         QCOMPARE(ReadBytes(pictures + "/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
-        QVERIFY(!QFileInfo::exists(pictures + "/holiday.jpg"));
+        QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({ "a.bmp", "b.bmp", "built-files.txt", "c.bmp", "rozar.opt", "rozar.ord" }));
+        QVERIFY(ReadBytes(pictures + "/a.bmp") != "picture of the first build");
+        // Only the user's files are in the trash; the old show's just went.
         const QMap<QString, QString> trashed = HomeTrash();
-        QCOMPARE(trashed.keys(), QStringList({ "beach.jpg", "holiday.jpg" }));
+        QCOMPARE(trashed.keys(), QStringList({ "holiday.jpg", "notes.txt" }));
         QCOMPARE(trashed["holiday.jpg"], pictures + "/holiday.jpg");
         QCOMPARE(ReadBytes(trash + "/files/holiday.jpg"), QByteArray("precious"));
+        QCOMPARE(ReadBytes(trash + "/files/notes.txt"), QByteArray("precious too"));
         QVERIFY(QDir(trash).removeRecursively());
+    }
+
+    // A Build show that stops (a folder refused, No to the desktop question,
+    // No to moving the user's files) builds no show, so the status no longer
+    // says where the last one was built.
+    void stoppedBuildClaimsNoShow_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("a refused folder") << "/proc";
+        QTest::newRow("No to the desktop question") << "Desktop/Show";
+        QTest::newRow("No to moving the user's files") << "Mine";
+    }
+    void stoppedBuildClaimsNoShow()
+    {
+        QFETCH(QString, folder);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString first = scratch.folder("show");
+        Build(*form, first);
+        QCOMPARE(form->SB1->currentMessage(), "Show built in " + QDir::toNativeSeparators(first));
+        if (folder != "/proc")
+            folder = scratch.folder(folder);
+        WriteText(scratch.path() + "/Mine/Pictures/holiday.jpg", "precious");
+
+        const QStringList seen = BuildThroughTheDialogs(*form, folder, [](QMessageBox& box) {
+            if (box.button(QMessageBox::No))
+                ModalDriver::Press(box, QMessageBox::No);
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(!form->Built());
+        QCOMPARE(form->SB1->currentMessage(), QString());
+        QVERIFY(!QFileInfo::exists(folder + "/plaviso"));
+        QCOMPARE(ReadBytes(scratch.path() + "/Mine/Pictures/holiday.jpg"), QByteArray("precious"));
     }
 
     // Build show replacing a complete show: before the first picture of the
@@ -534,6 +633,7 @@ private slots:
             order.append(name);
         }
         WriteText(pictures + "/rozar.ord", (order.join("\r\n") + "\r\n").toUtf8());
+        RecordAsBuilt(pictures);
         const QStringList oldFiles = QDir(pictures).entryList(QDir::Files);
 
         int cutSeen = 0;
@@ -566,7 +666,7 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY2(cutSeen > 0, "the window did not paint while the old show was emptied");
         QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-            QStringList({ "a.bmp", "b.bmp", "c.bmp", "rozar.opt", "rozar.ord" }));
+            QStringList({ "a.bmp", "b.bmp", "built-files.txt", "c.bmp", "rozar.opt", "rozar.ord" }));
     }
 
     void failedWriteIsShownAndLeavesBuiltFalse()

@@ -14,8 +14,11 @@
 #include "testenv.h"
 
 #include <QFile>
+#include <QUrl>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +78,40 @@ QRgb CentreColour(const TDibGraphic& picture)
 bool Near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) < 12 && qAbs(qGreen(a) - qGreen(b)) < 12 && qAbs(qBlue(a) - qBlue(b)) < 12;
+}
+
+// The names a list file of the show folder holds (after its empty line).
+QStringList ListedNames(const QString& path)
+{
+    const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+    const qsizetype blank = lines.indexOf(QString());
+    QStringList names = blank < 0 ? QStringList() : lines.mid(blank + 1);
+    names.removeAll(QString());
+    names.sort();
+    return names;
+}
+
+QStringList FileNames(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(QFileInfo(path).fileName());
+    return names;
+}
+
+// The files of the home trash that were moved there from path.
+QStringList TrashedFrom(const QString& path)
+{
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    QStringList found;
+    for (const QString& info : QDir(trash + QStringLiteral("/info")).entryList(QDir::Files)) {
+        const QString file = trash + QStringLiteral("/files/") + info.chopped(int(strlen(".trashinfo")));
+        if (ReadAll(trash + QStringLiteral("/info/") + info)
+                .contains("Path=" + QUrl::toPercentEncoding(path, "/") + '\n')
+            && QFileInfo::exists(file))
+            found.append(file);
+    }
+    return found;
 }
 
 TSlotToWrite Slot(const QString& name, const QString& source, int transition = 0, int speed = 20)
@@ -298,14 +335,19 @@ private slots:
         QVERIFY(ReadAll(out + "/incomplete.txt").contains("not complete"));
         QCOMPARE(TShowFolder(out).BuildPictureList().Entries, QStringList());
         QVERIFY(IsBuiltPicturesFolder(out));
+        // The marker named every file of the build before the first was
+        // written, so all it left is known as the build's.
+        QCOMPARE(ListedNames(out + "/incomplete.txt"),
+            QStringList({ "built-files.txt", "rozar.opt", "rozar.ord", "t01.hd", "t01.jpg", "t02.bmp", "t02.hd",
+                "t03.hd", "t03.png", "t04.hd", "t04.jpg" }));
+        QCOMPARE(UsersOwnFiles(out), QStringList());
 
         // The next build, as Build show runs it.
-        ClearFolder(out, true);
-        QVERIFY(ForceFolders(out));
+        EmptyBuiltPicturesFolder(out);
         TShowFolderWriter(out, TShowFolderWriter::Part::Everything).Write(frames);
         QCOMPARE(Listing(out),
-            QStringList({ "rozar.opt", "rozar.ord", "t01.hd", "t01.jpg", "t02.bmp", "t02.hd", "t03.hd", "t03.png",
-                "t04.hd", "t04.jpg" }));
+            QStringList({ "built-files.txt", "rozar.opt", "rozar.ord", "t01.hd", "t01.jpg", "t02.bmp", "t02.hd",
+                "t03.hd", "t03.png", "t04.hd", "t04.jpg" }));
         QCOMPARE(
             TShowFolder(out).BuildPictureList().Entries, QStringList({ "t01.jpg", "t02.bmp", "t03.png", "t04.jpg" }));
     }
@@ -381,6 +423,222 @@ private slots:
         QCOMPARE(ReadAll(out + "/rozar.ord"), QByteArray());
     }
 
+    // Which files of a "Pictures" folder are the user's: those no record of
+    // a build names. A show of this designer lists its files; one of an
+    // older designer counts its order, its options' sections and their
+    // companions; a folder without any record is all the user's. Emptying
+    // the old show removes only what a build wrote.
+    void usersOwnFilesAreThoseNoBuildRecorded_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("added"); // by the user, after the build
+        QTest::addColumn<QStringList>("usersOwn");
+        QTest::newRow("a show of this designer")
+            << "built" << QStringList { "holiday.jpg", "notes.txt", "p01.wav", "P01.JPG" }
+            << QStringList { "P01.JPG", "holiday.jpg", "notes.txt", "p01.wav" };
+        QTest::newRow("a build of this designer that stopped")
+            << "stopped" << QStringList { "holiday.jpg", "p01.wav" } << QStringList { "holiday.jpg", "p01.wav" };
+        QTest::newRow("a show of an older designer")
+            << "older" << QStringList { "holiday.jpg", "notes.txt" } << QStringList { "holiday.jpg", "notes.txt" };
+        // Nothing tells what that build wrote from what came later: all of
+        // it is asked about, and goes to the trash, never unlinked.
+        QTest::newRow("an older designer's build killed while it wrote")
+            << "older killed" << QStringList { "holiday.jpg" } << QStringList { "holiday.jpg", "t01.hd", "t01.jpg" };
+        QTest::newRow("an older designer's build killed with its options begun")
+            << "older options" << QStringList { "holiday.jpg" } << QStringList { "holiday.jpg" };
+        QTest::newRow("the user's own picture folder")
+            << "none" << QStringList { "beach.jpg", "holiday.jpg" } << QStringList { "beach.jpg", "holiday.jpg" };
+    }
+    void usersOwnFilesAreThoseNoBuildRecorded()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, usersOwn);
+        ScratchFolder scratch;
+        const QString out = scratch.folder(QStringLiteral("Show/Pictures"));
+        const QString source = scratch.file(QStringLiteral("source.bmp"));
+        MakePicture(source, 30, 20);
+        WriteBytes(scratch.file(QStringLiteral("sea.wav")), "sound");
+        TSlotToWrite first = Slot(QStringLiteral("p01.jpg"), source);
+        first.Content.Caption = QStringLiteral("First");
+        TSlotToWrite second = Slot(QStringLiteral("p02.bmp"), source);
+        second.Content.Sound = scratch.file(QStringLiteral("sea.wav"));
+        if (folder == "built") {
+            TShowFolderWriter(out, TShowFolderWriter::Part::Everything).Write({ first, second });
+            // What a write the kill cut short leaves.
+            WriteBytes(out + QStringLiteral("/.p02.bmp.~2147483646-0badcafe.tmp"), "half");
+        } else if (folder == "stopped") {
+            second.Content.SourcePath = scratch.file(QStringLiteral("missing.bmp"));
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                TShowFolderWriter(out, TShowFolderWriter::Part::Everything).Write({ first, second }));
+        } else if (folder == "older") {
+            WriteBytes(out + QStringLiteral("/rozar.ord"), "p01.jpg\r\np02.bmp\r\n");
+            WriteBytes(out + QStringLiteral("/rozar.opt"), "[General]\r\n[p01.jpg]\r\nTransition=1\r\n");
+            for (const char* name : { "p01.jpg", "p01.hd", "p02.bmp", "p02.wav" })
+                WriteBytes(out + u'/' + QLatin1String(name), "old show");
+        } else if (folder == "older killed") {
+            WriteBytes(out + QStringLiteral("/incomplete.txt"),
+                "This show folder is not complete: the show designer stopped while it built it.\r\n"
+                "Build the show again into this folder.\r\n");
+            WriteBytes(out + QStringLiteral("/rozar.ord"), "");
+            WriteBytes(out + QStringLiteral("/t01.jpg"), "picture");
+            WriteBytes(out + QStringLiteral("/t01.hd"), "caption");
+        } else if (folder == "older options") {
+            WriteBytes(out + QStringLiteral("/rozar.opt"), "[General]\r\n[T01.jpg]\r\nTransition=1\r\n");
+            WriteBytes(out + QStringLiteral("/t01.jpg"), "picture");
+            WriteBytes(out + QStringLiteral("/t01.hd"), "caption");
+        }
+        for (const QString& name : added)
+            WriteBytes(out + u'/' + name, "the user's " + name.toUtf8());
+
+        QCOMPARE(FileNames(UsersOwnFiles(out)), usersOwn);
+        if (!IsBuiltPicturesFolder(out)) {
+            QCOMPARE(folder, QString("none"));
+            return;
+        }
+        EmptyBuiltPicturesFolder(out);
+        QStringList left = usersOwn + QStringList { "incomplete.txt", "rozar.ord" };
+        left.sort();
+        QCOMPARE(Listing(out), left);
+        for (const QString& name : added)
+            QCOMPARE(ReadAll(out + u'/' + name), "the user's " + name.toUtf8());
+        // The marker lists nothing of the user's, so a later build keeps
+        // asking about those files.
+        QCOMPARE(FileNames(UsersOwnFiles(out)), usersOwn);
+    }
+
+    // Build show over a show the user has put files into, killed (SIGKILL)
+    // after every step: each of the user's files moved to the trash, the
+    // old show marked and each of its files removed, each file of the new
+    // show written. Whatever the step, no file of the user's is lost (it is
+    // in the folder or in the trash, whole), the folder plays the old show
+    // whole, the new one whole or nothing, and its records still tell each
+    // file left as the build's or the user's, so the next build ends the job.
+    void killedAnywhereInARebuildLosesNoFileOfTheUser_data()
+    {
+        QTest::addColumn<bool>("olderShow");
+        QTest::addColumn<QStringList>("usersFiles");
+        QTest::newRow("over a show of this designer") << false << QStringList { "holiday.jpg", "notes.txt", "p01.wav" };
+        QTest::newRow("over a show of an older designer") << true << QStringList { "holiday.jpg", "notes.txt" };
+    }
+    void killedAnywhereInARebuildLosesNoFileOfTheUser()
+    {
+        QFETCH(bool, olderShow);
+        QFETCH(QStringList, usersFiles);
+        ScratchFolder scratch;
+        WriteBytes(scratch.file(QStringLiteral("sea.wav")), "sound of the sea");
+        const auto framesOf = [&](const QStringList& names, const QString& show) {
+            std::vector<TSlotToWrite> frames;
+            for (const QString& name : names) {
+                const QString source = scratch.file(show + name + QStringLiteral(".bmp"));
+                MakePicture(source, 30, 20);
+                TSlotToWrite slot = Slot(name, source);
+                slot.Content.Caption = show + u' ' + name;
+                if (name == QLatin1String("n01.jpg"))
+                    slot.Content.Sound = scratch.file(QStringLiteral("sea.wav"));
+                frames.push_back(slot);
+            }
+            return frames;
+        };
+        const std::vector<TSlotToWrite> oldFrames
+            = framesOf({ QStringLiteral("p01.jpg"), QStringLiteral("p02.jpg"), QStringLiteral("p03.bmp") }, "old");
+        const std::vector<TSlotToWrite> newFrames
+            = framesOf({ QStringLiteral("p02.jpg"), QStringLiteral("n01.jpg"), QStringLiteral("n02.bmp") }, "new");
+        const QStringList oldShow = { "p01.jpg", "p02.jpg", "p03.bmp" };
+        const QStringList newShow = { "p02.jpg", "n01.jpg", "n02.bmp" };
+
+        // The old show with the user's files in it, in a folder of its own.
+        int folders = 0;
+        const auto oldShowWithUsersFiles = [&] {
+            const QString out = scratch.folder(QStringLiteral("Show%1/Pictures").arg(++folders));
+            TShowFolderWriter(out, TShowFolderWriter::Part::Everything).Write(oldFrames);
+            if (olderShow)
+                QFile::remove(out + QStringLiteral("/built-files.txt"));
+            for (const QString& name : usersFiles)
+                WriteBytes(out + u'/' + name, "the user's " + name.toUtf8());
+            return out;
+        };
+        // Build show's steps once the user has said Yes.
+        const auto rebuild = [&](const QString& out, const std::function<void()>& step) {
+            QString error;
+            if (!MoveFilesToTrash(UsersOwnFiles(out), &error, step))
+                throw std::runtime_error(error.toStdString());
+            if (IsBuiltPicturesFolder(out))
+                EmptyBuiltPicturesFolder(out, step);
+            TShowFolderWriter writer(out, TShowFolderWriter::Part::Everything);
+            writer.PicturesInFlight = 1;
+            writer.AfterFile = step;
+            writer.Write(newFrames);
+        };
+        const auto usersFilesAreWhole = [&](const QString& out, const QString& at) {
+            for (const QString& name : usersFiles) {
+                const QString path = out + u'/' + name;
+                const QStringList trashed = TrashedFrom(path);
+                const bool inFolder = QFileInfo::exists(path);
+                QVERIFY2(inFolder + trashed.size() == 1, qPrintable(at + ": " + name + " lost or doubled"));
+                QVERIFY2(ReadAll(inFolder ? path : trashed.first()) == "the user's " + name.toUtf8(),
+                    qPrintable(at + ": " + name + " changed"));
+            }
+        };
+
+        const QString whole = oldShowWithUsersFiles();
+        int steps = 0;
+        rebuild(whole, [&steps] { ++steps; });
+        usersFilesAreWhole(whole, QStringLiteral("not killed"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(steps > 20, qPrintable(QString::number(steps)));
+        const QStringList newFiles = Listing(whole);
+        QCOMPARE(TShowFolder(whole).BuildPictureList().Entries, newShow);
+
+        for (int killedAt = 1; killedAt <= steps; ++killedAt) {
+            const QString out = oldShowWithUsersFiles();
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                int step = 0;
+                try {
+                    rebuild(out, [&step, killedAt] {
+                        if (++step == killedAt)
+                            ::kill(::getpid(), SIGKILL);
+                    });
+                } catch (...) { }
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            const QString at = QStringLiteral("killed at step %1 of %2").arg(killedAt).arg(steps);
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(at));
+
+            usersFilesAreWhole(out, at);
+            if (QTest::currentTestFailed())
+                return;
+            const TShowFolder player(out);
+            const QStringList entries = player.BuildPictureList().Entries;
+            QVERIFY2(entries.isEmpty() || entries == oldShow || entries == newShow,
+                qPrintable(at + ": plays " + entries.join(u' ')));
+            const QString show = entries == oldShow ? QStringLiteral("old") : QStringLiteral("new");
+            for (const QString& entry : entries) {
+                QVERIFY2(QFileInfo(player.PicturePath(entry)).isFile(), qPrintable(at + ": no picture " + entry));
+                QVERIFY2(player.ReadCaption(entry) == show + u' ' + entry, qPrintable(at + ": caption of " + entry));
+            }
+            QStringList usersLeft;
+            for (const QString& name : usersFiles)
+                if (QFileInfo::exists(out + u'/' + name))
+                    usersLeft.append(name);
+            QVERIFY2(FileNames(UsersOwnFiles(out)) == usersLeft,
+                qPrintable(at + ": taken as the user's: " + FileNames(UsersOwnFiles(out)).join(u' ')));
+
+            // The next build ends the job.
+            rebuild(out, {});
+            usersFilesAreWhole(out, at + QStringLiteral(", then built again"));
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(Listing(out) == newFiles, qPrintable(at + ": " + Listing(out).join(u' ')));
+            QVERIFY2(TShowFolder(out).BuildPictureList().Entries == newShow, qPrintable(at));
+        }
+    }
+
     void goldenShowFolder()
     {
         GoldenShow show;
@@ -391,8 +649,10 @@ private slots:
 
         QCOMPARE(Listing(show.out),
             QStringList({ "a.jpg", "a1.jpg", "beach.cat", "beach.ft", "beach.hd", "beach.jpg", "beach.mpg", "beach.wav",
-                "my.hd", "my.trip.bmp", "photo.hd", "photo.tga", "photo1.hd", "photo1.jpg", "rozar.opt", "rozar.ord",
-                "slide.gif.jpg" }));
+                "built-files.txt", "my.hd", "my.trip.bmp", "photo.hd", "photo.tga", "photo1.hd", "photo1.jpg",
+                "rozar.opt", "rozar.ord", "slide.gif.jpg" }));
+        // The list of what the build wrote names every file, itself too.
+        QCOMPARE(ListedNames(show.out + "/built-files.txt"), Listing(show.out));
         QCOMPARE(ReadAll(show.out + "/rozar.ord"),
             QByteArray("beach.jpg\r\nphoto.tga\r\nmy.trip.bmp\r\nslide.gif.jpg\r\na.jpg\r\na1.jpg\r\nphoto1.jpg\r\n"));
         // No show options key: "[General]" alone, then one section per

@@ -168,6 +168,12 @@ private slots:
         QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         present.sort();
         QCOMPARE(present, expected);
+        // A temporary is known by its form, whatever file it was for.
+        for (const QString& name : { ofDeadProgram, ofLivingProgram, QString(".other.ssh.~1-0badf00d.tmp") })
+            QVERIFY2(IsTemporaryFileName(name), qPrintable(name));
+        for (const QString& name :
+            others.mid(0, 2) + QStringList { others.last(), ".~1-0badf00d.tmp", "a.~1-0badf00d.tmp" })
+            QVERIFY2(!IsTemporaryFileName(name), qPrintable(name));
     }
 
     // Long names still get a temporary (the name part is shortened), and a
