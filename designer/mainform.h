@@ -228,7 +228,8 @@ private:
     void WizardClosed();
     void ApplyPreferences();
     void ApplyCommandState();
-    bool PreparePicturesFolder(const QString& picturesFolder);
+    bool ConfirmShowFolder(const QString& picturesFolder, const QStringList& usersPictures);
+    bool MoveUsersPicturesToTrash(const QStringList& usersPictures);
     bool WritePictures(const QString& statusText, bool showGauge, const std::function<void()>& write);
     void ShowGauge(int maximum);
     void HideGauge();

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <sys/stat.h>
@@ -75,22 +76,31 @@ void TDesignerWindow::ActExportExecute()
                    .arg(QDir::toNativeSeparators(FB2->SelectedFolder), placeProblem));
         return;
     }
+    // The build empties "Pictures" and writes over the player's files: never
+    // where the show's own pictures, videos or sounds are.
+    const QStringList sourcesInTheWay
+        = SourcesInTheBuildsWay(m_editor->ShowContent(), FB2->SelectedFolder, m_programFolder);
+    if (!sourcesInTheWay.isEmpty()) {
+        Refuse(
+            QStringLiteral("The folder %1 cannot hold this show: the build would remove or replace %2, "
+                           "which the show is made from.\nPlease choose a folder of its own for the show.")
+                .arg(QDir::toNativeSeparators(FB2->SelectedFolder), QDir::toNativeSeparators(sourcesInTheWay.first())));
+        return;
+    }
     DeletePlayerStateKey();
     m_outputFolder = FB2->SelectedFolder;
-    if (IsOnDesktop(m_outputFolder)
-        && !Confirmed(QStringLiteral("You appear to be trying to save this show to your desktop.\n\n"
-                                     "Are you sure about this?")))
+    // Every question comes before anything is written into the folder.
+    const QString pictures = ShowPicturesFolder(m_outputFolder);
+    const QStringList usersPictures = QFileInfo(pictures).isDir() ? UsersOwnFiles(pictures) : QStringList();
+    if (!ConfirmShowFolder(pictures, usersPictures))
         return;
-    QString pictures = ResolveInFolder(m_outputFolder, QLatin1String(ShowPicturesFolderName));
-    if (pictures.isEmpty())
-        pictures = JoinPath(m_outputFolder, QLatin1String(ShowPicturesFolderName));
-    if (!PreparePicturesFolder(pictures))
-        return;
-
     const bool playerThere = QFileInfo::exists(JoinPath(m_outputFolder, QLatin1String(PlayerProgramName)));
-    if (!playerThere
+    const bool copyPlayer = !playerThere
         || Confirmed(QStringLiteral("A version of the Morvell! Plaviso program already exists in the destination "
-                                    "folder.\r\rWould you like to replace it? (recommended)"))) {
+                                    "folder.\r\rWould you like to replace it? (recommended)"));
+    if (!MoveUsersPicturesToTrash(usersPictures))
+        return;
+    if (copyPlayer) {
         QString error;
         if (!CopyPlayerRuntime(m_programFolder, m_outputFolder, &error)) {
             TApplication::ShowException(error);
@@ -120,33 +130,87 @@ void TDesignerWindow::ActExportExecute()
     SetStatusText(QStringLiteral("Show built in ") + QDir::toNativeSeparators(m_outputFolder));
 }
 
-// Files in "Pictures" that no build wrote are the user's (the folder chosen
-// holds the user's own "Pictures", or the user put a picture into a built
-// show): they go to the trash, and only when the user agrees; where they
-// cannot, the build stops. Done before anything is written, so No leaves
-// the chosen folder as it was.
-bool TDesignerWindow::PreparePicturesFolder(const QString& picturesFolder)
+namespace {
+// "3 files", "1 folder", "12 files and 2 folders".
+QString CountOfEntries(const QStringList& paths)
 {
-    if (!QFileInfo(picturesFolder).isDir())
+    const auto many = [](qsizetype count, const QString& one, const QString& more) {
+        return QString::number(count) + u' ' + (count == 1 ? one : more);
+    };
+    const qsizetype folders = std::count_if(paths.begin(), paths.end(), [](const QString& path) {
+        const QFileInfo entry(path);
+        return entry.isDir() && !entry.isSymLink();
+    });
+    const qsizetype files = paths.size() - folders;
+    const QString fileCount = many(files, QStringLiteral("file"), QStringLiteral("files"));
+    const QString folderCount = many(folders, QStringLiteral("folder"), QStringLiteral("folders"));
+    if (folders == 0)
+        return fileCount;
+    if (files == 0)
+        return folderCount;
+    return fileCount + QStringLiteral(" and ") + folderCount;
+}
+} // namespace
+
+// One question, asked before anything is written, where the folder holds
+// the user's own things: the player and its libraries never land among the
+// user's files, nor do the user's files in "Pictures" go to the trash,
+// unless the user says Yes; No, the default, stops the build. On the
+// desktop it is also the desktop question. The output folder keeps the
+// folder chosen either way.
+bool TDesignerWindow::ConfirmShowFolder(const QString& picturesFolder, const QStringList& usersPictures)
+{
+    QStringList usersEntries = UsersOwnEntries(m_outputFolder, m_programFolder);
+    // The question about the user's files in "Pictures" speaks for that folder.
+    if (!usersPictures.isEmpty())
+        usersEntries.removeIf(
+            [&](const QString& path) { return QFileInfo(path).fileName() == QFileInfo(picturesFolder).fileName(); });
+    const QString desktop = QStringLiteral("You appear to be trying to save this show to your desktop.");
+    const bool onDesktop = IsOnDesktop(m_outputFolder);
+    if (usersEntries.isEmpty() && usersPictures.isEmpty())
+        return !onDesktop || Confirmed(desktop + QStringLiteral("\n\nAre you sure about this?"));
+
+    QStringList paragraphs;
+    if (onDesktop)
+        paragraphs.append(desktop);
+    const QString folder = QDir::toNativeSeparators(m_outputFolder);
+    const QString them = usersEntries.size() == 1 ? QStringLiteral("it") : QStringLiteral("them");
+    if (usersPictures.isEmpty()) {
+        paragraphs.append(
+            QStringLiteral("The folder \"%1\" holds %2 of your own.").arg(folder, CountOfEntries(usersEntries)));
+        paragraphs.append(
+            QStringLiteral("The show's player, its libraries and a \"Pictures\" folder would be written beside %1.\n\n"
+                           "Write the show there?")
+                .arg(them));
+        return Confirmed(paragraphs.join(QStringLiteral("\n\n")), MB_DEFBUTTON2);
+    }
+    if (!usersEntries.isEmpty())
+        paragraphs.append(
+            QStringLiteral("The folder \"%1\" holds %2 of your own; the show's player and its libraries would be "
+                           "written beside %3.")
+                .arg(folder, CountOfEntries(usersEntries), them));
+    const QString pictures = QDir::toNativeSeparators(picturesFolder);
+    const qsizetype count = usersPictures.size();
+    paragraphs.append(count == 1
+            ? QStringLiteral("The folder \"%1\" holds 1 file that was not written by a show build.\n\n"
+                             "Move it to the trash and write the show there?")
+                  .arg(pictures)
+            : QStringLiteral("The folder \"%1\" holds %2 files that were not written by a show build.\n\n"
+                             "Move them to the trash and write the show there?")
+                  .arg(pictures)
+                  .arg(count));
+    return Confirmed(paragraphs.join(QStringLiteral("\n\n")), MB_DEFBUTTON2);
+}
+
+// The user's files in "Pictures" go to the trash, never anywhere else;
+// where one cannot, the build stops before it writes anything.
+bool TDesignerWindow::MoveUsersPicturesToTrash(const QStringList& usersPictures)
+{
+    if (usersPictures.isEmpty())
         return true;
-    const QStringList usersOwn = UsersOwnFiles(picturesFolder);
-    const qsizetype count = usersOwn.size();
-    if (count == 0)
-        return true;
-    const QString folder = QDir::toNativeSeparators(picturesFolder);
-    const QString question = count == 1
-        ? QStringLiteral("The folder \"%1\" holds 1 file that was not written by a show build.\n\n"
-                         "Move it to the trash and write the show there?")
-              .arg(folder)
-        : QStringLiteral("The folder \"%1\" holds %2 files that were not written by a show build.\n\n"
-                         "Move them to the trash and write the show there?")
-              .arg(folder)
-              .arg(count);
-    if (!Confirmed(question, MB_DEFBUTTON2))
-        return false;
     LongCommand busy(this);
     QString error;
-    if (!MoveFilesToTrash(usersOwn, &error, [] { TApplication::ProcessMessages(); })) {
+    if (!MoveFilesToTrash(usersPictures, &error, [] { TApplication::ProcessMessages(); })) {
         Refuse(error
             + QStringLiteral("\n\nThe show was not built. The files moved so far are in the trash; "
                              "the others stay where they were."));

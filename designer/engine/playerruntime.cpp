@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -244,6 +245,90 @@ bool IsBuiltPicturesFolder(const QString& folder)
         if (QFileInfo(ResolveInFolder(folder, QLatin1String(name))).isFile())
             return true;
     return false;
+}
+
+QString ShowPicturesFolder(const QString& outputFolder)
+{
+    const QString found = ResolveInFolder(outputFolder, QLatin1String(ShowPicturesFolderName));
+    return found.isEmpty() ? JoinPath(outputFolder, QLatin1String(ShowPicturesFolderName)) : found;
+}
+
+bool IsBuiltShowFolder(const QString& outputFolder)
+{
+    const QString pictures = ShowPicturesFolder(outputFolder);
+    return QFileInfo(JoinPath(outputFolder, QLatin1String(PlayerProgramName))).isFile() && QFileInfo(pictures).isDir()
+        && IsBuiltPicturesFolder(pictures);
+}
+
+namespace {
+// The names a build copies into a show folder beside "Pictures".
+QSet<QString> playerFileNames(const QString& programFolder)
+{
+    QSet<QString> names { QLatin1String(PlayerProgramName) };
+    const QString runtimeFolder = JoinPath(programFolder, QLatin1String(PlayerRuntimeFolderName));
+    for (const QString& name : QDir(runtimeFolder).entryList(everyEntry()))
+        if (!name.startsWith(u'.'))
+            names.insert(name);
+    return names;
+}
+} // namespace
+
+QStringList UsersOwnEntries(const QString& outputFolder, const QString& programFolder)
+{
+    if (IsBuiltShowFolder(outputFolder))
+        return {};
+    const QFileInfo pictures(ShowPicturesFolder(outputFolder));
+    const bool picturesBuilt = pictures.isDir() && IsBuiltPicturesFolder(pictures.filePath());
+    // The player's files are a build's only where a build left its mark; a
+    // "lib" or "qt.conf" in a folder of the user's own is the user's.
+    const bool buildWasHere
+        = picturesBuilt || QFileInfo(JoinPath(outputFolder, QLatin1String(PlayerProgramName))).isFile();
+    const QSet<QString> playerFiles = buildWasHere ? playerFileNames(programFolder) : QSet<QString>();
+    QStringList own;
+    for (const QFileInfo& entry : QDir(outputFolder).entryInfoList(everyEntry(), QDir::Name)) {
+        const QString name = entry.fileName();
+        if (playerFiles.contains(name))
+            continue;
+        if (name == pictures.fileName() && entry.isDir() && !entry.isSymLink()
+            && (picturesBuilt || QDir(entry.filePath()).isEmpty(everyEntry())))
+            continue;
+        own.append(entry.filePath());
+    }
+    return own;
+}
+
+QStringList SourcesInTheBuildsWay(
+    const std::vector<TFrameContent>& frames, const QString& outputFolder, const QString& programFolder)
+{
+    // What a build empties or writes over, by real path: "Pictures" and the
+    // player's files that are there already (a source cannot be where
+    // nothing is).
+    QStringList places;
+    QStringList targets { ShowPicturesFolder(outputFolder) };
+    for (const QString& name : playerFileNames(programFolder))
+        targets.append(JoinPath(outputFolder, name));
+    for (const QString& target : std::as_const(targets)) {
+        const QString real = QFileInfo(target).canonicalFilePath();
+        if (!real.isEmpty())
+            places.append(real);
+    }
+    QStringList inTheWay;
+    for (const TFrameContent& frame : frames) {
+        if (frame.Deleted)
+            continue;
+        for (const QString& source : { frame.SourcePath, frame.Video, frame.Wp, frame.Sound }) {
+            if (source.isEmpty())
+                continue;
+            const QString found = FindSourceFile(source);
+            const QString real = found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
+            if (real.isEmpty() || inTheWay.contains(found))
+                continue;
+            if (std::any_of(places.begin(), places.end(),
+                    [&](const QString& place) { return real == place || real.startsWith(place + u'/'); }))
+                inTheWay.append(found);
+        }
+    }
+    return inTheWay;
 }
 
 bool IsOnDesktop(const QString& folder)

@@ -2,9 +2,12 @@
 // The player's run-time and the folders the show commands prepare: the
 // "forsshow" folder beside the designer (the player and what it needs),
 // copying it into a show folder, and emptying an old "Pictures" folder.
+#include "showframe.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 inline constexpr char PlayerRuntimeFolderName[] = "forsshow";
 inline constexpr char PlayerProgramName[] = "plaviso";
@@ -54,6 +57,26 @@ QStringList UsersOwnFiles(const QString& folder);
 // file, the show options file, the list of a build's files or the mark of a
 // build that stopped part-way.
 bool IsBuiltPicturesFolder(const QString& folder);
+
+// The "Pictures" folder of a show folder, in whatever letter case it has
+// there; where there is none, the name a build makes.
+QString ShowPicturesFolder(const QString& outputFolder);
+// True when a build wrote the folder: the player beside a "Pictures" folder
+// that a build wrote.
+bool IsBuiltShowFolder(const QString& outputFolder);
+// The entries of a folder chosen for a show (files and folders, hidden ones
+// too, in name order) that are the user's own, beside which a build would
+// write the player, its libraries and "Pictures". A show folder a build
+// wrote has none. Elsewhere every entry is, except the player's own files
+// (the names in programFolder/forsshow) where a build left its mark (the
+// player, or a "Pictures" a build wrote), and a "Pictures" folder that is
+// empty or a build's.
+QStringList UsersOwnEntries(const QString& outputFolder, const QString& programFolder);
+// The files the frames take their picture, video, document and sound from
+// that a build into outputFolder would remove or write over: those inside
+// its "Pictures" folder (which it empties) or where the player's files go.
+QStringList SourcesInTheBuildsWay(
+    const std::vector<TFrameContent>& frames, const QString& outputFolder, const QString& programFolder);
 
 // Empties the "Pictures" folder of an earlier build so that it never plays
 // as a cut show: first it is marked as being built (the marker, listing the

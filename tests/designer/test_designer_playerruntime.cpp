@@ -1,7 +1,9 @@
 // The player's run-time folder and the folders the show commands prepare:
 // copying with the permission bits kept, gathering "forsshow", copying it
-// into a show folder, clearing an old "Pictures" folder, the desktop rule and
-// the screen saver hand-over as the saver reads it.
+// into a show folder, clearing an old "Pictures" folder, what a folder
+// chosen for a show holds of the user's own, the show's sources a build
+// would remove or replace, the desktop rule and the screen saver hand-over
+// as the saver reads it.
 #include "designerfixture.h"
 #include "paths.h"
 #include "playerruntime.h"
@@ -216,6 +218,110 @@ private slots:
         QVERIFY(!IsBuiltPicturesFolder(folder));
         WriteText(folder + "/ROZAR.ORD", "a.jpg\r\n");
         QVERIFY(IsBuiltPicturesFolder(folder));
+    }
+
+    // What a folder chosen for a show holds of the user's own, beside which a
+    // build would put the player and its libraries. Each layout is a list of
+    // paths made in the folder (a trailing "/" makes an empty folder); the
+    // designer's "forsshow" holds plaviso, qt.conf and lib/.
+    void usersOwnEntriesBesideAShow_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QStringList>("own");
+        QTest::newRow("an empty folder") << QStringList {} << QStringList {};
+        QTest::newRow("the user's photos, a subfolder, a hidden file") << QStringList { "a.jpg", "notes.txt",
+            "2019/old.jpg", ".directory" } << QStringList { ".directory", "2019", "a.jpg", "notes.txt" };
+        QTest::newRow("a show folder a build wrote, a note beside it") << QStringList { "plaviso", "qt.conf",
+            "lib/libx.so", "Pictures/rozar.ord", "readme.txt" } << QStringList {};
+        QTest::newRow("a built show whose folder is spelt in lower case")
+            << QStringList { "plaviso", "pictures/built-files.txt" } << QStringList {};
+        QTest::newRow("the player's names with no build's mark are the user's")
+            << QStringList { "lib/mine.txt", "qt.conf" } << QStringList { "lib", "qt.conf" };
+        QTest::newRow("a build stopped once the player was copied")
+            << QStringList { "lib/libx.so", "plaviso", "qt.conf", "mine.jpg" } << QStringList { "mine.jpg" };
+        QTest::newRow("a build's Pictures, the player gone")
+            << QStringList { "Pictures/built-files.txt", "qt.conf", "mine.jpg" } << QStringList { "mine.jpg" };
+        QTest::newRow("an empty Pictures") << QStringList { "Pictures/" } << QStringList {};
+        QTest::newRow("a Pictures of the user's own")
+            << QStringList { "Pictures/2019/a.jpg" } << QStringList { "Pictures" };
+        QTest::newRow("the player beside a Pictures of the user's own")
+            << QStringList { "plaviso", "Pictures/a.jpg" } << QStringList { "Pictures" };
+        QTest::newRow("a file named Pictures") << QStringList { "Pictures" } << QStringList { "Pictures" };
+    }
+    void usersOwnEntriesBesideAShow()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, own);
+        ScratchFolder scratch;
+        const QString program = scratch.folder("program");
+        WriteText(program + "/forsshow/plaviso", "player");
+        WriteText(program + "/forsshow/qt.conf", "[Paths]\n");
+        WriteText(program + "/forsshow/lib/libx.so", "library");
+        const QString output = scratch.folder("show");
+        for (const QString& path : layout) {
+            if (path.endsWith('/'))
+                QVERIFY(QDir().mkpath(output + "/" + path));
+            else
+                WriteText(output + "/" + path, "x");
+        }
+        QStringList found;
+        for (const QString& path : UsersOwnEntries(output, program))
+            found.append(QDir(output).relativeFilePath(path));
+        QCOMPARE(found, own);
+    }
+
+    // The files a show is made from that a build into a folder would remove
+    // (everything of its "Pictures" goes, to the trash or for good) or write
+    // over (the player's files); the folder itself is never touched.
+    void sourcesInTheBuildsWay_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("source"); // in the show folder
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("inTheWay");
+        QTest::newRow("a picture in Pictures") << "picture"
+                                               << "Pictures/a.bmp" << false << true;
+        QTest::newRow("a picture in pictures, named in another case") << "picture"
+                                                                      << "PICTURES/A.BMP" << false << true;
+        QTest::newRow("a picture reached through a link to Pictures") << "picture"
+                                                                      << "linked/a.bmp" << false << true;
+        QTest::newRow("a sound where the libraries go") << "sound"
+                                                        << "lib/tune.wav" << false << true;
+        QTest::newRow("a video that is the player's file") << "video"
+                                                           << "qt.conf" << false << true;
+        QTest::newRow("a picture beside Pictures") << "picture"
+                                                   << "a.bmp" << false << false;
+        QTest::newRow("a document beside Pictures") << "document"
+                                                    << "letter.doc" << false << false;
+        QTest::newRow("a deleted frame's picture in Pictures") << "picture"
+                                                               << "Pictures/a.bmp" << true << false;
+    }
+    void sourcesInTheBuildsWay()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, source);
+        QFETCH(bool, deleted);
+        QFETCH(bool, inTheWay);
+        ScratchFolder scratch;
+        const QString program = scratch.folder("program");
+        WriteText(program + "/forsshow/plaviso", "player");
+        WriteText(program + "/forsshow/qt.conf", "[Paths]\n");
+        WriteText(program + "/forsshow/lib/libx.so", "library");
+        const QString output = scratch.folder("show");
+        for (const char* name : { "Pictures/a.bmp", "a.bmp", "letter.doc", "lib/tune.wav", "qt.conf" })
+            WriteText(output + "/" + name, "x");
+        QVERIFY(QFile::link(output + "/Pictures", output + "/linked"));
+
+        std::vector<TFrameContent> frames(2); // a picture's frame and the trailing one
+        frames[0].Name = "a.bmp";
+        frames[0].SourcePath = scratch.folder("elsewhere") + "/a.bmp";
+        QString& field0 = field == "picture" ? frames[0].SourcePath
+            : field == "sound"               ? frames[0].Sound
+            : field == "video"               ? frames[0].Video
+                                             : frames[0].Wp;
+        field0 = output + "/" + source;
+        frames[0].Deleted = deleted;
+        QCOMPARE(SourcesInTheBuildsWay(frames, output, program).size(), inTheWay ? 1 : 0);
     }
 
     void desktopRule_data()

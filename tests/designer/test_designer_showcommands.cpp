@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -82,19 +83,39 @@ QStringList Questions()
     return texts;
 }
 
+void PressReturn(QMessageBox& box)
+{
+    QTest::keyClick(&box, Qt::Key_Return);
+}
+
+// Yes where the box has it, else Return.
+void PressYes(QMessageBox& box)
+{
+    if (box.button(QMessageBox::Yes))
+        ModalDriver::Press(box, QMessageBox::Yes);
+    else
+        PressReturn(box);
+}
+
 // Build show as a person runs it: Ctrl+B, the folder typed into the real
-// folder dialog and Return, each box answered by `answer` (Return by
-// default). Returns "file dialog" and the text of each box, in order, as
-// the designer gave it.
-QStringList BuildThroughTheDialogs(
-    TDesignerWindow& form, const QString& folder,
-    const std::function<void(QMessageBox&)>& answer = [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); })
+// folder dialog and Return (with no folder, Return on the dialog as it
+// opens), each box answered by `answer` (Return by default). Returns "file
+// dialog" and the text of each box, in order, as the designer gave it;
+// opened, when given, gets the folder the dialog opened in.
+QStringList BuildThroughTheDialogs(TDesignerWindow& form, const QString& folder,
+    const std::function<void(QMessageBox&)>& answer = PressReturn, QString* opened = nullptr)
 {
     DialogSeam::Disable();
     ModalDriver driver([&](QWidget& dialog) {
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            if (opened)
+                *opened = files->directory().absolutePath();
             auto* name = files->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
+            if (folder.isEmpty()) {
+                QTest::keyClick(files->focusWidget() ? files->focusWidget() : files, Qt::Key_Return);
+                return;
+            }
             name->clear();
             QTest::keyClicks(name, folder);
             QTest::keyClick(name, Qt::Key_Return);
@@ -123,6 +144,27 @@ QMap<QString, QString> HomeTrash()
     }
     return entries;
 }
+
+// Every file and folder below a folder, hidden ones too, links not
+// followed: relative path to what the file holds ("<folder>" for a folder).
+QMap<QString, QByteArray> Contents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        contents.insert(QDir(folder).relativeFilePath(entry.filePath()),
+            entry.isDir() && !entry.isSymLink() ? QByteArray("<folder>") : ReadBytes(entry.filePath()));
+    }
+    return contents;
+}
+
+// Removes a folder of the test's home when the test ends, passed or failed.
+struct RemovedAtEnd {
+    QString folder;
+    ~RemovedAtEnd() { QDir(folder).removeRecursively(); }
+};
 
 // Lists every file of a show folder as a build's, as a build of this
 // designer does.
@@ -550,15 +592,17 @@ private slots:
             if (trashUsable) {
                 QCOMPARE(seen.size(), 2);
             } else {
-                QCOMPARE(seen.size(), 3);
+                // Every question comes before anything is moved.
+                QCOMPARE(seen.mid(2, seen.size() - 3), builtShow ? QStringList { ReplaceQuestion } : QStringList());
+                QCOMPARE(seen.size(), builtShow ? 4 : 3);
                 QCOMPARE(boxes.last(), QString("Error"));
-                QVERIFY2(seen[2].contains("could not be moved to the trash") && seen[2].contains("not built"),
-                    qPrintable(seen[2]));
+                QVERIFY2(seen.last().contains("could not be moved to the trash") && seen.last().contains("not built"),
+                    qPrintable(seen.last()));
                 QVERIFY(QFile::remove(trash));
             }
             return;
         }
-        // A built show's player is there: asked about as ever, after the trash.
+        // A built show's player is there: asked about as ever, after the trash question.
         QCOMPARE(seen.mid(2), builtShow ? QStringList { ReplaceQuestion } : QStringList());
         QVERIFY(form->Built());
         QCOMPARE(ReadBytes(pictures + "/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
@@ -572,6 +616,182 @@ private slots:
         QCOMPARE(ReadBytes(trash + "/files/holiday.jpg"), QByteArray("precious"));
         QCOMPARE(ReadBytes(trash + "/files/notes.txt"), QByteArray("precious too"));
         QVERIFY(QDir(trash).removeRecursively());
+    }
+
+    // A new user's road: the picture folder is the desktop's photo folder
+    // ~/Pictures and there is no show folder yet, so Build show's folder
+    // dialog opens in ~/Pictures and Return takes it. Before anything is
+    // written, the box says how much of the user's own the folder holds and
+    // what would go beside it. Return (No) leaves the folder as it was; Yes
+    // writes the player beside the photos and the show into "Pictures" below
+    // them, and touches no photo, the show's own pictures among them.
+    void buildIntoTheUsersPhotoFolderAsksFirst()
+    {
+        // The test's own home, a temporary folder: nothing outside it is written.
+        QVERIFY(QDir::homePath().startsWith(QDir::tempPath() + "/"));
+        const QString photos = QDir::homePath() + "/Pictures";
+        const RemovedAtEnd removed { photos };
+        QVERIFY(QDir().mkpath(photos));
+        MakePicture(photos + "/a.bmp", 40, 30);
+        MakePicture(photos + "/b.bmp", 400, 300);
+        MakePicture(photos + "/c.bmp", 60, 60);
+        WriteText(photos + "/notes.txt", "my notes");
+        WriteText(photos + "/2019/old.jpg", "an old photo");
+        const QMap<QString, QByteArray> photosBefore = Contents(photos);
+        StoreReturningUser(photos);
+        ScratchFolder scratch;
+        auto form = StartDesigner();
+        form->SetProgramFolderPath(MakeProgramFolder(scratch));
+        form->ActNew->trigger();
+        form->Browser()->Addallpictures1->trigger();
+        QCOMPARE(form->Editor()->FrameCount(), 4);
+        QCOMPARE(form->OutputFolder(), QString());
+
+        const QString question = "The folder \"" + QDir::toNativeSeparators(photos)
+            + "\" holds 4 files and 1 folder of your own.\n\n"
+              "The show's player, its libraries and a \"Pictures\" folder would be written beside them.\n\n"
+              "Write the show there?";
+        QStringList captions;
+        QString opened;
+        QStringList seen = BuildThroughTheDialogs(
+            *form, QString(),
+            [&](QMessageBox& box) {
+                captions.append(box.windowTitle());
+                PressReturn(box);
+            },
+            &opened);
+        QCOMPARE(opened, photos);
+        QCOMPARE(seen, QStringList({ "file dialog", question }));
+        QCOMPARE(captions, QStringList { "Confirm" });
+        QVERIFY(!form->Built());
+        QCOMPARE(form->OutputFolder(), photos);
+        QCOMPARE(Contents(photos), photosBefore);
+
+        // Back at the window, as a window manager hands it the keyboard again.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        seen = BuildThroughTheDialogs(*form, QString(), PressYes, &opened);
+        QCOMPARE(opened, photos);
+        QCOMPARE(seen, QStringList({ "file dialog", question }));
+        QVERIFY(form->Built());
+        const QMap<QString, QByteArray> photosAfter = Contents(photos);
+        for (auto photo = photosBefore.begin(); photo != photosBefore.end(); ++photo)
+            QCOMPARE(photosAfter.value(photo.key()), photo.value());
+        QCOMPARE(QDir(photos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            QStringList({ "2019", "Pictures", "a.bmp", "b.bmp", "c.bmp", "lib", "morvell", "notes.txt", "plaviso",
+                "plugins", "qt.conf" }));
+        QCOMPARE(ReadBytes(photos + "/Pictures/rozar.ord"), QByteArray("a.bmp\r\nb.bmp\r\nc.bmp\r\n"));
+        QVERIFY(HomeTrash().isEmpty());
+    }
+
+    // Where a folder holds things of the user's own, one question comes
+    // before anything is written, and Return on it (No) writes nothing: with
+    // the user's files in a "Pictures" of the user's own it is the trash
+    // question, saying what else is there; on the desktop it is the desktop
+    // question too. A folder a build wrote asks nothing new, even with a
+    // note of the user's beside the player.
+    void oneQuestionBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("layout"); // made in the folder
+        QTest::addColumn<bool>("builtBefore"); // a show was built there before the layout was made
+        QTest::addColumn<QStringList>("questions"); // FOLDER stands for the folder's path
+        const QString trash = "The folder \"FOLDER/Pictures\" holds 1 file that was not written by a show build.\n\n"
+                              "Move it to the trash and write the show there?";
+        QTest::newRow("the user's files and the user's own Pictures")
+            << "Mine" << QStringList { "letter.txt", "Pictures/holiday.jpg" } << false
+            << QStringList { "The folder \"FOLDER\" holds 1 file of your own; the show's player and its libraries "
+                             "would be written beside it.\n\n"
+                   + trash };
+        QTest::newRow("the user's files on the desktop")
+            << "Desktop" << QStringList { "letter.txt", "photos/a.jpg" } << false
+            << QStringList { "You appear to be trying to save this show to your desktop.\n\n"
+                             "The folder \"FOLDER\" holds 1 file and 1 folder of your own.\n\n"
+                             "The show's player, its libraries and a \"Pictures\" folder would be written beside "
+                             "them.\n\nWrite the show there?" };
+        QTest::newRow("a Pictures of the user's own that holds only folders")
+            << "Mine" << QStringList { "Pictures/2019/a.jpg" } << false
+            << QStringList { "The folder \"FOLDER\" holds 1 folder of your own.\n\n"
+                             "The show's player, its libraries and a \"Pictures\" folder would be written beside "
+                             "it.\n\nWrite the show there?" };
+        QTest::newRow("a show folder a build wrote, a note beside its player")
+            << "Show" << QStringList { "note.txt" } << true << QStringList { ReplaceQuestion };
+    }
+    void oneQuestionBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, layout);
+        QFETCH(bool, builtBefore);
+        QFETCH(QStringList, questions);
+        ScratchFolder scratch;
+        auto form = StartWithShow(scratch);
+        const QString output = scratch.folder(folder);
+        if (builtBefore) {
+            Build(*form, output);
+            QVERIFY(form->Built());
+        }
+        for (const QString& path : layout)
+            WriteText(output + "/" + path, "the user's");
+        const QMap<QString, QByteArray> before = Contents(output);
+        for (QString& question : questions)
+            question.replace("FOLDER", QDir::toNativeSeparators(output));
+
+        const QStringList seen = BuildThroughTheDialogs(*form, output);
+        QCOMPARE(seen, QStringList { "file dialog" } + questions);
+        QCOMPARE(form->OutputFolder(), output);
+        // Return answers the replacing of a built show's player with its Yes.
+        QCOMPARE(form->Built(), builtBefore);
+        if (!builtBefore)
+            QCOMPARE(Contents(output), before);
+        for (const QString& path : layout)
+            QCOMPARE(ReadBytes(output + "/" + path), QByteArray("the user's"));
+        QVERIFY(HomeTrash().isEmpty());
+    }
+
+    // The show's own pictures lie in the "Pictures" of the folder chosen: a
+    // build would move them to the trash (a folder of the user's own) or
+    // delete them (the show built there before, made again from its own
+    // pictures). The folder is refused before anything is asked or written.
+    void buildNeverTouchesTheShowsOwnPictures_data()
+    {
+        QTest::addColumn<bool>("builtShow");
+        QTest::newRow("a Pictures of the user's own") << false;
+        QTest::newRow("the Pictures of a built show") << true;
+    }
+    void buildNeverTouchesTheShowsOwnPictures()
+    {
+        QFETCH(bool, builtShow);
+        ScratchFolder scratch;
+        const QString output = scratch.folder("Trip");
+        const QString sources = MakePictureFolder(scratch, "Trip/Pictures");
+        if (builtShow) {
+            WriteScript(output + "/plaviso", PlayerScript);
+            WriteText(sources + "/rozar.ord", "a.bmp\r\nb.bmp\r\nc.bmp\r\n");
+            RecordAsBuilt(sources);
+        }
+        const QMap<QString, QByteArray> before = Contents(output);
+        StoreReturningUser(sources);
+        auto form = StartDesigner();
+        form->SetProgramFolderPath(MakeProgramFolder(scratch));
+        form->ActNew->trigger();
+        form->Browser()->Addallpictures1->trigger();
+        QCOMPARE(form->Editor()->FrameCount(), 4);
+
+        QStringList captions;
+        const QStringList seen = BuildThroughTheDialogs(*form, output, [&](QMessageBox& box) {
+            captions.append(box.windowTitle());
+            PressYes(box);
+        });
+        QCOMPARE(seen,
+            QStringList({ "file dialog",
+                "The folder " + QDir::toNativeSeparators(output) + " cannot hold this show: the build would remove "
+                    + "or replace " + QDir::toNativeSeparators(sources + "/a.bmp")
+                    + ", which the show is made from.\nPlease choose a folder of its own for the show." }));
+        QCOMPARE(captions, QStringList { "Error" });
+        QVERIFY(!form->Built());
+        QCOMPARE(form->OutputFolder(), QString());
+        QCOMPARE(Contents(output), before);
+        QVERIFY(HomeTrash().isEmpty());
     }
 
     // A Build show that stops (a folder refused, No to the desktop question,
@@ -674,16 +894,19 @@ private slots:
         ScratchFolder scratch;
         auto form = StartWithShow(scratch);
         const QString output = scratch.folder("show");
-        // A file where the "Pictures" folder should go.
+        // A file where the "Pictures" folder should go: a file of the user's
+        // own, asked about first.
         WriteText(output + "/Pictures", "in the way");
         DialogSeam::QueueFileName(output);
+        DialogSeam::QueueAnswer(mrYes);
         form->ActExportTest->trigger();
 
         const QList<ShownBox> boxes = DialogSeam::Boxes();
-        QCOMPARE(boxes.size(), 2);
-        QVERIFY2(boxes[0].text.startsWith("Unable to create folder" + output + "/Pictures\n\nError was\n\n"),
-            qPrintable(boxes[0].text));
-        QCOMPARE(boxes[1].icon, BoxIcon::Error);
+        QCOMPARE(boxes.size(), 3);
+        QVERIFY2(boxes[0].text.contains("holds 1 file of your own"), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[1].text.startsWith("Unable to create folder" + output + "/Pictures\n\nError was\n\n"),
+            qPrintable(boxes[1].text));
+        QCOMPARE(boxes[2].icon, BoxIcon::Error);
         QVERIFY(!form->Built());
         QVERIFY(!form->ActCDExecute->isEnabled());
         QVERIFY(!form->CG1->isVisible());
