@@ -12,6 +12,7 @@
 namespace {
 std::function<bool()> g_videoProbe;
 std::function<bool()> g_blendProbe;
+std::function<bool()> g_mediaStartProbe;
 
 // The first parameter the player has always sent with a display change.
 constexpr qint64 DisplayChangeTag = 42;
@@ -35,15 +36,22 @@ std::function<bool()> VideoPlayableProbe()
     return g_videoProbe ? g_videoProbe : std::function<bool()>(&MpegVideoPlayable);
 }
 
+std::function<bool()> MediaStartProbe()
+{
+    return g_mediaStartProbe ? g_mediaStartProbe : std::function<bool()>(&StartMediaBackEnd);
+}
+
 bool WindowCanBlend()
 {
     return g_blendProbe ? g_blendProbe() : true;
 }
 
-void SetPlayerProbes(std::function<bool()> videoPlayable, std::function<bool()> canBlend)
+void SetPlayerProbes(
+    std::function<bool()> videoPlayable, std::function<bool()> canBlend, std::function<bool()> mediaStart)
 {
     g_videoProbe = std::move(videoPlayable);
     g_blendProbe = std::move(canBlend);
+    g_mediaStartProbe = std::move(mediaStart);
 }
 
 QSize ScreenPixelSize()

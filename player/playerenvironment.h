@@ -15,11 +15,15 @@ QString DefaultPicturesFolder();
 bool ShowVideoPlayable();
 // The probe ShowVideoPlayable asks now, to be asked later on another thread.
 std::function<bool()> VideoPlayableProbe();
+// Starts the media back end (StartMediaBackEnd of the media probe, unless a
+// test replaced it), to be asked on another thread.
+std::function<bool()> MediaStartProbe();
 // Whether a window can blend a picture over another (the fade). The fade
 // is drawn in software, so this holds wherever the player runs.
 bool WindowCanBlend();
 // Tests replace the probes; an empty function puts the real one back.
-void SetPlayerProbes(std::function<bool()> videoPlayable, std::function<bool()> canBlend);
+void SetPlayerProbes(
+    std::function<bool()> videoPlayable, std::function<bool()> canBlend, std::function<bool()> mediaStart = {});
 
 // The primary screen's size in device pixels.
 QSize ScreenPixelSize();

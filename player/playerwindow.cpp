@@ -65,6 +65,7 @@ TPlayerWindow::TPlayerWindow(const QString& picturesFolder, QWidget* parent)
     CreateDialogs();
     CreateMedia();
     m_videoCheck = new TBackgroundCheck(this);
+    m_mediaStart = new TBackgroundCheck(this);
     connect(PanFrame, &TFramePanel::Resized, this, [this] {
         // Fitted from the event loop, never inside the layout's resize: the
         // transition's frames let events through, and a layout must not be
@@ -161,6 +162,11 @@ void TPlayerWindow::CheckVideoPlayer()
 bool TPlayerWindow::VideoCheckPending() const
 {
     return m_videoCheck->Pending();
+}
+
+bool TPlayerWindow::MediaStartPending() const
+{
+    return m_videoCheck->Pending() || m_mediaStart->Pending();
 }
 
 void TPlayerWindow::TakeVideoAnswer()
@@ -263,6 +269,7 @@ void TPlayerWindow::FormActivate()
     SwitchTo1024x768();
     ReadShowLook();
     CheckVideoPlayer();
+    StartMediaBackEnd();
     m_splashShowing = true;
     ShowSplash();
     m_splashShowing = false;

@@ -84,6 +84,9 @@ public:
     void CheckVideoPlayer();
     // Asked, and not answered yet.
     bool VideoCheckPending() const;
+    // GStreamer starts under way on a worker thread: the video check, or
+    // for a show with sounds and no clips the start alone (StartMediaBackEnd).
+    bool MediaStartPending() const;
     void ProbeLayeredWindows();
     void SetToolbarSize();
     void SwitchTo1024x768();
@@ -130,9 +133,10 @@ public:
     TPlayerMedia* Media = nullptr;
     // The step waits for its sound ("WaitSounds"): it goes on when the sound stops.
     bool WaitingForSound() const { return m_waitingForSound; }
-    // The step waits for the answer of CheckVideoPlayer: its clip, or its
-    // sound, which would start GStreamer while the check does.
-    bool WaitingForVideoCheck() const { return m_waitingForVideoCheck; }
+    // The step waits for GStreamer's start in the background: for the
+    // answer of CheckVideoPlayer for its clip, or for its sound, which
+    // would start GStreamer on this thread and stop it until that is done.
+    bool WaitingForMediaStart() const { return m_waitingForMediaStart; }
     // The "Show video" buttons: the show pauses while the video window is
     // open and afterwards runs again unless it was paused before.
     void ToolVideoClick();
@@ -142,6 +146,12 @@ public:
 
 private:
     void CreateMedia();
+    // A show with sounds and no clips starts GStreamer on a worker thread,
+    // as the video check does for a show with clips; a show with neither
+    // never starts it.
+    void StartMediaBackEnd();
+    // Runs `then` once GStreamer's start in the background is over.
+    void WhenMediaStarted(std::function<void()> then);
     // The answer of CheckVideoPlayer: without video, "Show video
     // automatically" is off and a box says so, after the splash.
     void TakeVideoAnswer();
@@ -162,10 +172,11 @@ private:
     // The show timer was asked to run while frames played; it runs once they end.
     bool m_timerHeld = false;
     bool m_waitingForSound = false;
-    bool m_waitingForVideoCheck = false;
+    bool m_waitingForMediaStart = false;
     // Why the last picture could not be loaded.
     QString m_loadFailure;
     TBackgroundCheck* m_videoCheck = nullptr;
+    TBackgroundCheck* m_mediaStart = nullptr;
     bool m_splashShowing = false;
     bool m_noVideoToAnnounce = false;
     // What was asked while frames played, in order; it runs once they end.

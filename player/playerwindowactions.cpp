@@ -6,13 +6,13 @@
 #include "dibgraphicprinter.h"
 #include "enddialog.h"
 #include "exportdialog.h"
-#include "playerwindow.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "imagetransforms.h"
 #include "optionsdialog.h"
 #include "picturefiles.h"
 #include "playerbrowse.h"
+#include "playerwindow.h"
 #include "printer.h"
 #include "printoptions.h"
 #include "spinedit.h"
@@ -228,11 +228,16 @@ void TPlayerWindow::ExportPicture(const QString& name)
 void TPlayerWindow::ToolWallpaperClick()
 {
     Stop();
-    const int index = IndexOnScreen(m_loop.NextIndex(), m_loop.PictureCount());
-    if (index >= 0 && index < m_loop.PictureCount()) {
+    // Named after the picture on screen, whose pixels IS1 holds; after a
+    // picture that could not be opened that is the one before it. With
+    // none on screen (the first could not be opened) nothing is written,
+    // and the viewer is told as by the other actions.
+    const QString entry = m_loop.EntryShown();
+    if (entry.isEmpty()) {
+        TApplication::ShowException(QStringLiteral("There is no picture to save"));
+    } else {
         try {
-            SetDesktopWallpaper(PanFrame->IS1->Graphic(), WallpaperBitmapPath(m_loop.PictureList()[index]),
-                StoredWallpaperStyle(), false);
+            SetDesktopWallpaper(PanFrame->IS1->Graphic(), WallpaperBitmapPath(entry), StoredWallpaperStyle(), false);
         } catch (const std::exception& failure) {
             TApplication::ShowException(QString::fromStdString(failure.what()));
         }

@@ -2,17 +2,43 @@
 // buttons and the video window.
 #include "backgroundcheck.h"
 #include "mediafiles.h"
+#include "paths.h"
+#include "playerenvironment.h"
 #include "playermedia.h"
 #include "playerwindow.h"
 #include "stretchimage.h"
 #include "videowindow.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 void TPlayerWindow::CreateMedia()
 {
     Media = new TPlayerMedia(this);
+}
+
+void TPlayerWindow::StartMediaBackEnd()
+{
+    // The video check starts GStreamer itself.
+    if (VideoCheckPending())
+        return;
+    const QStringList names = QDir(PicturesFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const bool hasSounds = std::any_of(names.begin(), names.end(), [](const QString& name) {
+        return HasExtension(name, QStringLiteral(".wav")) || HasExtension(name, QStringLiteral(".mid"));
+    });
+    if (hasSounds)
+        m_mediaStart->Start(MediaStartProbe());
+}
+
+void TPlayerWindow::WhenMediaStarted(std::function<void()> then)
+{
+    if (m_videoCheck->Pending())
+        m_videoCheck->WhenAnswered(std::move(then));
+    else
+        m_mediaStart->WhenAnswered(std::move(then));
 }
 
 void TPlayerWindow::StopSound()
@@ -28,12 +54,12 @@ void TPlayerWindow::PlaySound(const QString& entry, Continuation done)
         return;
     }
     // GStreamer starts once per process, under a lock: a sound started
-    // while the video check builds its registry would stop this thread
-    // until that is done. The sound waits for the answer instead.
-    if (Settings.Sounds && VideoCheckPending() && !ChooseSoundCompanion(m_show.CompanionBase(entry)).chosen.isEmpty()) {
-        m_waitingForVideoCheck = true;
-        m_videoCheck->WhenAnswered([this, entry, done] {
-            m_waitingForVideoCheck = false;
+    // while a worker starts it (building its registry on a first run) would
+    // stop this thread until that is done. The sound waits for it instead.
+    if (Settings.Sounds && MediaStartPending() && !ChooseSoundCompanion(m_show.CompanionBase(entry)).chosen.isEmpty()) {
+        m_waitingForMediaStart = true;
+        WhenMediaStarted([this, entry, done] {
+            m_waitingForMediaStart = false;
             PlaySound(entry, done);
         });
         return;
@@ -68,9 +94,9 @@ void TPlayerWindow::CheckVideo(const QString& entry, Continuation done)
     // off and the step goes on (and the show's timer with it) once it is in.
     if (VideoCheckPending() && !FindVideoCompanion(m_show.CompanionBase(entry)).isEmpty()) {
         Media->CheckVideo(m_show.CompanionBase(entry), false);
-        m_waitingForVideoCheck = true;
+        m_waitingForMediaStart = true;
         m_videoCheck->WhenAnswered([this, entry, done] {
-            m_waitingForVideoCheck = false;
+            m_waitingForMediaStart = false;
             CheckVideoNow(entry);
             done();
         });

@@ -28,10 +28,15 @@ bool HasVideoDecoderFor(const char* capsText)
 }
 } // namespace
 
+bool StartMediaBackEnd()
+{
+    return gst_init_check(nullptr, nullptr, nullptr);
+}
+
 MpegSupport ProbeMpegSupport()
 {
     MpegSupport support;
-    if (!gst_init_check(nullptr, nullptr, nullptr))
+    if (!StartMediaBackEnd())
         return support;
     support.programStreamDemuxer = HasElement("mpegpsdemux");
     support.mpeg1Decoder = HasVideoDecoderFor("video/mpeg, mpegversion=(int)1, systemstream=(boolean)false");

@@ -92,9 +92,3 @@ TExportTarget ExportTargetFor(const QString& typedName)
     }
     return target;
 }
-
-int IndexOnScreen(int nextIndex, int pictureCount)
-{
-    const int index = nextIndex > 0 ? nextIndex - 1 : nextIndex;
-    return index >= pictureCount ? 0 : index;
-}

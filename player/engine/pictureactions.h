@@ -48,8 +48,3 @@ struct TExportTarget {
 // format its extension names; a name of no known picture type gets ".jpg"
 // appended and is written as JPEG.
 TExportTarget ExportTargetFor(const QString& typedName);
-
-// The index of the picture on screen as the wallpaper takes it: the one
-// before the next, the first before any step, and the first again when the
-// index has run past the end.
-int IndexOnScreen(int nextIndex, int pictureCount);

@@ -11,12 +11,8 @@ void TShowLoop::SetPictures(const QStringList& entries, int nextIndex)
 {
     m_pictures = entries;
     m_nextIndex = nextIndex;
-}
-
-QString TShowLoop::EntryOnScreen() const
-{
-    const int index = m_nextIndex - 1;
-    return index >= 0 && index < PictureCount() ? m_pictures[index] : QString();
+    m_entryShown.clear();
+    m_indexShown = -1;
 }
 
 void TShowLoop::Timer1Timer()
@@ -41,8 +37,8 @@ void TShowLoop::RunSteps()
     m_busy = true;
     while (m_stepPending) {
         m_stepPending = false;
-        ApplyMove(m_pendingMove);
-        m_pendingMove = Move::None;
+        if (!ApplyMove(std::exchange(m_pendingMove, Move::None)))
+            continue;
         if (!RunStep())
             return; // WaitOver goes on
     }
@@ -65,6 +61,7 @@ bool TShowLoop::RunStep()
                 [this] {
                     m_nextIndex = 0;
                     m_entryShown.clear();
+                    m_indexShown = -1;
                     m_ended = true;
                     m_stage.ShowEntryName(QString());
                     m_stage.RequestClose();
@@ -75,12 +72,14 @@ bool TShowLoop::RunStep()
         m_nextIndex = 0;
     }
     m_stage.StopSound();
-    const QString entry = m_pictures[m_nextIndex];
+    const int index = m_nextIndex;
+    const QString entry = m_pictures[index];
     m_stage.ShowEntryName(entry);
     m_stage.ShowCaption(entry);
     m_stage.ReadTransitionSettings(entry);
-    // Advanced before loading: a picture that fails is skipped by the next step.
-    ++m_nextIndex;
+    // Advanced before loading: a picture that fails is skipped by the next
+    // step. Undo leaves the show going on where it stood.
+    m_nextIndex = m_goOnAt >= 0 ? std::exchange(m_goOnAt, -1) : index + 1;
     if (!m_stage.LoadPicture(entry)) {
         // The show stands still on the picture before, and says so: Go or
         // a navigation goes on. The texts are those of the picture on screen.
@@ -91,6 +90,7 @@ bool TShowLoop::RunStep()
         return true;
     }
     m_stepEntry = entry;
+    m_stepIndex = index;
     return Await([this](IShowStage::Continuation placed) { m_stage.FitAndTransition(std::move(placed)); },
         [this] { return FinishStep(); });
 }
@@ -99,6 +99,7 @@ bool TShowLoop::FinishStep()
 {
     const QString entry = m_stepEntry;
     m_entryShown = entry;
+    m_indexShown = m_stepIndex;
     m_stage.ShowCaptionAndDescription(entry);
     m_stage.ProcessMessages();
     return Await([this, entry](IShowStage::Continuation done) { m_stage.PlaySound(entry, std::move(done)); },
@@ -193,31 +194,34 @@ void TShowLoop::ToolLastClick()
 
 void TShowLoop::Undo()
 {
-    // The Magic menu paused the show already.
-    if (m_busy)
-        m_pendingMove = Move::Undo;
-    else
-        ApplyMove(Move::Undo);
+    // The Magic menu paused the show already. With no picture on screen
+    // there is nothing to reload.
+    if (!m_busy && m_indexShown < 0)
+        return;
+    m_pendingMove = Move::Undo;
     ShowStep();
 }
 
 void TShowLoop::Navigate(Move move)
 {
     Pause();
-    if (m_busy)
-        m_pendingMove = move; // applied when the running step is over
-    else
-        ApplyMove(move);
+    // Applied before the next step, so a step under way finishes first.
+    m_pendingMove = move;
     ShowStep();
 }
 
-void TShowLoop::ApplyMove(Move move)
+bool TShowLoop::ApplyMove(Move move)
 {
+    // Previous and Undo go from the picture on screen. After a picture
+    // that could not be opened that is not the one before NextIndex: the
+    // show stands on the picture before the failed one.
+    const int afterShown = m_indexShown >= 0 ? m_indexShown + 1 : m_nextIndex;
+    m_goOnAt = -1;
     switch (move) {
     case Move::None:
         break;
     case Move::Previous:
-        m_nextIndex = m_nextIndex < 2 ? PictureCount() - 1 : m_nextIndex - 2;
+        m_nextIndex = afterShown < 2 ? PictureCount() - 1 : afterShown - 2;
         break;
     case Move::First:
         m_nextIndex = 0;
@@ -226,7 +230,11 @@ void TShowLoop::ApplyMove(Move move)
         m_nextIndex = PictureCount() - 1;
         break;
     case Move::Undo:
-        m_nextIndex = m_nextIndex <= 0 ? PictureCount() - 1 : m_nextIndex - 1;
+        if (m_indexShown < 0)
+            return false;
+        m_goOnAt = m_nextIndex;
+        m_nextIndex = m_indexShown;
         break;
     }
+    return true;
 }

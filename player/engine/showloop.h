@@ -74,14 +74,14 @@ public:
     void SetPictures(const QStringList& entries, int nextIndex);
     const QStringList& PictureList() const { return m_pictures; }
     int PictureCount() const { return int(m_pictures.size()); }
-    // The next picture to show; the picture on screen is the one before.
+    // The next picture to show; the picture on screen is the one before,
+    // unless a picture that could not be opened came after it (EntryShown).
     int NextIndex() const { return m_nextIndex; }
     void SetNextIndex(int index) { m_nextIndex = index; }
-    // The entry on screen, or empty before the first step.
-    QString EntryOnScreen() const;
     // The entry whose picture stands on screen: empty before the first
     // picture and once the end of the show took it away. A picture that
-    // could not be opened leaves the one before it there.
+    // could not be opened leaves the one before it there, so the picture on
+    // screen is not always the one before NextIndex.
     QString EntryShown() const { return m_entryShown; }
     // The last picture has shrunk away and the close was asked; the next
     // step shows the first picture.
@@ -112,7 +112,8 @@ public:
     void ToolNextClick();
     void ToolFirstClick();
     void ToolLastClick();
-    // Shows the picture on screen again, freshly loaded.
+    // Shows the picture on screen again, freshly loaded, and the show goes
+    // on where it stood; with none on screen there is nothing to reload.
     void Undo();
     // Stops the timer and pauses the show, with "Paused" on the status bar.
     void Pause();
@@ -121,7 +122,8 @@ private:
     // How a step changes the next index before it runs.
     enum class Move { None, Previous, First, Last, Undo };
     void Navigate(Move move);
-    void ApplyMove(Move move);
+    // False when the move leaves nothing to show (Undo with no picture on screen).
+    bool ApplyMove(Move move);
     // Runs the steps asked for, until one waits for its frames.
     void RunSteps();
     // One step; false when it waits and its rest runs later.
@@ -145,9 +147,15 @@ private:
     // A step asked for while one ran; it runs when that one ends.
     bool m_stepPending = false;
     Move m_pendingMove = Move::None;
-    // The entry the running step shows.
+    // The entry the running step shows, and its index.
     QString m_stepEntry;
+    int m_stepIndex = -1;
+    // The picture on screen: Undo reloads it, Previous goes from it.
     QString m_entryShown;
+    int m_indexShown = -1;
+    // Where the show goes on after the step an Undo asked for: Undo only
+    // reloads, also when the show stands before a picture that failed.
+    int m_goOnAt = -1;
     bool m_ended = false;
     // What the step waits for: a number per wait, so a late or repeated
     // call of an older continuation changes nothing.

@@ -20,11 +20,11 @@ inline bool Near(QRgb a, QRgb b, int tolerance = 12)
         && qAbs(qBlue(a) - qBlue(b)) < tolerance;
 }
 
-// No step, no frames and no video check under way: what the last click
+// No step, no frames and no start of the media back end under way: what the last click
 // asked for is on screen.
 inline bool PlayerSettled(TPlayerWindow& form)
 {
-    return !form.Loop().Busy() && !form.PanFrame->PlayingFrames() && !form.VideoCheckPending();
+    return !form.Loop().Busy() && !form.PanFrame->PlayingFrames() && !form.MediaStartPending();
 }
 
 // Transitions play from the event loop; the limit only catches a hang.

@@ -5,7 +5,6 @@
 #include "dialogs.h"
 #include "exportdialog.h"
 #include "fitting.h"
-#include "playerwindow.h"
 #include "gauge.h"
 #include "imagescrollbox.h"
 #include "lightwebbrowser.h"
@@ -15,10 +14,13 @@
 #include "pictureactions.h"
 #include "picturefiles.h"
 #include "playerenvironment.h"
+#include "playermedia.h"
+#include "playerwindow.h"
 #include "playerwindowfixture.h"
 #include "printer.h"
 #include "printoptions.h"
 #include "showfolderfixture.h"
+#include "soundplayer.h"
 #include "spinedit.h"
 #include "splash.h"
 #include "statusbar.h"
@@ -26,6 +28,7 @@
 #include "testenv.h"
 #include "testpictures.h"
 #include "ttimer.h"
+#include "videowindow.h"
 #include "wallpaper.h"
 
 #include <QCheckBox>
@@ -156,23 +159,6 @@ private slots:
         const TExportTarget target = ExportTargetFor(typed);
         QTEST(target.Path, "path");
         QTEST(target.TypeCode, "type");
-    }
-
-    void indexOnScreen_data()
-    {
-        QTest::addColumn<int>("next");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("index");
-        QTest::newRow("before any step") << 0 << 3 << 0;
-        QTest::newRow("first on screen") << 1 << 3 << 0;
-        QTest::newRow("last on screen") << 3 << 3 << 2;
-        QTest::newRow("past the end") << 4 << 3 << 0;
-    }
-    void indexOnScreen()
-    {
-        QFETCH(int, next);
-        QFETCH(int, count);
-        QTEST(IndexOnScreen(next, count), "index");
     }
 
     // A quarter turn swaps the sides and fits the picture anew: 400 x 300 in
@@ -539,6 +525,95 @@ private slots:
         QVERIFY(desktop.OpenKey("\\Control panel\\desktop", false));
         QCOMPARE(desktop.ReadString("wallpaper"), path);
         QVERIFY(m_form->Timer1->Enabled());
+    }
+
+    // After a picture that cannot be opened the show stands on the picture
+    // before it, and the tool bar acts on that picture and names what it
+    // writes after it: the wallpaper, Undo (which must not load the failed
+    // file again and bring its box back), the export, the clip's button and
+    // the sound Undo plays again. When the failed picture was the first,
+    // nothing is on screen: the wallpaper says so and Undo does nothing.
+    void actionsAfterAFailedPictureGoByThePictureOnScreen_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QString>("onScreen");
+        QTest::newRow("after a picture") << QByteArray("a.bmp\nmissing.jpg\nc.bmp\n") << "a.bmp";
+        QTest::newRow("the first picture") << QByteArray("missing.jpg\na.bmp\nc.bmp\n") << "";
+    }
+    void actionsAfterAFailedPictureGoByThePictureOnScreen()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(QString, onScreen);
+        const bool shown = !onScreen.isEmpty();
+        WriteShow("[General]\nShowVid=0\nSounds=1\nWaitSounds=0\n");
+        QVERIFY(m_show->WriteCrlf("rozar.ord", order));
+        QVERIFY(m_show->Write("a.mpg", "clip"));
+        QVERIFY(m_show->Write("a.wav", "RIFF"));
+        QString applied;
+        SetWallpaperRunner([&applied](const QString& path, TWallpaperStyle) {
+            applied = path;
+            return true;
+        });
+        StartPlayer();
+        if (shown)
+            Button("ToolNext")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(DialogSeam::Boxes().size(), 1);
+        QVERIFY(DialogSeam::Boxes().first().text.contains("missing.jpg"));
+        QCOMPARE(m_form->SB1->PanelText(0), onScreen);
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
+        QCOMPARE(Button("ToolVideo")->isEnabled(), shown);
+
+        Button("ToolWallpaper")->click();
+        QCOMPARE(applied, shown ? WindowsFolder() + "a.bmp" : QString());
+        QVERIFY(!QFile::exists(WindowsFolder() + "missing.bmp"));
+        const qsizetype boxes = shown ? 1 : 2;
+        QCOMPARE(DialogSeam::Boxes().size(), boxes);
+        if (shown) {
+            TDibGraphic wallpaper;
+            QVERIFY(LoadPictureFile(applied, wallpaper));
+            QCOMPARE(QSize(wallpaper.Width(), wallpaper.Height()), QSize(200, 100));
+            QCOMPARE(wallpaper.ToQImage().pixel(5, 5), Red);
+            // An edit for Undo to take back.
+            Button("ToolBrighten")->click();
+            QVERIFY(OnScreenCentre() != Red);
+        } else {
+            QCOMPARE(DialogSeam::Boxes().last().text, QString("There is no picture to save"));
+        }
+        // Undo through the Magic button's menu, as the viewer reaches it.
+        Button("ToolMagic")->click();
+        QTRY_VERIFY(m_form->PopupMenu1->isVisible());
+        QAction* undo = MenuItem("Undo1");
+        QTest::mouseClick(m_form->PopupMenu1, Qt::LeftButton, {}, m_form->PopupMenu1->actionGeometry(undo).center());
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(DialogSeam::Boxes().size(), boxes);
+        QCOMPARE(m_form->SB1->PanelText(0), onScreen);
+        QCOMPARE(m_form->SB1->PanelText(1), QString("Paused"));
+        QVERIFY(!m_form->Timer1->Enabled());
+        if (shown) {
+            QCOMPARE(OnScreenCentre(), Red);
+            QCOMPARE(m_form->PanFrame->IS1->Graphic().ToQImage().pixel(5, 5), Red);
+            QCOMPARE(m_form->Media->MP1()->FileName(), m_show->Path("a.wav"));
+            QVERIFY(Button("ToolVideo")->isEnabled());
+            QCOMPARE(m_form->VideoFile, m_show->Path("a.mpg"));
+
+            const QString exported = m_root->filePath("exported.bmp");
+            DialogSeam::QueueModalHandler([exported](QDialog& dialog) {
+                auto& form = static_cast<TExportDialog&>(dialog);
+                form.EdExport->setText(exported);
+                form.ButOk->click();
+            });
+            Button("ToolExport")->click();
+            TDibGraphic picture;
+            QVERIFY(LoadPictureFile(exported, picture));
+            QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(200, 100));
+            QCOMPARE(picture.ToQImage().pixel(5, 5), Red);
+        }
+        // Undo moved the show nowhere: Next goes on after the failed picture.
+        Button("ToolNext")->click();
+        QTRY_PLAYER_SETTLED(*m_form);
+        QCOMPARE(m_form->SB1->PanelText(0), QString(shown ? "c.bmp" : "a.bmp"));
+        QCOMPARE(DialogSeam::Boxes().size(), boxes);
     }
 
     void aboutBoxShowsThePlayersVersions()

@@ -67,6 +67,9 @@ private:
         m_form->resize(800, 600);
         m_form->show();
         QTRY_VERIFY(!m_form->FirstActivation);
+        // A show with sounds starts GStreamer in the background; the first
+        // sound plays once that is over.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->MediaStartPending(), MediaHangMs);
     }
 
     SoundPlayer* Sound() { return m_form->findChild<SoundPlayer*>(QStringLiteral("MP1")); }

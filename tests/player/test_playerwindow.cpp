@@ -826,36 +826,51 @@ private slots:
         QVERIFY(m_form->Timer1->Enabled());
     }
 
-    // The media back end is asked only for a show with clips, and only once
-    // the window is up: asking can take a second on a first run.
+    // The media back end is asked whether clips play only for a show with
+    // clips, and only once the window is up: asking can take a second on a
+    // first run. A show with sounds and no clips starts GStreamer alone, in
+    // the background too; a show with neither never starts it.
     void clipsWithoutMediaLayerAreAnnounced_data()
     {
         QTest::addColumn<bool>("playable");
         QTest::addColumn<bool>("withClip");
+        QTest::addColumn<bool>("withSound");
         QTest::addColumn<int>("boxes");
         QTest::addColumn<int>("asked");
-        QTest::newRow("clip, no media layer") << false << true << 1 << 1;
-        QTest::newRow("no clip, no media layer") << false << false << 0 << 0;
-        QTest::newRow("clip and media layer") << true << true << 0 << 1;
-        QTest::newRow("no clip, media layer") << true << false << 0 << 0;
+        QTest::addColumn<int>("started"); // the start alone
+        QTest::newRow("clip, no media layer") << false << true << false << 1 << 1 << 0;
+        QTest::newRow("no clip, no media layer") << false << false << false << 0 << 0 << 0;
+        QTest::newRow("clip and media layer") << true << true << false << 0 << 1 << 0;
+        QTest::newRow("no clip, media layer") << true << false << false << 0 << 0 << 0;
+        QTest::newRow("sound, no clip") << true << false << true << 0 << 0 << 1;
+        QTest::newRow("sound and clip: the check starts it") << true << true << true << 0 << 1 << 0;
     }
     void clipsWithoutMediaLayerAreAnnounced()
     {
         QFETCH(bool, playable);
         QFETCH(bool, withClip);
-        WriteShow("[General]\nShowVid=1\n");
-        // The last picture's, so the first step opens no clip.
+        QFETCH(bool, withSound);
+        WriteShow("[General]\nShowVid=1\nWaitSounds=0\n");
+        // The last picture's, so the first step opens no clip and plays no sound.
         if (withClip)
             QVERIFY(m_show->Write("C.MPG", "clip"));
+        if (withSound)
+            QVERIFY(m_show->Write("C.WAV", "RIFF"));
         std::atomic<int> asked = 0;
+        std::atomic<int> started = 0;
         SetPlayerProbes(
             [playable, &asked] {
                 ++asked;
                 return playable;
             },
-            {});
+            {},
+            [&started] {
+                ++started;
+                return true;
+            });
         m_form = std::make_unique<TPlayerWindow>(m_show->Folder());
         QCOMPARE(asked, 0);
+        QCOMPARE(started, 0);
         QVERIFY(DialogSeam::Boxes().isEmpty());
         m_form->resize(800, 600);
         m_form->show();
@@ -864,6 +879,7 @@ private slots:
         QTRY_PLAYER_SETTLED(*m_form);
         SetPlayerProbes([] { return true; }, {});
         QTEST(asked.load(), "asked");
+        QTEST(started.load(), "started");
         QTEST(int(DialogSeam::Boxes().size()), "boxes");
         if (!DialogSeam::Boxes().isEmpty())
             QVERIFY(DialogSeam::Boxes().first().text.startsWith("Although this show contains video clips"));
@@ -875,33 +891,39 @@ private slots:
         QCOMPARE(m_form->Form2->CBShowVid->isChecked(), showVid);
     }
 
-    // The check runs off the window's thread: while it takes its time (here
-    // until the test lets it answer) the first picture shows and the window
-    // answers keys. A picture with a clip waits for the answer with its
-    // buttons off, and one with a sound too, since starting the sound would
-    // wait for GStreamer's start under way in the check. A check that finds
-    // no video says so once it answers, and not at all to a window already
-    // closed.
+    // GStreamer's start runs off the window's thread, the video check for a
+    // show with clips and the start alone for a show with sounds: while it
+    // takes its time (here until the test lets it answer) the first picture
+    // shows and the window answers keys. A picture with a clip waits for the
+    // answer with its buttons off, and one with a sound too, since starting
+    // the sound would wait for GStreamer's start under way. A check that
+    // finds no video says so once it answers, and not at all to a window
+    // already closed.
     void windowAnswersKeysDuringTheVideoCheck_data()
     {
         QTest::addColumn<QString>("firstWaitsFor");
+        QTest::addColumn<bool>("withClip");
         QTest::addColumn<bool>("playable");
         QTest::addColumn<char>("key");
         QTest::addColumn<int>("boxes");
-        QTest::newRow("P, no video for a later clip") << "" << false << 'P' << 1;
-        QTest::newRow("P, the first picture's clip waits") << "clip" << true << 'P' << 0;
-        QTest::newRow("P, the first picture's sound waits") << "sound" << true << 'P' << 0;
-        QTest::newRow("X closes the window meanwhile") << "" << false << 'X' << 0;
+        QTest::newRow("P, no video for a later clip") << "" << true << false << 'P' << 1;
+        QTest::newRow("P, the first picture's clip waits") << "clip" << true << true << 'P' << 0;
+        QTest::newRow("P, the first picture's sound waits") << "sound" << true << true << 'P' << 0;
+        QTest::newRow("P, a show with a sound and no clip") << "sound" << false << true << 'P' << 0;
+        QTest::newRow("X closes the window meanwhile") << "" << true << false << 'X' << 0;
+        QTest::newRow("X, a show with a sound and no clip") << "sound" << false << true << 'X' << 0;
     }
     void windowAnswersKeysDuringTheVideoCheck()
     {
         QFETCH(QString, firstWaitsFor);
+        QFETCH(bool, withClip);
         QFETCH(bool, playable);
         QFETCH(char, key);
         const bool clipOnScreen = firstWaitsFor == "clip";
         // Opened by itself only where that opens nothing in this test.
         WriteShow(QByteArray("[General]\nSounds=1\nWaitSounds=0\nShowVid=") + (clipOnScreen ? "0" : "1") + "\n");
-        QVERIFY(m_show->Write(clipOnScreen ? "b.mpg" : "C.MPG", "clip"));
+        if (withClip)
+            QVERIFY(m_show->Write(clipOnScreen ? "b.mpg" : "C.MPG", "clip"));
         if (firstWaitsFor == "sound")
             QVERIFY(m_show->Write("b.wav", "RIFF"));
         // Shared with the worker, which may outlive a failed test.
@@ -912,24 +934,28 @@ private slots:
             std::atomic<bool> letGo = false;
         };
         const auto check = std::make_shared<Check>();
-        SetPlayerProbes(
-            [check, playable] {
-                check->checking = true;
-                check->letGo = check->answer.tryAcquire(1, 10000);
-                check->returned = true;
-                return playable;
-            },
-            {});
+        const auto blocking = [check, playable] {
+            check->checking = true;
+            check->letGo = check->answer.tryAcquire(1, 10000);
+            check->returned = true;
+            return playable;
+        };
+        // The show with a clip holds its video check, the other its start.
+        if (withClip)
+            SetPlayerProbes(blocking, {}, [] { return true; });
+        else
+            SetPlayerProbes([] { return true; }, {}, blocking);
         m_form = std::make_unique<TPlayerWindow>(m_show->Folder());
         m_form->resize(800, 600);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QTRY_VERIFY(check->checking);
-        QVERIFY(m_form->VideoCheckPending());
+        QVERIFY(m_form->MediaStartPending());
+        QCOMPARE(m_form->VideoCheckPending(), withClip);
         QTRY_COMPARE(m_form->PanCaption->text(), QStringLiteral("Blue <i>hour</i>"));
         TFramePanel* frame = m_form->PanFrame;
         QTRY_VERIFY(Near(PixelAt(frame, frame->Image1->geometry().center()), Blue));
-        QCOMPARE(m_form->WaitingForVideoCheck(), !firstWaitsFor.isEmpty());
+        QCOMPARE(m_form->WaitingForMediaStart(), !firstWaitsFor.isEmpty());
         QVERIFY(!Button("ToolVideo")->isEnabled());
         QCOMPARE(m_form->Media->MP1()->FileName(), QString());
 
@@ -953,11 +979,13 @@ private slots:
         QTEST(int(DialogSeam::Boxes().size()), "boxes");
         if (!DialogSeam::Boxes().isEmpty())
             QVERIFY(DialogSeam::Boxes().first().text.startsWith("Although this show contains video clips"));
-        QCOMPARE(m_form->VideoAvailable, playable);
+        QCOMPARE(m_form->VideoAvailable, withClip && playable);
         QCOMPARE(Button("ToolVideo")->isEnabled(), clipOnScreen && playable);
         QCOMPARE(m_form->Form2->CBShowVid->isChecked(), playable && !clipOnScreen);
         QCOMPARE(m_form->SB1->PanelText(0), QString("b.tga"));
-        QCOMPARE(m_form->Media->MP1()->FileName(), firstWaitsFor == "sound" ? m_show->Path("b.wav") : QString());
+        // The sound plays once the start is over, but not in a closed window.
+        const bool plays = firstWaitsFor == "sound" && key == 'P';
+        QCOMPARE(m_form->Media->MP1()->FileName(), plays ? m_show->Path("b.wav") : QString());
     }
 
     // The real probes on this machine: the packages the suite installs play

@@ -142,7 +142,7 @@ private slots:
             QStringList({ "stop sound", "name b.jpg", "caption b.jpg", "transition b.jpg", "load b.jpg", "fit",
                 "description b.jpg", "messages", "sound b.jpg", "video b.jpg", "timer start" }));
         QCOMPARE(f.loop.NextIndex(), 2);
-        QCOMPARE(f.loop.EntryOnScreen(), QString("b.jpg"));
+        QCOMPARE(f.loop.EntryShown(), QString("b.jpg"));
     }
 
     void navigation_data()
@@ -170,10 +170,6 @@ private slots:
             << FourPictures << 4 << true << "next" << QStringList { "a.jpg" } << 1 << false;
         QTest::newRow("tick") << FourPictures << 2 << false << "tick" << QStringList { "c.jpg" } << 3 << false;
         QTest::newRow("tick on the last ends the show") << FourPictures << 4 << false << "tick" << none << 0 << true;
-        QTest::newRow("undo reloads the picture on screen")
-            << FourPictures << 3 << false << "undo" << QStringList { "c.jpg" } << 3 << false;
-        QTest::newRow("undo right after run again")
-            << FourPictures << 0 << false << "undo" << QStringList { "d.jpg" } << 4 << false;
         QTest::newRow("one picture: the next tick ends")
             << QStringList { "a.jpg" } << 1 << false << "tick" << none << 0 << true;
         QTest::newRow("one picture with repeat: loaded again")
@@ -195,11 +191,6 @@ private slots:
             { "previous", [&] { f.loop.ToolPreviousClick(); } },
             { "first", [&] { f.loop.ToolFirstClick(); } },
             { "last", [&] { f.loop.ToolLastClick(); } },
-            { "undo", // from the Magic menu, which paused the show when it opened
-                [&] {
-                    f.loop.Pause();
-                    f.loop.Undo();
-                } },
             { "tick", [&] { f.loop.Timer1Timer(); } },
         };
         actions[action]();
@@ -214,6 +205,64 @@ private slots:
         QCOMPARE(f.loop.Paused(), navigated);
         QCOMPARE(f.timer.Running(), !navigated && !closeAsked);
         QCOMPARE(f.stage.Events.contains("word Paused"), navigated);
+    }
+
+    // Undo reloads the picture on screen and Previous shows the one before
+    // it. After a picture that could not be opened the show stands on the
+    // one before that: Undo must not load the failed file again (its box
+    // would come back) nor move the show back to it, and Previous must not
+    // merely reload what is on screen. With nothing on screen Undo has
+    // nothing to reload.
+    void movesGoFromThePictureOnScreen_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("failing"); // opened by Next after the first step
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("loads"); // by the action
+        QTest::addColumn<int>("nextAfter");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("undo") << 1 << ""
+                              << "undo" << QStringList { "b.jpg" } << 2 << "b.jpg";
+        QTest::newRow("undo after a picture that failed: the show goes on after it")
+            << 1 << "c.jpg"
+            << "undo" << QStringList { "b.jpg" } << 3 << "b.jpg";
+        QTest::newRow("undo when the first picture failed") << 0 << "a.jpg"
+                                                            << "undo" << QStringList {} << 1 << "";
+        QTest::newRow("previous after a picture that failed") << 1 << "c.jpg"
+                                                              << "previous" << QStringList { "a.jpg" } << 1 << "a.jpg";
+        QTest::newRow("previous when the first picture failed")
+            << 0 << "a.jpg"
+            << "previous" << QStringList { "d.jpg" } << 4 << "d.jpg";
+        QTest::newRow("next after a picture that failed") << 1 << "c.jpg"
+                                                          << "next" << QStringList { "d.jpg" } << 4 << "d.jpg";
+    }
+    void movesGoFromThePictureOnScreen()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, failing);
+        QFETCH(QString, action);
+        LoopFixture f(FourPictures, start);
+        f.stage.FailingEntries << failing;
+        f.loop.ShowStep();
+        if (!failing.isEmpty() && FourPictures.indexOf(failing) != start)
+            f.loop.ToolNextClick();
+        QCOMPARE(f.stage.Events.count("failure " + failing), failing.isEmpty() ? 0 : 1);
+        const qsizetype before = f.stage.Loads().size();
+        if (action == "undo") {
+            f.loop.Pause(); // the Magic menu paused the show when it opened
+            f.loop.Undo();
+        } else if (action == "previous") {
+            f.loop.ToolPreviousClick();
+        } else {
+            f.loop.ToolNextClick();
+        }
+        QTEST(f.stage.Loads().mid(before), "loads");
+        QTEST(f.loop.NextIndex(), "nextAfter");
+        QTEST(f.loop.EntryShown(), "shownAfter");
+        QCOMPARE(f.stage.Events.count("failure " + failing), failing.isEmpty() ? 0 : 1);
+        QVERIFY(f.loop.Paused());
+        QVERIFY(!f.timer.Running());
+        QVERIFY(!f.loop.Busy());
     }
 
     void clockWalksTheShowAndEnds()
