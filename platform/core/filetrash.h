@@ -3,8 +3,8 @@
 // managers put what they delete), so what the suite takes away can be got
 // back from there. A file on the file system of the user's data folder goes
 // to the home trash ($XDG_DATA_HOME/Trash); one on another file system to
-// the trash at the top of that file system ("$topdir/.Trash/$uid" where the
-// administrator has made a sticky ".Trash", else "$topdir/.Trash-$uid"). It
+// the trash at the top of that file system: "$topdir/.Trash/$uid" where the
+// administrator has made a sticky ".Trash", else "$topdir/.Trash-$uid". It
 // is only ever renamed, never copied across file systems, and never put
 // anywhere else.
 #include <QString>
